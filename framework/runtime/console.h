@@ -1,0 +1,40 @@
+// Console front ends: where the screen model is shown and keys come from.
+#pragma once
+#include <string>
+
+#include "framework/runtime/screen.h"
+
+namespace gnx {
+
+// A DOS key: "" (none), one character, or "\0" followed by a scan code.
+using Key = std::string;
+inline Key ext_key(int scan) { return Key(1, '\0') + static_cast<char>(scan); }
+inline bool is_ext(const Key& k) { return k.size() == 2 && k[0] == '\0'; }
+inline int scan_code(const Key& k) { return is_ext(k) ? static_cast<unsigned char>(k[1]) : -1; }
+
+// Thrown by a headless console when its key script is used up and the program
+// waits for a key: the test has seen all it scripted.
+struct ScriptExhausted {};
+
+class Console {
+ public:
+  virtual ~Console() = default;
+  ScreenModel& screen() { return screen_; }
+  const ScreenModel& screen() const { return screen_; }
+
+  // Shows what changed in the model since the last call.
+  virtual void present() = 0;
+  // Waits up to timeout_ms (0: just poll, <0: no limit) for one key; "" when
+  // none came. Never spins: a real terminal blocks in the kernel meanwhile.
+  virtual Key read_key(int timeout_ms) = 0;
+  virtual void beep() = 0;
+  // Leaves the terminal as it was found (before exec or exit). Idempotent.
+  virtual void restore() {}
+  // Takes the terminal again after restore() (not needed headless).
+  virtual void resume() {}
+
+ protected:
+  ScreenModel screen_;
+};
+
+}  // namespace gnx

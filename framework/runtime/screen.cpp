@@ -1,0 +1,74 @@
+#include "framework/runtime/screen.h"
+
+#include <algorithm>
+
+namespace gnx {
+
+ScreenModel::ScreenModel() { clear(); }
+
+void ScreenModel::set_cursor(int row, int col) {
+  row_ = std::clamp(row, 1, kRows);
+  col_ = std::clamp(col, 1, kCols);
+  pending_wrap_ = false;
+}
+
+void ScreenModel::set_colours(int fg, int bg, int border) {
+  fg_ = static_cast<uint8_t>(fg & 15);
+  bg_ = static_cast<uint8_t>(bg & 7);
+  border_ = static_cast<uint8_t>(border & 15);
+}
+
+void ScreenModel::clear() {
+  for (auto& c : cells_) c = Cell{' ', fg_, bg_};
+  mark_all_dirty();
+  row_ = 1;
+  col_ = 1;
+  pending_wrap_ = false;
+}
+
+void ScreenModel::scroll_up() {
+  for (int r = 1; r < kScrollRows; ++r)
+    for (int c = 1; c <= kCols; ++c) at(r, c) = at(r + 1, c);
+  for (int c = 1; c <= kCols; ++c) at(kScrollRows, c) = Cell{' ', fg_, bg_};
+  for (int r = 0; r < kScrollRows; ++r) dirty_[r] = true;
+}
+
+void ScreenModel::new_line() {
+  pending_wrap_ = false;
+  col_ = 1;
+  if (row_ >= kScrollRows) {
+    scroll_up();
+    row_ = kScrollRows;
+  } else {
+    ++row_;
+  }
+}
+
+void ScreenModel::put(uint8_t ch) {
+  // A character written into column 80 leaves the cursor there until the next
+  // character, so that a full 80-column line does not scroll by itself.
+  if (pending_wrap_) new_line();
+  Cell& cell = at(row_, col_);
+  Cell now{ch, fg_, bg_};
+  if (!(cell == now)) {
+    cell = now;
+    dirty_[row_ - 1] = true;
+  }
+  if (col_ == kCols) {
+    pending_wrap_ = true;
+  } else {
+    ++col_;
+  }
+}
+
+void ScreenModel::put_text(std::string_view text) {
+  for (char c : text) put(static_cast<uint8_t>(c));
+}
+
+std::string ScreenModel::row_text(int row) const {
+  std::string s(kCols, ' ');
+  for (int c = 1; c <= kCols; ++c) s[c - 1] = static_cast<char>(at(row, c).ch);
+  return s;
+}
+
+}  // namespace gnx

@@ -1,0 +1,67 @@
+// The 80x25 screen model. All output goes here; front ends render it.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace gnx {
+
+struct Cell {
+  uint8_t ch = ' ';  // code page 437 byte
+  uint8_t fg = 7;    // 0-15
+  uint8_t bg = 0;    // 0-7
+  bool operator==(const Cell&) const = default;
+};
+
+class ScreenModel {
+ public:
+  static constexpr int kRows = 25;
+  static constexpr int kCols = 80;
+  // Rows 1-24 scroll; row 25 is reached only by locate and never scrolls itself.
+  static constexpr int kScrollRows = 24;
+
+  ScreenModel();
+
+  // 1-based positions. Out-of-range positions are clamped by the callers' rules
+  // (locate refuses them); at() asserts in range.
+  Cell& at(int row, int col) { return cells_[(row - 1) * kCols + (col - 1)]; }
+  const Cell& at(int row, int col) const { return cells_[(row - 1) * kCols + (col - 1)]; }
+
+  int row() const { return row_; }
+  int col() const { return col_; }
+  void set_cursor(int row, int col);
+
+  uint8_t fg() const { return fg_; }
+  uint8_t bg() const { return bg_; }
+  uint8_t border() const { return border_; }
+  void set_colours(int fg, int bg, int border);
+
+  // Blank in the current colours, cursor home.
+  void clear();
+  // Writes one byte at the cursor in the current colours and advances; past
+  // column 80 the cursor goes to the next line.
+  void put(uint8_t ch);
+  void put_text(std::string_view text);
+  // Carriage return + line feed: column 1 of the next row, scrolling rows 1-24
+  // when the cursor leaves row 24 (or 25).
+  void new_line();
+
+  // The text of a row (code page 437 bytes), 80 characters.
+  std::string row_text(int row) const;
+
+  // Damage tracking for front ends: set whenever a cell changes.
+  bool dirty(int row) const { return dirty_[row - 1]; }
+  void clear_dirty() { dirty_.fill(false); }
+  void mark_all_dirty() { dirty_.fill(true); }
+
+ private:
+  void scroll_up();
+  std::array<Cell, kRows * kCols> cells_{};
+  std::array<bool, kRows> dirty_{};
+  int row_ = 1, col_ = 1;
+  uint8_t fg_ = 7, bg_ = 0, border_ = 0;
+  bool pending_wrap_ = false;
+};
+
+}  // namespace gnx
