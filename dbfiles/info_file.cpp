@@ -1,9 +1,11 @@
 #include "dbfiles/info_file.h"
 
-#include <cctype>
+#include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <stdexcept>
+
+#include "framework/numbers.h"
+#include "framework/runtime/error.h"
 
 namespace gnx {
 
@@ -14,32 +16,19 @@ std::size_t line_index(std::size_t size, int n) {
   return static_cast<std::size_t>(n - 1);
 }
 
-bool is_digit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
-
-// The numeric prefix of `text` after leading blanks, as a double; 0 when none.
-double leading_number(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  const std::size_t start = i;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-  std::size_t digits = 0;
-  while (i < text.size() && is_digit(text[i])) ++i, ++digits;
-  if (i < text.size() && text[i] == '.') {
-    ++i;
-    while (i < text.size() && is_digit(text[i])) ++i, ++digits;
+// The nearest whole number of the line's number, halves to the even one,
+// held within +-1e18; nullopt when the text is too large to be a number.
+std::optional<long long> whole_number(std::string_view text) {
+  constexpr double kLimit = 1e18;
+  double v = 0;
+  try {
+    v = val(text);
+  } catch (const BasicError&) {
+    return std::nullopt;
   }
-  if (digits == 0) return 0;
-  std::string number(text.substr(start, i - start));
-  if (i < text.size() && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
-    std::size_t j = i + 1;
-    if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
-    if (j < text.size() && is_digit(text[j])) {
-      while (j < text.size() && is_digit(text[j])) ++j;
-      std::string exponent(text.substr(i + 1, j - i - 1));
-      number += 'E' + exponent;
-    }
-  }
-  return std::strtod(number.c_str(), nullptr);
+  if (!std::isfinite(v)) return std::nullopt;
+  v = std::nearbyint(std::clamp(v, -kLimit, kLimit));
+  return static_cast<long long>(v);
 }
 
 }  // namespace
@@ -58,17 +47,10 @@ std::string info_or_default(const std::vector<std::string>& lines, InfoLine valu
   return info_flag(lines, flag_line) ? info_line(lines, value_line) : std::string(fallback);
 }
 
-long long line_number(std::string_view text) {
-  constexpr double kLimit = 1e18;
-  const double v = leading_number(text);
-  if (!(v < kLimit)) return static_cast<long long>(kLimit);
-  if (!(v > -kLimit)) return -static_cast<long long>(kLimit);
-  return std::llround(v);
-}
-
 CountValue parse_count(std::string_view text) {
-  const long long v = line_number(text);
-  return {v, v >= 0 && v <= kMaxRecordCount};
+  const std::optional<long long> v = whole_number(text);
+  if (!v) return {1000000000000000000LL, false};
+  return {*v, *v >= 0 && *v <= kMaxRecordCount};
 }
 
 CountsRead read_counts(const std::vector<std::string>& lines) {
@@ -99,7 +81,7 @@ void set_info_counts(std::vector<std::string>& lines, const RecordCounts& counts
 }
 
 int normalize_file_option(long long option) { return option >= 1 && option <= 4 ? static_cast<int>(option) : 4; }
-int parse_file_option(std::string_view text) { return normalize_file_option(line_number(text)); }
+int parse_file_option(std::string_view text) { return normalize_file_option(whole_number(text).value_or(0)); }
 bool has_group_file(int file_option) { return file_option == 1 || file_option == 2; }
 bool has_address_file(int file_option) { return file_option == 1 || file_option == 3; }
 

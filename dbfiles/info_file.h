@@ -53,13 +53,10 @@ bool info_flag(const std::vector<std::string>& lines, InfoLine flag_line);
 std::string info_or_default(const std::vector<std::string>& lines, InfoLine value_line, InfoLine flag_line,
                             std::string_view fallback);
 
-// A number read from a line: leading blanks skipped, an optional sign, digits,
-// an optional fraction and exponent; the rest ignored; text that is not a
-// number reads as 0. Whole numbers are taken to the nearest.
-long long line_number(std::string_view text);
-
-// A record count read from a line, with whether it lies in 0..32767. A count
-// beyond what a 16-bit record number holds cannot be used as one.
+// A record count read from a line as the run-time reads numbers (leading
+// blanks skipped, text that is not a number reads as 0), taken to the nearest
+// whole number, with whether it lies in 0..32767: a count beyond what a 16-bit
+// record number holds cannot be used as one. `value` is held within +-1e18.
 struct CountValue {
   long long value = 0;
   bool in_range = true;
@@ -92,7 +89,8 @@ std::string count_text(long long n);
 void set_info_counts(std::vector<std::string>& lines, const RecordCounts& counts, std::string_view today,
                      std::string_view time_now);
 
-// File option rules. A value outside 1..4 is taken as 4 (pedigree file only).
+// File option rules. A value outside 1..4 (also text that is not a number) is
+// taken as 4 (pedigree file only).
 int normalize_file_option(long long option);
 int parse_file_option(std::string_view text);
 bool has_group_file(int file_option);    // options 1 and 2

@@ -1,0 +1,649 @@
+#include "framework/module.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "framework/numbers.h"
+#include "framework/stamp.h"
+
+namespace gnx {
+
+// ------------------------------------------------------------ tables
+const char* const kBannerRow5 = "   Family History in Your Hands ";
+
+const ModuleTexts& module_texts(ModuleCode code) {
+  static const ModuleTexts texts[] = {
+      {"CD", "    ********* CD **********     ", "    Convert Database Module     ",
+       {" Use this module to ", " extract records    ", " from one database  ", " & write to another."},
+       "Press <Enter> to Exit or <Esc> to Return to CD Module ", "Convert Database"},
+      {"AP", "      ******** AP ********      ", "      Address Print Module      ",
+       {" Use this module to ", " produce address    ", " labels by different", " selection criteria."},
+       "Press <Enter> to Exit or <Esc> to Return to AP Module ", "Address Print"},
+      {"TE", "       ****** TE *******        ", "       Text Entry Module        ",
+       {" Use this module    ", " to enter personal  ", " or family histories", " or text data.      "},
+       "Press <Enter> to Exit or <Esc> to Return to TE Menu ", "Text Entry"},
+      {"TP", "       ****** TP *******        ", "       Text Print Module        ",
+       {" Use this module    ", " to print personal  ", " or family histories", " or text data.      "},
+       "Press <Enter> to Exit or <Esc> to Return to TP Menu ", "Text Print"},
+      {"CF", "   *********** CF ***********   ", "   Convert Date Format Module   ",
+       {" Use this module to ", " convert your dates ", " from one format to ", " another.           "},
+       "Press <Enter> to Exit or <Esc> to Return to CF Module ", "Convert Date Format"},
+      {"DS", "      ******** DS *********     ", "      Database Setup Module     ",
+       {" Use this module to ", " create a brand new ", " database complete  ", " with pointers.     "},
+       "Press <Enter> to Exit or <Esc> to Restart DS Module ", "Database Setup"},
+      {"DE", "      ******** DE ********      ", "       Data Entry Module        ",
+       {" Use this module to ", " enter and update   ", " persons, groups    ", " and addresses.     "},
+       "Press <Enter> to Exit or <Esc> to Return to DE Module ", "Data Entry"},
+      {"SS", "      ******** SS ********      ", "      System Setup Module       ",
+       {" Use this module to ", " name a new database", " and choose its     ", " settings.          "},
+       "Press <Enter> to Exit or <Esc> to Return to SS Module ", "System Setup"},
+      {"MM", "      ******** MM ********      ", "       GNX Modules Menu         ",
+       {" Type the code of   ", " the module to run, ", " or press <Esc> to  ", " end for today.     "},
+       "", "GNX Modules"},
+  };
+  return texts[static_cast<int>(code)];
+}
+
+const std::vector<DispatchEntry>& dispatch_table() {
+  static const std::vector<DispatchEntry> table{
+      {"DE", 41, "GNXDATAE"}, {"TE", 42, "GNXTEXTE"}, {"SF", 44, "GNXSPCFT"}, {"PP", 45, "GNXPEDPR"},
+      {"GP", 46, "GNXGRPPR"}, {"AP", 47, "GNXADRPR"}, {"TP", 48, "GNXTXTPR"}, {"DP", 49, "GNXDESPR"},
+      {"SS", 50, "GNXSETUP"}, {"DS", 51, "GNXDATAS"}, {"CD", 52, "GNXDATAC"}, {"CF", 53, "GNXDATEF"},
+  };
+  return table;
+}
+
+namespace {
+
+// A line's number as a whole number, never failing: text that is no number
+// reads as 0, and values far outside any setting are cut to the int range.
+int line_int(const std::string& text) {
+  double v = 0;
+  try {
+    v = val(text);
+  } catch (const BasicError&) {
+    v = 0;
+  }
+  if (std::isnan(v)) return 0;
+  v = std::clamp(v, -2147483648.0, 2147483647.0);
+  return static_cast<int>(std::lround(v));
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ module
+Module::Module(Runtime& runtime, ModuleCode code) : rt(runtime), module_code(code), entry(runtime) {
+  if (code == ModuleCode::AP) record_texts.zero_negative = "***** ZERO OR NEGATIVE NUMBER INVALID ";
+  if (code == ModuleCode::TP) {
+    record_texts.too_high = "    ***** RECORD NUMBER TOO HIGH, MAX ALLOWED IS";
+    record_texts.zero_negative = "    ***** ZERO OR NEGATIVE RECORD NUMBER INVALID ";
+    record_texts.esc_abort = "    Press the <Esc> key to abort . . .";
+  }
+}
+
+void Module::run() {
+  for (;;) {
+    bool started = false;
+    try {
+      start_up();
+      started = true;
+      bool resumed = false;
+      for (;;) {
+        try {
+          if (resumed) {
+            resumed = false;
+            on_main_menu_resume();
+          }
+          step = kStepMainMenu;
+          main_menu();
+        } catch (const BasicError& e) {
+          Resume r = trap(e.number, step);
+          if (r.kind == Resume::kMainMenu || r.kind == Resume::kRetry || r.kind == Resume::kContinue) {
+            resumed = true;
+            continue;
+          }
+          if (r.kind == Resume::kOwn) {
+            resume_own(r);
+            continue;
+          }
+          act_on(r);
+        } catch (const ResumeSignal& s) {
+          if (s.resume.kind == Resume::kMainMenu) {
+            resumed = true;
+            continue;
+          }
+          if (s.resume.kind == Resume::kOwn) {
+            resume_own(s.resume);
+            continue;
+          }
+          throw;
+        }
+      }
+    } catch (const BasicError& e) {
+      Resume r = trap(e.number, step);
+      if (!started && (r.kind == Resume::kMainMenu || r.kind == Resume::kRetry || r.kind == Resume::kContinue))
+        r.kind = Resume::kLeave;  // no main menu to go back to yet
+      if (r.kind != Resume::kProgramStart) act_on(r);
+    } catch (const ResumeSignal& s) {
+      Resume r = s.resume;
+      if (!started && (r.kind == Resume::kMainMenu || r.kind == Resume::kOwn)) r.kind = Resume::kLeave;
+      if (r.kind == Resume::kOwn) {
+        resume_own(r);
+        continue;
+      }
+      if (r.kind != Resume::kProgramStart) act_on(r);
+    }
+  }
+}
+
+void Module::act_on(const Resume& r) {
+  switch (r.kind) {
+    case Resume::kLeave: leave_to_menu();
+    case Resume::kEnd: end_module();
+    default: throw ResumeSignal{r};
+  }
+}
+
+void Module::resume_own(const Resume&) {}
+
+void Module::attempt(int s, const std::function<void()>& body) {
+  for (;;) {
+    int saved = step;
+    step = s;
+    try {
+      body();
+      step = saved;
+      return;
+    } catch (const BasicError& e) {
+      Resume r = trap(e.number, s);
+      step = saved;
+      if (r.kind == Resume::kRetry) continue;
+      if (r.kind == Resume::kContinue) return;
+      if (r.kind == Resume::kLeave) leave_to_menu();
+      if (r.kind == Resume::kEnd) end_module();
+      throw ResumeSignal{r};
+    }
+  }
+}
+
+// ------------------------------------------------------------ start-up
+void Module::start_up() {
+  // 1. Console: function-key labels off, screen cleared.
+  step = kStepStartup;
+  rt.key_labels(false);
+  rt.clear_screen();
+  // 3. Working constants and the fixed file-table entries.
+  file_table.fill("");
+  file_table[1] = "PROGINFO.GNX";
+  file_table[3] = "SCRN:";
+  file_table[4] = "LPT1:";
+  file_table[7] = "PTRCODE1.GNX";
+  file_table[9] = "PTRCODE2.GNX";
+  entry.cursor_char = 95;
+  entry.blink_delay = 5000;
+  entry.upper_case = true;
+  entry.show_position = false;
+  entry.allow_redo_key = false;
+  // 4. The program information file must be on the program disk.
+  current_file = 1;
+  attempt(kStepProginfoExists, [&] { rt.file_exists(file_table[1]); });
+  // 5.
+  read_lines_file(1, proginfo_line_count);
+  for (int i = 1; i <= proginfo_line_count; ++i) program_lines[static_cast<size_t>(i)] = work_lines[static_cast<size_t>(i)];
+  after_program_info();
+  // 6. Derived file names.
+  current_file = 2;
+  db_name = pl(1);
+  db_drive = pl(2);
+  db_path = pl(82);
+  db_prefix = db_drive + db_path;
+  info_file = db_prefix + db_name + ".DBI";
+  pedigree_file = db_prefix + db_name + ".PED";
+  group_file = db_prefix + db_name + ".GRP";
+  address_file = db_prefix + db_name + ".ADR";
+  record_list_file = db_prefix + db_name + ".ARR";
+  gedcom_file = db_name + ".GDC";
+  file_table[2] = info_file;
+  // 7. Pause length and colours.
+  pause_seconds = line_int(pl(34));
+  colour_fg = line_int(pl(3));
+  colour_bg = line_int(pl(4));
+  colour_border = line_int(pl(5));
+  normal_colours();
+  rt.clear_screen();
+  // 8. Printer code file.
+  if (line_int(pl(9)) == 1) {
+    printer_code_file = 7;
+    printer_flag = "0";
+  } else {
+    printer_code_file = 9;
+    printer_flag = "1";
+  }
+  // 9. Cursor, blink and file option.
+  entry.cursor_char = std::clamp(line_int(pl(71)), 0, 255);
+  entry.blink_delay = line_int(pl(72));
+  if (uses_file_option()) {
+    file_option = line_int(pl(60));
+    if (file_option < 1 || file_option > 4) file_option = 4;
+  }
+  date_format = pl(13);
+  lds_option = pl(14);
+  // 10. The modules menu must have run today.
+  if (!check_menu_stamp()) {
+    rt.clear_screen();
+    rt.beep();
+    rt.print_line("Modules Menu (MM) Module must be run first.");
+    timed_pause();
+    rt.set_colour(7, 0, 0);
+    rt.clear_screen();
+    rt.end_program();
+  }
+  before_database();
+  // 11. The database info file and its overrides.
+  if (uses_database()) {
+    current_file = 2;
+    attempt(kStepInfoExists, [&] { rt.file_exists(info_file); });
+    read_lines_file(2, info_line_count);
+    for (int i = 1; i <= info_line_count; ++i) info_lines[static_cast<size_t>(i)] = work_lines[static_cast<size_t>(i)];
+    lds_option = il(8) == "Y" ? il(7) : pl(14);
+    date_format = il(2) == "Y" ? il(1) : pl(13);
+    person_count = line_int(il(18));
+    group_count = line_int(il(19));
+    address_count = line_int(il(20));
+    if (il(6) == "Y") {
+      colour_fg = line_int(il(3));
+      colour_bg = line_int(il(4));
+      colour_border = line_int(il(5));
+      normal_colours();
+      rt.clear_screen();
+    }
+    if (uses_file_option() && il(13) == "Y") {
+      file_option = line_int(il(12));
+      if (file_option < 1 || file_option > 4) file_option = 4;
+    }
+  }
+  // 12. The module's own preparations.
+  prepare();
+}
+
+// ------------------------------------------------------------ line files
+void Module::read_lines_file(int file_index, int count) {
+  const std::string name = file_table[static_cast<size_t>(file_index)];
+  rt.locate(25, 1);
+  rt.print_text(std::string(79, ' '));
+  ++read_counter;
+  if (read_counter > 1) show_status("READING ", name);
+  constexpr int kLineChannel = 14;
+  rt.close_file(kLineChannel);
+  if (static_cast<int>(work_lines.size()) <= count) work_lines.resize(static_cast<size_t>(count) + 1);
+  current_file = file_index;
+  int saved = step;
+  step = kStepLineFileRead;
+  rt.open_text_input(name, kLineChannel);
+  for (int i = 1; i <= count; ++i) work_lines[static_cast<size_t>(i)] = rt.read_line(kLineChannel);
+  rt.close_file(kLineChannel);
+  step = saved;
+  if (read_counter > 1) timed_pause(1);
+}
+
+void Module::rewrite_lines_file(int file_index, int count) {
+  const std::string name = file_table[static_cast<size_t>(file_index)];
+  show_status("REWRITING ", name);
+  std::vector<std::string> lines(work_lines.begin() + 1, work_lines.begin() + 1 + count);
+  current_file = file_index;
+  rt.rewrite_text_file(name, lines);
+  rt.clear_screen();
+}
+
+void Module::write_program_info() {
+  for (;;) {
+    rt.locate(25, 1);
+    if (rt.exists("DISK1.GNX")) break;
+    rt.clear_screen();
+    rt.print_text("About to Re-Write PROGINFO.GNX, Reinsert DISK #1 and Press <Enter>  ");
+    wait_any_key();
+    rt.clear_screen();
+  }
+  current_file = 1;
+  for (int i = 1; i <= proginfo_line_count; ++i) work_lines[static_cast<size_t>(i)] = program_lines[static_cast<size_t>(i)];
+  attempt(kStepProginfoRewrite, [&] { rewrite_lines_file(1, proginfo_line_count); });
+}
+
+bool Module::check_menu_stamp() {
+  double stored = 0;
+  try {
+    stored = val(pl(100));
+  } catch (const BasicError&) {
+    return false;
+  }
+  return static_cast<double>(menu_stamp(rt.today())) == stored;
+}
+
+void Module::timed_pause() { timed_pause(pause_seconds); }
+
+void Module::timed_pause(int seconds) {
+  if (seconds <= 0) return;
+  // Only the seconds field is compared, so longer pauses could never end.
+  seconds = std::min(seconds, 59);
+  rt.present();
+  auto secs = [&] { return std::atoi(rt.time_now().substr(6, 2).c_str()); };
+  const int start = secs();
+  while (std::abs(secs() - start) < seconds) rt.clock().sleep_ms(100);
+}
+
+// ------------------------------------------------------------ screen
+void Module::normal_colours() { rt.set_colour(colour_fg, colour_bg, colour_border); }
+void Module::reverse_colours() { rt.set_colour(colour_bg, colour_fg, colour_border); }
+void Module::leaving_colours() { rt.set_colour(7, 0, 0); }
+
+void Module::draw_banner() {
+  const ModuleTexts& t = module_texts(module_code);
+  auto blocks = [&](uint8_t middle) {
+    std::string s(24, '\xdb');
+    s += std::string(32, static_cast<char>(middle));
+    s += std::string(22, '\xdb');
+    return s;
+  };
+  normal_colours();
+  rt.clear_screen();
+  rt.locate(2, 2);
+  rt.print_text(blocks(223));
+  const std::string left[4] = {std::string(22, ' '), "  KINSTEMWEAVERS 3.2.7", "  A Genealogy System  ",
+                               std::string(22, ' ')};
+  const std::string middle[4] = {t.middle3, t.middle4, kBannerRow5, "     Today's Date: " + rt.today() + "   "};
+  for (int r = 0; r < 4; ++r) {
+    rt.locate(3 + r, 2);
+    normal_colours();
+    rt.print_text("\xdb");
+    reverse_colours();
+    rt.print_text(left[r]);
+    normal_colours();
+    rt.print_text("\xdb");
+    rt.print_text(middle[r]);
+    rt.print_text("\xdb");
+    reverse_colours();
+    rt.print_text(t.right[r]);
+    normal_colours();
+    rt.print_line("\xdb");
+  }
+  rt.locate(7, 2);
+  rt.print_text(blocks(220));
+  draw_menu_frame(module_code == ModuleCode::TE || module_code == ModuleCode::TP);
+}
+
+void Module::draw_menu_frame(bool short_frame) {
+  const int bottom = short_frame ? 21 : 23;
+  auto put = [&](int r, int c, uint8_t ch) {
+    rt.locate(r, c);
+    rt.print_text(std::string(1, static_cast<char>(ch)));
+  };
+  put(8, 2, 201);
+  for (int c = 3; c <= 78; ++c) put(8, c, 205);
+  put(8, 79, 187);
+  for (int r = 9; r < bottom; ++r) put(r, 79, 186);
+  put(bottom, 79, 188);
+  for (int c = 78; c >= 3; --c) put(bottom, c, 205);
+  put(bottom, 2, 200);
+  for (int r = bottom - 1; r >= 9; --r) put(r, 2, 186);
+}
+
+std::string Module::menu_prompt() {
+  const int row = rt.cursor_row();
+  rt.locate(row, 5);
+  rt.print_text("  <-----Enter Your Selection ");
+  rt.locate(row, 5);
+  entry.max_chars = 1;
+  entry.enter_text();
+  if (entry.last_key == "\x1b") return "\x1b";
+  return entry.typed_text;
+}
+
+std::string Module::menu_choice(std::string_view keys) {
+  const int row = rt.cursor_row();
+  for (;;) {
+    rt.locate(row, 5);
+    std::string k = menu_prompt();
+    if (k == "\x1b") return k;
+    if (k.size() == 1 && keys.find(k[0]) != std::string_view::npos) return k;
+    rt.beep();
+  }
+}
+
+void Module::show_status(std::string_view text, std::string_view file_name) {
+  rt.locate(25, 1);
+  rt.print_text(std::string(79, ' '));
+  rt.locate(25, 1);
+  reverse_colours();
+  rt.print_text(std::string(text) + std::string(file_name) + " ");
+  normal_colours();
+}
+
+void Module::clear_status() {
+  int r = rt.cursor_row(), c = rt.cursor_col();
+  rt.locate(25, 1);
+  rt.print_text(std::string(79, ' '));
+  rt.locate(r, c);
+}
+
+std::string Module::wait_any_key() {
+  entry.max_chars = 1;
+  entry.enter_text();
+  return entry.last_key;
+}
+
+void Module::message_wait(std::string_view text) {
+  rt.print_line();
+  rt.print_text(text);
+  wait_any_key();
+}
+
+std::string Module::enter_text(int max_chars) {
+  entry.max_chars = max_chars;
+  entry.enter_text();
+  return entry.typed_text;
+}
+
+std::optional<int> Module::enter_record_number(std::string_view prompt, int maximum, int retry_row) {
+  const int first_row = rt.cursor_row();
+  for (;;) {
+    rt.print_text(prompt);
+    enter_text(6);
+    rt.print_line();
+    if (entry.last_key == "\x1b") return std::nullopt;
+    int n = cint(val(entry.typed_text));
+    if (n < 1) {
+      rt.beep();
+      rt.print_line();
+      rt.print_line(record_texts.zero_negative);
+    } else if (n > maximum) {
+      rt.beep();
+      rt.print_line();
+      rt.print_line(record_texts.too_high + num_str(maximum));
+    } else {
+      return n;
+    }
+    if (retry_row > 0) {
+      (void)first_row;
+      rt.locate(std::min(rt.cursor_row(), 24), 1);
+    }
+  }
+}
+
+// ------------------------------------------------------------ switching
+void Module::exit_stay() { rt.clear_screen(); }
+
+void Module::exit_prompt() {
+  before_exit_prompt();
+  rt.locate(25, 5);
+  rt.print_text(module_texts(module_code).exit_prompt);
+  entry.max_chars = 2;
+  entry.enter_text();
+  if (entry.last_key == "\x1b") {
+    exit_stay();
+    return;
+  }
+  const std::string code = entry.typed_text;
+  before_leaving();
+  rt.clear_screen();
+  dispatch_module(code);
+  for (;;) {
+    try {
+      rt.run_module("GNXMMENU");
+    } catch (const BasicError& e) {
+      step = kStepDispatch;
+      Resume r = framework_trap(e.number, kStepNone);
+      (void)r;
+    }
+  }
+}
+
+std::string Module::prepare_disk(int proginfo_line) {
+  std::string prefix;
+  const int n = line_int(pl(proginfo_line));
+  if (n == 1) return prefix;
+  auto ask = [&](const char* prompt, const std::string& marker) {
+    for (;;) {
+      rt.locate(25, 1);
+      rt.read_line_prompt(prompt);
+      rt.clear_screen();
+      step = kStepMarkerTest;
+      if (rt.exists(marker)) return;  // a missing marker asks again, silently
+    }
+  };
+  if (n == 3) {
+    ask("    Insert Disk #3, Press <Enter>                          ", "DISK3.GNX");
+  } else if (n == 4) {
+    ask("    Insert Disk #4, Press <Enter>                          ", "DISK4.GNX");
+  } else {
+    prefix = pl(6);
+    if (pl(55) == "Y") ask("    Insert Disk #2, Press <Enter>                          ", prefix + "DISK2.GNX");
+  }
+  return prefix;
+}
+
+void Module::dispatch_module(const std::string& code) {
+  for (const auto& d : dispatch_table()) {
+    if (code != d.code) continue;
+    step = kStepDispatch;
+    try {
+      std::string prefix = prepare_disk(d.proginfo_line);
+      rt.run_module(prefix + d.program);
+    } catch (const BasicError&) {
+      // The program could not be started: the modules menu is started instead.
+    }
+    return;
+  }
+}
+
+void Module::leave_to_menu() {
+  leaving_colours();
+  rt.clear_screen();
+  for (;;) {
+    try {
+      rt.run_module("GNXMMENU");
+    } catch (const BasicError& e) {
+      framework_trap(e.number, kStepNone);
+    }
+  }
+}
+
+void Module::end_module() {
+  leaving_colours();
+  rt.clear_screen();
+  rt.end_program();
+}
+
+// ------------------------------------------------------------ trap
+std::optional<Resume> Module::own_trap(int, int) { return std::nullopt; }
+
+Resume Module::trap(int error, int s) {
+  if (auto own = own_trap(error, s)) return *own;
+  return framework_trap(error, s);
+}
+
+Resume Module::framework_trap(int error, int s) {
+  const ModuleCode m = module_code;
+  const bool te_tp = m == ModuleCode::TE || m == ModuleCode::TP;
+  rt.beep();
+  // 3. No program information file at start-up: the disk #1 prompt.
+  if (error == kErrFileNotFound && s == kStepProginfoExists) {
+    for (;;) {
+      rt.clear_screen();
+      rt.print_line(te_tp ? "If DISK #1 is not inserted, reinsert and press <Enter> "
+                          : "If Disk #1 is not inserted, reinsert and press <Enter> ");
+      rt.print_text("ELSE Press <Esc> to Exit ");
+      Key k = wait_any_key();
+      if (k == "\r") return {Resume::kProgramStart};
+      if (k == "\x1b") return {Resume::kEnd};
+      rt.beep();
+    }
+  }
+  // 4. No database info file at start-up.
+  if (error == kErrFileNotFound && s == kStepInfoExists && !te_tp) {
+    for (;;) {
+      rt.clear_screen();
+      rt.print_line(info_file + " not found, insert correct disk and press <Enter>");
+      rt.print_text("ELSE press <Esc> to Exit ");
+      Key k = wait_any_key();
+      if (k == "\r") return {m == ModuleCode::DS ? Resume::kProgramStart : Resume::kRetry};
+      if (k == "\x1b") return {Resume::kLeave};
+      rt.beep();
+    }
+  }
+  // 5. A line file shorter than it must be.
+  if (error == kErrInputPastEnd && s == kStepLineFileRead) {
+    message_wait(file_table[static_cast<size_t>(current_file)] +
+                 " Not Readable, See Appendix for Assistance, Press <Enter> ");
+    return {Resume::kLeave};
+  }
+  // 7. Disk full.
+  if (error == kErrDiskFull) {
+    message_wait(te_tp ? "***** Out of disk space; verify with the PCDOS CHKDSK command. Press <Enter> "
+                 : m == ModuleCode::DS
+                     ? "***** Out of disk space; verify with the DOS CHKDSK command, Press <Enter> "
+                     : "***** Out of disk space; verify with the DOS CHKDSK command. Press <Enter> ");
+    return {Resume::kMainMenu};
+  }
+  // 8. Bad record number.
+  if (error == kErrBadRecordNumber && m != ModuleCode::DS) {
+    if (m == ModuleCode::AP) {
+      rt.print_line();
+      rt.print_line("***** Trying to load bad record in line" + num_print(s) + "(0 or too big).");
+      rt.print_text("Re-check pointers. Press <Enter> ");
+    } else {
+      rt.print_line();
+      rt.print_line("***** Trying to load bad record number (0 or too big). Re-check your pointers.");
+      rt.print_text("Press <Enter> ");
+    }
+    wait_any_key();
+    return {Resume::kMainMenu};
+  }
+  // 9. A database file missing when the files are opened.
+  if (s == kStepDatabaseOpen && error == kErrFileNotFound && !te_tp && m != ModuleCode::DS) {
+    if (m == ModuleCode::CD)
+      message_wait(file_table[static_cast<size_t>(current_file)] +
+                   " file not found. Cannot proceed without it, Press <Enter> ");
+    else
+      message_wait("* " + file_table[static_cast<size_t>(current_file)] + " NOT FOUND *  Press <Enter> ");
+    return {Resume::kLeave};
+  }
+  // 11. Printer.
+  if ((error == kErrDeviceFault || error == kErrOutOfPaper) && m != ModuleCode::DS) {
+    message_wait(m == ModuleCode::TP   ? "ERROR ***** ALIGN AND TURN ON PRINTER , Press <Enter> "
+                 : m == ModuleCode::CF ? "ERROR ***** ALIGN AND TURN ON PRINTER , Press <enter> "
+                                       : "ERROR ***** ALIGN AND TURN ON PRINTER, Press <Enter> ");
+    return {Resume::kMainMenu};
+  }
+  // 12. Drive not ready.
+  if (error == kErrDiskNotReady) {
+    message_wait(m == ModuleCode::CF ? "ERROR ***** CHECK DRIVE DOOR, Press <enter> "
+                                     : "ERROR ***** CHECK DRIVE DOOR, Press <Enter> ");
+    return {m == ModuleCode::DS ? Resume::kProgramStart : Resume::kMainMenu};
+  }
+  // 14. Anything else.
+  message_wait("BASIC Error" + num_print(error) + "has occurred in line" + num_print(s) + ", Press <Enter> ");
+  return {Resume::kLeave};
+}
+
+}  // namespace gnx

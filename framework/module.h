@@ -1,0 +1,215 @@
+// What every module program is: start-up with the program information file,
+// the error trap, the entry routine, the banner and menu frame, the exit prompt
+// and the module dispatch. A module derives from Module and adds its menus.
+#pragma once
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "framework/entry.h"
+#include "framework/runtime/runtime.h"
+
+namespace gnx {
+
+// ------------------------------------------------------------ module codes
+enum class ModuleCode { CD, AP, TE, TP, CF, DS, DE, SS, MM };
+
+// The per-module texts the framework draws.
+struct ModuleTexts {
+  const char* code;             // "CD"
+  const char* middle3;          // 32 characters
+  const char* middle4;          // 32 characters
+  const char* right[4];         // 20 characters each
+  const char* exit_prompt;      // at row 25, column 5
+  const char* name;             // "Convert Database": the main menu title stem
+};
+const ModuleTexts& module_texts(ModuleCode code);
+
+// The middle text of banner row 5 (32 characters), the same in every module.
+extern const char* const kBannerRow5;
+
+// The module dispatch table.
+struct DispatchEntry {
+  const char* code;
+  int proginfo_line;
+  const char* program;
+};
+const std::vector<DispatchEntry>& dispatch_table();
+
+// ------------------------------------------------------------ the trap
+// Where the program goes on after a trapped error.
+struct Resume {
+  enum Kind {
+    kRetry,         // the failing step again
+    kContinue,      // the step counts as done; go on after it
+    kMainMenu,      // the main menu afresh
+    kProgramStart,  // start-up from step 1
+    kLeave,         // to the modules menu
+    kEnd,           // back to the operating system
+    kOwn,           // a point of the module's own (code says which)
+  } kind = kMainMenu;
+  int code = 0;
+};
+
+// Steps the framework's trap cases tell apart. Modules number their own steps
+// from 100 on.
+enum Step : int {
+  kStepNone = 0,
+  kStepStartup = 1,
+  kStepProginfoExists = 2,
+  kStepProginfoRead = 3,
+  kStepInfoExists = 4,
+  kStepLineFileRead = 5,
+  kStepMarkerTest = 6,
+  kStepDispatch = 7,
+  kStepMainMenu = 8,
+  kStepDatabaseOpen = 9,
+  kStepRecordListLoad = 10,
+  kStepPrinterCodes = 11,
+  kStepProginfoRewrite = 12,
+  kStepLineFileRewrite = 13,
+  kStepModule = 100,
+};
+
+// ------------------------------------------------------------ the module
+class Module {
+ public:
+  Module(Runtime& rt, ModuleCode code);
+  virtual ~Module() = default;
+  Module(const Module&) = delete;
+  Module& operator=(const Module&) = delete;
+
+  // The whole program: start-up, main menu loop, trap, leaving. Ends by
+  // throwing ProgramExit (through run_module or end_program).
+  void run();
+
+  Runtime& rt;
+  const ModuleCode module_code;
+  EntryRoutine entry;
+
+  // ---- program information and database info lines (1-based; [0] unused)
+  std::vector<std::string> program_lines = std::vector<std::string>(121);
+  std::vector<std::string> info_lines = std::vector<std::string>(61);
+  std::vector<std::string> work_lines = std::vector<std::string>(121);
+  int proginfo_line_count = 120;
+  int info_line_count = 60;
+  const std::string& pl(int n) const { return program_lines[static_cast<size_t>(n)]; }
+  const std::string& il(int n) const { return info_lines[static_cast<size_t>(n)]; }
+
+  // ---- file table
+  std::array<std::string, 16> file_table{};
+  int current_file = 1;
+  int read_counter = 0;
+
+  // ---- settings from start-up
+  int colour_fg = 7, colour_bg = 0, colour_border = 0;
+  int pause_seconds = 0;
+  std::string db_name, db_drive, db_path, db_prefix;
+  std::string info_file, pedigree_file, group_file, address_file, record_list_file, gedcom_file;
+  std::string printer_flag = "0";
+  int printer_code_file = 7;  // file-table entry of the chosen printer code file
+  std::string date_format = "1";
+  std::string lds_option;
+  int file_option = 4;
+  int person_count = 0, group_count = 0, address_count = 0;
+  RecordNumberTexts record_texts;
+
+  // ---- line files
+  void read_lines_file(int file_index, int count);
+  void rewrite_lines_file(int file_index, int count);
+  // Copies program_lines to the work array and rewrites PROGINFO.GNX, after
+  // checking for DISK1.GNX (Text Entry and Text Print when leaving).
+  void write_program_info();
+  bool check_menu_stamp();
+  void timed_pause();
+  void timed_pause(int seconds);
+
+  // ---- screen conventions
+  void draw_banner();
+  void draw_menu_frame(bool short_frame = false);
+  // The selection prompt on the current row; returns the key (upper-cased) or
+  // "\x1b" for Esc. Does not check the choice.
+  std::string menu_prompt();
+  // menu_prompt until one of `keys` (or Esc) is typed; beeps otherwise.
+  std::string menu_choice(std::string_view keys);
+  void show_status(std::string_view text, std::string_view file_name);
+  void clear_status();
+  void normal_colours();
+  void reverse_colours();
+  void leaving_colours();
+  // Prints an empty line and a message at the cursor, then waits for any key
+  // (the "Press <Enter>" waits).
+  void message_wait(std::string_view text);
+  // Waits for one key with the entry routine (any key ends it).
+  std::string wait_any_key();
+
+  // ---- entry helpers
+  std::string enter_text(int max_chars);
+  // The record-number convention: prompt, up to 6 characters, the checks.
+  // Returns nothing on Esc. `retry_row` is where the prompt is asked again.
+  std::optional<int> enter_record_number(std::string_view prompt, int maximum, int retry_row = 0);
+
+  // ---- module switching
+  void exit_prompt();
+  void dispatch_module(const std::string& code);
+  std::string prepare_disk(int proginfo_line);
+  [[noreturn]] void leave_to_menu();
+  [[noreturn]] void end_module();
+
+  // ---- the trap
+  // Runs `body` as step `step`: a trapped error that resumes at retry runs it
+  // again, continue returns, any other resume point is thrown to its loop.
+  void attempt(int step, const std::function<void()>& body);
+  // The trap: the module's own cases, then the framework's, in their order.
+  Resume trap(int error, int step);
+  int step = kStepNone;
+
+ protected:
+  // ---- hooks for the module
+  // Whether start-up reads a database info file (step 11).
+  virtual bool uses_database() const { return false; }
+  // After the program information file is read (step 5); the modules menu
+  // writes its stamp here.
+  virtual void after_program_info() {}
+  // Whether file_option is read (steps 9 and 11).
+  virtual bool uses_file_option() const { return false; }
+  // Between steps 10 and 11 (Address Print's printer set-up).
+  virtual void before_database() {}
+  // Step 12.
+  virtual void prepare() {}
+  // One pass of the main menu: draw it, take one choice, act. Esc at the menu
+  // calls exit_prompt().
+  virtual void main_menu() = 0;
+  // What Esc at the exit prompt does (stay in the module).
+  virtual void exit_stay();
+  // Before the exit prompt (closing files, notes).
+  virtual void before_exit_prompt() {}
+  // After the user chose to leave, before the dispatch.
+  virtual void before_leaving() {}
+  // The module's own trap cases, tried first; nothing when none applies.
+  virtual std::optional<Resume> own_trap(int error, int step);
+  // A resume point of the module's own (Resume::kOwn).
+  virtual void resume_own(const Resume& r);
+  // At each main-menu entry after a trapped error (Convert Database reopens
+  // its files).
+  virtual void on_main_menu_resume() {}
+
+  // The framework's start-up, steps 1 to 12.
+  void start_up();
+
+  // Resume handling shared by the loops.
+  void act_on(const Resume& r);
+
+ private:
+  Resume framework_trap(int error, int step);
+  int disk_prompt_number_ = 0;
+};
+
+// Thrown by a resume point that its loop catches.
+struct ResumeSignal {
+  Resume resume;
+};
+
+}  // namespace gnx

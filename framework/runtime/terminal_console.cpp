@@ -1,0 +1,350 @@
+#include "framework/runtime/terminal_console.h"
+
+#define NCURSES_WIDECHAR 1
+#define NCURSES_NOMACROS 1
+#include <ncursesw/curses.h>
+
+#include <errno.h>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <stdexcept>
+#include <string>
+
+#include "framework/runtime/cp437.h"
+
+namespace gnx {
+namespace {
+
+// State the signal handlers use: plain data only, so that a handler can put
+// the terminal back without calling into ncurses or the allocator.
+volatile sig_atomic_t g_terminal_taken = 0;
+struct termios g_shell_termios;
+char g_leave_bytes[256];  // leaves the alternate screen, shows the cursor, resets colours
+size_t g_leave_length = 0;
+int g_winch_pipe[2] = {-1, -1};
+TerminalConsole* g_console = nullptr;
+
+constexpr int kFatalSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT};
+struct sigaction g_old_actions[std::size(kFatalSignals)];
+struct sigaction g_old_winch;
+
+void give_back_terminal() {
+  if (!g_terminal_taken) return;
+  g_terminal_taken = 0;
+  if (g_leave_length > 0) {
+    ssize_t ignored = write(STDOUT_FILENO, g_leave_bytes, g_leave_length);
+    (void)ignored;
+  }
+  tcsetattr(STDIN_FILENO, TCSADRAIN, &g_shell_termios);
+}
+
+void on_fatal_signal(int sig) {
+  int saved = errno;
+  give_back_terminal();
+  for (size_t i = 0; i < std::size(kFatalSignals); ++i)
+    if (kFatalSignals[i] == sig) sigaction(sig, &g_old_actions[i], nullptr);
+  errno = saved;
+  raise(sig);  // delivered with the program's previous handling once we return
+}
+
+void on_winch(int) {
+  int saved = errno;
+  if (g_winch_pipe[1] >= 0) {
+    ssize_t ignored = write(g_winch_pipe[1], "w", 1);
+    (void)ignored;
+  }
+  errno = saved;
+}
+
+void at_exit_restore() {
+  if (g_console) g_console->restore();
+  give_back_terminal();
+}
+
+int64_t now_ms() {
+  struct timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+void append_cap(const char* name) {
+  char* s = tigetstr(name);
+  if (s == nullptr || s == reinterpret_cast<char*>(-1)) return;
+  size_t n = std::strlen(s);
+  if (g_leave_length + n > sizeof g_leave_bytes) return;
+  std::memcpy(g_leave_bytes + g_leave_length, s, n);
+  g_leave_length += n;
+}
+
+// The DOS colour numbers (black, blue, green, cyan, red, magenta, brown,
+// white) in curses order.
+constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                    COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+const char kRequest[] = "Please enlarge the window to 80 x 25";
+
+}  // namespace
+
+TerminalConsole::TerminalConsole() {
+  if (g_console != nullptr) throw std::logic_error("a terminal console is already open");
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
+    throw std::runtime_error("standard input and output must be a terminal");
+
+  // Only the character type is taken from the environment: numbers keep being
+  // printed with a decimal point whatever the user's locale. Without a UTF-8
+  // locale the code page's glyphs could not be shown at all, so fall back to
+  // one.
+  std::setlocale(LC_CTYPE, "");
+  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+  for (int b = 0; b < 256; ++b) {
+    auto wc = static_cast<wchar_t>(cp437_to_unicode(static_cast<uint8_t>(b)));
+    glyphs_[b] = wcwidth(wc) == 1 ? wc : L'?';
+  }
+
+  if (tcgetattr(STDIN_FILENO, &g_shell_termios) != 0)
+    throw std::runtime_error("cannot read the terminal settings");
+  if (pipe2(g_winch_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
+    throw std::runtime_error("cannot create the resize pipe");
+
+  // Our handlers go in first, so that ncurses leaves these signals to us.
+  struct sigaction sa {};
+  sa.sa_handler = on_fatal_signal;
+  sigemptyset(&sa.sa_mask);
+  for (size_t i = 0; i < std::size(kFatalSignals); ++i)
+    sigaction(kFatalSignals[i], &sa, &g_old_actions[i]);
+  sa.sa_handler = on_winch;
+  sa.sa_flags = SA_RESTART;
+  sigaction(SIGWINCH, &sa, &g_old_winch);
+  static bool at_exit_registered = false;
+  if (!at_exit_registered) {
+    std::atexit(at_exit_restore);
+    at_exit_registered = true;
+  }
+
+  SCREEN* scr = newterm(nullptr, stdout, stdin);
+  if (scr == nullptr) {
+    for (size_t i = 0; i < std::size(kFatalSignals); ++i)
+      sigaction(kFatalSignals[i], &g_old_actions[i], nullptr);
+    sigaction(SIGWINCH, &g_old_winch, nullptr);
+    close(g_winch_pipe[0]);
+    close(g_winch_pipe[1]);
+    g_winch_pipe[0] = g_winch_pipe[1] = -1;
+    throw std::runtime_error("cannot set up the terminal (is TERM right?)");
+  }
+  curses_screen_ = scr;
+  g_console = this;
+
+  g_leave_length = 0;
+  append_cap("sgr0");
+  append_cap("cnorm");
+  append_cap("rmcup");
+  g_terminal_taken = 1;
+  active_ = true;
+
+  raw();
+  noecho();
+  nonl();
+  keypad(stdscr, FALSE);  // the bytes come to us undigested
+  set_escdelay(KeyDecoder::kEscTimeoutMs);
+  typeahead(-1);          // always finish a refresh, even with keys waiting
+  leaveok(stdscr, TRUE);  // the cursor is hidden: never spend bytes moving it
+  scrollok(stdscr, FALSE);
+  curs_set(0);
+  setup_colours();
+  take_size();
+}
+
+TerminalConsole::~TerminalConsole() {
+  restore();
+  if (curses_screen_ != nullptr) delscreen(static_cast<SCREEN*>(curses_screen_));
+  for (size_t i = 0; i < std::size(kFatalSignals); ++i)
+    sigaction(kFatalSignals[i], &g_old_actions[i], nullptr);
+  sigaction(SIGWINCH, &g_old_winch, nullptr);
+  close(g_winch_pipe[0]);
+  close(g_winch_pipe[1]);
+  g_winch_pipe[0] = g_winch_pipe[1] = -1;
+  g_console = nullptr;
+}
+
+void TerminalConsole::setup_colours() {
+  colour_mode_ = 0;
+  if (!has_colors() || start_color() == ERR) return;
+  if (COLORS >= 16 && COLOR_PAIRS > 16 * 8) {
+    colour_mode_ = 16;
+    for (int bg = 0; bg < 8; ++bg)
+      for (int fg = 0; fg < 16; ++fg)
+        init_pair(static_cast<short>(1 + fg + 16 * bg),
+                  static_cast<short>(fg < 8 ? kCursesColour[fg] : 8 + kCursesColour[fg - 8]),
+                  kCursesColour[bg]);
+  } else if (COLOR_PAIRS > 8 * 8) {
+    colour_mode_ = 8;
+    for (int bg = 0; bg < 8; ++bg)
+      for (int fg = 0; fg < 8; ++fg)
+        init_pair(static_cast<short>(1 + fg + 8 * bg), kCursesColour[fg], kCursesColour[bg]);
+  }
+}
+
+void TerminalConsole::take_size() {
+  struct winsize ws {};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0 &&
+      (ws.ws_row != LINES || ws.ws_col != COLS))
+    resizeterm(ws.ws_row, ws.ws_col);
+  lines_ = LINES;
+  cols_ = COLS;
+  too_small_ = lines_ < kRows || cols_ < kCols;
+  if (too_small_) {
+    draw_request();
+  } else {
+    redraw_all();
+  }
+}
+
+void TerminalConsole::draw_request() {
+  shadow_valid_ = false;
+  werase(stdscr);
+  std::string text = std::string(kRequest) + " (now " + std::to_string(cols_) + " x " +
+                     std::to_string(lines_) + ")";
+  int len = std::min<int>(static_cast<int>(text.size()), cols_);
+  mvwaddnstr(stdscr, lines_ / 2, std::max(0, (cols_ - len) / 2), text.c_str(), len);
+  clearok(curscr, TRUE);
+  wrefresh(stdscr);
+}
+
+void TerminalConsole::redraw_all() {
+  shadow_valid_ = false;
+  werase(stdscr);
+  clearok(curscr, TRUE);
+  draw_changes();
+  wrefresh(stdscr);
+}
+
+bool TerminalConsole::draw_changes() {
+  bool any = false;
+  cchar_t run[kCols];
+  for (int r = 1; r <= kRows; ++r) {
+    int first = -1, last = -1;
+    for (int c = 1; c <= kCols; ++c) {
+      if (!shadow_valid_ || !(screen_.at(r, c) == shadow_[(r - 1) * kCols + (c - 1)])) {
+        if (first < 0) first = c;
+        last = c;
+      }
+    }
+    if (first < 0) continue;
+    any = true;
+    for (int c = first; c <= last; ++c) {
+      const Cell& cell = screen_.at(r, c);
+      shadow_[(r - 1) * kCols + (c - 1)] = cell;
+      int fg = cell.fg & 15, bg = cell.bg & 7;
+      attr_t attr = A_NORMAL;
+      short pair = 0;
+      if (colour_mode_ == 16) {
+        pair = static_cast<short>(1 + fg + 16 * bg);
+      } else if (colour_mode_ == 8) {
+        pair = static_cast<short>(1 + (fg & 7) + 8 * bg);
+        if (fg >= 8) attr |= A_BOLD;
+      } else {
+        if (bg != 0) attr |= A_REVERSE;
+        if (fg >= 8) attr |= A_BOLD;
+      }
+      wchar_t text[2] = {glyphs_[cell.ch], L'\0'};
+      setcchar(&run[c - first], text, attr, pair, nullptr);
+    }
+    // Writes in place: the cursor does not move, so the bottom-right cell is
+    // as easy as any other.
+    mvwadd_wchnstr(stdscr, r - 1, first - 1, run, last - first + 1);
+  }
+  shadow_valid_ = true;
+  return any;
+}
+
+void TerminalConsole::present() {
+  if (!active_ || too_small_) return;
+  if (draw_changes()) wrefresh(stdscr);
+  screen_.clear_dirty();
+}
+
+Key TerminalConsole::read_key(int timeout_ms) {
+  const int64_t start = now_ms();
+  Key key;
+  for (;;) {
+    while (decoder_.next(key))
+      if (!too_small_) return key;  // keys typed blind are dropped
+
+    int64_t now = now_ms();
+    int wait = -1;
+    if (timeout_ms >= 0) wait = static_cast<int>(std::max<int64_t>(0, start + timeout_ms - now));
+    int pending = decoder_.pending_timeout_ms(now);
+    if (pending >= 0 && (wait < 0 || pending < wait)) wait = pending;
+
+    struct pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {g_winch_pipe[0], POLLIN, 0}};
+    int n = poll(fds, 2, wait);
+    if (n < 0) {
+      if (errno != EINTR) throw std::runtime_error("poll on the terminal failed");
+      continue;
+    }
+    if (fds[1].revents & POLLIN) {
+      char drain[64];
+      while (read(g_winch_pipe[0], drain, sizeof drain) > 0) {
+      }
+      if (active_) take_size();
+    }
+    bool got_bytes = false;
+    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+      char buf[256];
+      ssize_t got = read(STDIN_FILENO, buf, sizeof buf);
+      if (got > 0) {
+        decoder_.feed(std::string_view(buf, static_cast<size_t>(got)), now_ms());
+        got_bytes = true;
+      } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
+        hang_up();
+      }
+    }
+    if (!got_bytes) decoder_.flush(now_ms());
+    if (decoder_.has_key()) continue;
+    if (timeout_ms >= 0 && now_ms() >= start + timeout_ms) return Key();
+  }
+}
+
+void TerminalConsole::hang_up() {
+  // The terminal is gone: end the way a closed terminal ends a program.
+  restore();
+  signal(SIGHUP, SIG_DFL);
+  raise(SIGHUP);
+  std::_Exit(128 + SIGHUP);
+}
+
+void TerminalConsole::beep() {
+  if (active_) ::beep();
+}
+
+void TerminalConsole::restore() {
+  if (!active_) return;
+  active_ = false;
+  endwin();
+  g_terminal_taken = 0;
+}
+
+void TerminalConsole::resume() {
+  if (active_) return;
+  active_ = true;
+  g_terminal_taken = 1;
+  wrefresh(stdscr);  // back into screen mode
+  curs_set(0);
+  decoder_.reset();
+  take_size();
+}
+
+}  // namespace gnx

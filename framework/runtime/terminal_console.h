@@ -1,0 +1,63 @@
+// The console on a real terminal, drawn with ncursesw.
+#pragma once
+#include <array>
+#include <cstdint>
+
+#include "framework/runtime/console.h"
+#include "framework/runtime/keys.h"
+
+namespace gnx {
+
+// Shows the screen model on the terminal and reads keys from it.
+//
+// Output: only the cells that differ from what was last drawn are written,
+// code page 437 shown as Unicode, the 16 DOS foreground and 8 background
+// colours; the terminal's cursor is hidden. A terminal larger than 80x25 shows
+// the model in its top-left corner; a smaller one shows a request to enlarge
+// the window instead, and keys typed meanwhile are dropped.
+//
+// Input: the raw bytes are read and decoded by KeyDecoder (keys.h); waiting
+// happens in poll(), never in a loop.
+//
+// The terminal is given back on every way out: restore() (also before an
+// exec), the destructor, an atexit handler, and handlers for SIGINT, SIGTERM,
+// SIGHUP, SIGQUIT, SIGSEGV and SIGABRT that put the terminal back and then let
+// the signal take its course. Only one TerminalConsole may exist at a time.
+class TerminalConsole : public Console {
+ public:
+  // Takes the terminal. Throws std::runtime_error when standard input or
+  // output is not a terminal or the terminal cannot be set up.
+  TerminalConsole();
+  ~TerminalConsole() override;
+  TerminalConsole(const TerminalConsole&) = delete;
+  TerminalConsole& operator=(const TerminalConsole&) = delete;
+
+  void present() override;
+  Key read_key(int timeout_ms) override;
+  void beep() override;
+  void restore() override;
+  void resume() override;
+
+  static constexpr int kRows = ScreenModel::kRows;
+  static constexpr int kCols = ScreenModel::kCols;
+
+ private:
+  void setup_colours();
+  void take_size();
+  void redraw_all();
+  void draw_request();
+  bool draw_changes();
+  void hang_up();
+
+  void* curses_screen_ = nullptr;  // the ncurses SCREEN
+  bool active_ = false;     // the terminal is ours (between setup/resume and restore)
+  bool too_small_ = false;
+  int lines_ = 0, cols_ = 0;
+  int colour_mode_ = 0;  // 0 none, 8 (bright as bold), 16
+  std::array<Cell, kRows * kCols> shadow_{};  // what the terminal shows
+  bool shadow_valid_ = false;
+  std::array<wchar_t, 256> glyphs_{};
+  KeyDecoder decoder_;
+};
+
+}  // namespace gnx

@@ -1,0 +1,18 @@
+// GNXMMENU, the modules menu: writes today's stamp and starts the modules.
+#pragma once
+#include "framework/module.h"
+
+namespace gnx {
+
+class ModulesMenu : public Module {
+ public:
+  explicit ModulesMenu(Runtime& rt) : Module(rt, ModuleCode::MM) {}
+
+ protected:
+  void after_program_info() override;
+  void main_menu() override;
+};
+
+void run_modules_menu(Runtime& rt);
+
+}  // namespace gnx
