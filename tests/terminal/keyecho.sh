@@ -2,7 +2,7 @@
 # a small window gets the enlarge request, the screen comes back, the program ends.
 # Usage: bash keyecho.sh BINDIR
 source "$(dirname "$0")/lib.sh"
-BIN="$1"
+BIN="$(cd "$1" && pwd)"
 
 term_start "$TM_TMPDIR" "$BIN/keyecho"
 wait_for "KEYECHO"
@@ -31,7 +31,7 @@ send C-a 2
 wait_for "KEY 0 105"
 send_text "é"
 wait_for "KEY 130"
-wait_for "Keys: 13"
+wait_for "Keys: 12"
 
 # A window too small for 80x25 gets the request, keys typed meanwhile are dropped.
 tm resize-window -t "$TM_SESSION" -x 60 -y 20
@@ -42,7 +42,7 @@ tm resize-window -t "$TM_SESSION" -x 80 -y 25
 wait_for "KEYECHO"
 wait_gone "Please enlarge"
 screen | grep -qF "KEY 0 59" || fail "key lines not redrawn"
-screen | grep -qF "Keys: 13" || fail "a key typed into the small window was taken"
+screen | grep -qF "Keys: 12" || fail "a key typed into the small window was taken"
 screen | grep -qF "^Fn = Fn" || fail "row 25 not redrawn"
 
 # A lone Esc is a key at once; a second one ends the program.

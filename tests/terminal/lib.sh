@@ -8,6 +8,7 @@
 #   wait_for TEXT [SECS]    wait until TEXT (fixed string) is on screen, else fail
 #   wait_gone TEXT [SECS]   wait until TEXT is no longer on screen, else fail
 #   wait_exit [SECS]        wait until the program has ended, else fail; sets EXIT_STATUS
+#                           (the exit code, or "signal N")
 #   pane_pid                the program's process id
 #   tm ARGS...              any tmux command on the private server
 #   fail MESSAGE            print MESSAGE and the screen, exit 1
@@ -80,8 +81,12 @@ wait_exit() {
   local secs="${1:-10}"
   local tries=$((secs * 20))
   while ((tries-- > 0)); do
-    if [[ "$(tm display-message -p -t "$TM_SESSION" '#{pane_dead}')" == 1 ]]; then
+    # The status is filled in a moment after the pane is marked dead.
+    local state
+    state="$(tm display-message -p -t "$TM_SESSION" '#{pane_dead}:#{pane_dead_status}#{pane_dead_signal}')"
+    if [[ "$state" == 1:?* ]]; then
       EXIT_STATUS="$(tm display-message -p -t "$TM_SESSION" '#{pane_dead_status}')"
+      [[ -n "$EXIT_STATUS" ]] || EXIT_STATUS="signal $(tm display-message -p -t "$TM_SESSION" '#{pane_dead_signal}')"
       return 0
     fi
     sleep 0.05
