@@ -8,8 +8,8 @@
 #   wait_for TEXT [SECS]    wait until TEXT (fixed string) is on screen, else fail
 #   wait_gone TEXT [SECS]   wait until TEXT is no longer on screen, else fail
 #   wait_exit [SECS]        wait until the program has ended, else fail; sets EXIT_STATUS
-#                           (the exit code, or "signal N")
-#   pane_pid                the program's process id
+#                           (the exit code; 128+N after signal N)
+#   program_pid             the program's process id (while it runs)
 #   tm ARGS...              any tmux command on the private server
 #   fail MESSAGE            print MESSAGE and the screen, exit 1
 # The server is killed when the script exits.
@@ -32,11 +32,13 @@ term_start() {
   local dir="$1"
   shift
   local conf="$TM_TMPDIR/tmux.conf"
-  # remain-on-exit keeps the pane after the program ends, so that its exit
-  # status and last screen can be checked.
   printf 'set -g remain-on-exit on\nset -g status off\nset -g escape-time 0\n' >"$conf"
+  rm -f "$TM_TMPDIR/status"
+  # A small shell waits for the program and writes its exit status to a file:
+  # tmux itself may be slow to tell it. remain-on-exit keeps the last screen.
   local locale=C.UTF-8
-  local cmd="exec env TERM=xterm-256color LC_ALL=$locale LANG=$locale"
+  local cmd="exec env TERM=xterm-256color LC_ALL=$locale LANG=$locale bash -c"
+  cmd+=" '\"\$@\"; echo \$? >$TM_TMPDIR/status.tmp; mv $TM_TMPDIR/status.tmp $TM_TMPDIR/status' _"
   local a
   for a in "$@"; do cmd+=" $(printf '%q' "$a")"; done
   tm -f "$conf" new-session -d -s "$TM_SESSION" -x 80 -y 25 -c "$dir" "$cmd" ||
@@ -46,7 +48,11 @@ term_start() {
 send() { tm send-keys -t "$TM_SESSION" "$@"; }
 send_text() { tm send-keys -t "$TM_SESSION" -l "$1"; }
 screen() { tm capture-pane -p -t "$TM_SESSION"; }
-pane_pid() { tm display-message -p -t "$TM_SESSION" '#{pane_pid}'; }
+program_pid() {
+  local shell_pid
+  shell_pid="$(tm display-message -p -t "$TM_SESSION" '#{pane_pid}')"
+  cat "/proc/$shell_pid/task/$shell_pid/children" | awk '{print $1}'
+}
 
 fail() {
   echo "FAIL: $*" >&2
@@ -81,12 +87,8 @@ wait_exit() {
   local secs="${1:-10}"
   local tries=$((secs * 20))
   while ((tries-- > 0)); do
-    # The status is filled in a moment after the pane is marked dead.
-    local state
-    state="$(tm display-message -p -t "$TM_SESSION" '#{pane_dead}:#{pane_dead_status}#{pane_dead_signal}')"
-    if [[ "$state" == 1:?* ]]; then
-      EXIT_STATUS="$(tm display-message -p -t "$TM_SESSION" '#{pane_dead_status}')"
-      [[ -n "$EXIT_STATUS" ]] || EXIT_STATUS="signal $(tm display-message -p -t "$TM_SESSION" '#{pane_dead_signal}')"
+    if [[ -f "$TM_TMPDIR/status" ]]; then
+      EXIT_STATUS="$(cat "$TM_TMPDIR/status")"
       return 0
     fi
     sleep 0.05
