@@ -29,7 +29,6 @@ int main(int argc, char** argv) {
     for (auto& w : written) std::printf("wrote %s/%s\n", dir, w.c_str());
     if (sample) {
       std::fprintf(stderr, "gnxinit: the sample family is not available in this build\n");
-      return 1;
     }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "gnxinit: %s\n", e.what());
