@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "dbfiles/sample_family.h"
 #include "framework/workfolder.h"
 
 namespace gnx::test {
@@ -20,7 +21,7 @@ WorkFolder::WorkFolder(bool sample) {
   fs::remove_all(base);
   make_working_folder(base, kTestToday, "10:00:00");
   dir_ = base;
-  (void)sample;
+  if (sample) write_sample_family(base, kTestToday, "10:00:00");
 }
 
 WorkFolder::~WorkFolder() {
