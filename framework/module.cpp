@@ -338,7 +338,7 @@ void Module::reverse_colours() { rt.set_colour(colour_bg, colour_fg, colour_bord
 void Module::leaving_colours() { rt.set_colour(7, 0, 0); }
 
 void Module::draw_banner() {
-  const ModuleTexts& t = module_texts(module_code);
+  const ModuleTexts& t = texts();
   auto blocks = [&](uint8_t middle) {
     std::string s(24, '\xdb');
     s += std::string(32, static_cast<char>(middle));
@@ -470,13 +470,28 @@ std::optional<int> Module::enter_record_number(std::string_view prompt, int maxi
   }
 }
 
+std::optional<int> Module::enter_record_number(std::string_view instruction, std::string_view prompt, int maximum) {
+  for (;;) {
+    rt.print_line(instruction);
+    rt.print_text(prompt);
+    enter_text(6);
+    rt.print_line();
+    if (entry.last_key == "\x1b") return std::nullopt;
+    int n = cint(val(entry.typed_text));
+    if (n >= 1 && n <= maximum) return n;
+    rt.beep();
+    rt.print_line();
+    rt.print_line(n < 1 ? record_texts.zero_negative : record_texts.too_high + num_str(maximum));
+  }
+}
+
 // ------------------------------------------------------------ switching
 void Module::exit_stay() { rt.clear_screen(); }
 
 void Module::exit_prompt() {
   before_exit_prompt();
   rt.locate(25, 5);
-  rt.print_text(module_texts(module_code).exit_prompt);
+  rt.print_text(texts().exit_prompt);
   entry.max_chars = 2;
   entry.enter_text();
   if (entry.last_key == "\x1b") {
@@ -508,7 +523,8 @@ std::string Module::prepare_disk(int proginfo_line) {
       rt.read_line_prompt(prompt);
       rt.clear_screen();
       step = kStepMarkerTest;
-      if (rt.exists(marker)) return;  // a missing marker asks again, silently
+      if (rt.exists(marker)) return;
+      rt.beep();  // a missing marker is a trapped error: a beep, no message, the prompt again
     }
   };
   if (n == 3) {
@@ -530,7 +546,9 @@ void Module::dispatch_module(const std::string& code) {
       std::string prefix = prepare_disk(d.proginfo_line);
       rt.run_module(prefix + d.program);
     } catch (const BasicError&) {
-      // The program could not be started: the modules menu is started instead.
+      // The program could not be started: the trap's beep, no message; the
+      // caller starts the modules menu instead.
+      rt.beep();
     }
     return;
   }

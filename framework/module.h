@@ -150,6 +150,10 @@ class Module {
   // The record-number convention: prompt, up to 6 characters, the checks.
   // Returns nothing on Esc. `retry_row` is where the prompt is asked again.
   std::optional<int> enter_record_number(std::string_view prompt, int maximum, int retry_row = 0);
+  // The same, with the screen's instruction line (for example
+  // "    Press <Esc> to Exit, or . . ."): printed before the prompt, and again
+  // after a refused number, so the question is asked from that line.
+  std::optional<int> enter_record_number(std::string_view instruction, std::string_view prompt, int maximum);
 
   // ---- module switching
   void exit_prompt();
@@ -195,6 +199,10 @@ class Module {
   // At each main-menu entry after a trapped error (Convert Database reopens
   // its files).
   virtual void on_main_menu_resume() {}
+
+  // The banner texts and exit prompt of this program (a test program may
+  // bring its own; the modules use their table row).
+  virtual const ModuleTexts& texts() const { return module_texts(module_code); }
 
   // The framework's start-up, steps 1 to 12.
   void start_up();

@@ -2,6 +2,7 @@
 // open to the caller. Tests and benchmarks run the real module code on it.
 #pragma once
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,7 +30,12 @@ class HeadlessConsole : public Console {
  public:
   explicit HeadlessConsole(std::string_view script = {});
   void add_keys(std::string_view script);
-  void present() override {}
+  // Each present() hands the screen to the observer, if any: tests see what
+  // a program showed while it paused or waited (a status line, a message).
+  void present() override {
+    if (on_present_) on_present_(screen_);
+  }
+  void set_on_present(std::function<void(const ScreenModel&)> f) { on_present_ = std::move(f); }
   // Polls see only keys marked {POLL}; a waiting read takes the next key, and
   // throws ScriptExhausted when there is none left.
   Key read_key(int timeout_ms) override;
@@ -47,6 +53,7 @@ class HeadlessConsole : public Console {
   long beeps_ = 0;
   long keys_read_ = 0;
   bool endless_ = false;
+  std::function<void(const ScreenModel&)> on_present_;
 };
 
 }  // namespace gnx

@@ -255,7 +255,13 @@ DosName split_dos(std::string_view name) {
     name.remove_prefix(2);
   }
   if (name.empty()) return d;
-  if (name.front() == '\\' || name.front() == '/') name.remove_prefix(1);
+  if (name.front() == '\\' || name.front() == '/') {
+    name.remove_prefix(1);
+    if (name.empty()) {  // just the root folder of the drive
+      d.trailing_separator = true;
+      return d;
+    }
+  }
   std::string cur;
   for (size_t i = 0; i < name.size(); ++i) {
     char c = name[i];
