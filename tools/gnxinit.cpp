@@ -5,30 +5,40 @@
 #include <exception>
 #include <string>
 
+#include "dbfiles/sample_family.h"
 #include "framework/runtime/runtime.h"
 #include "framework/workfolder.h"
 
 int main(int argc, char** argv) {
   bool sample = false;
   const char* dir = nullptr;
+  bool bad = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--sample") == 0)
       sample = true;
     else if (!dir)
       dir = argv[i];
     else
-      dir = nullptr, i = argc;
+      bad = true;
   }
-  if (!dir) {
+  if (!dir || bad) {
     std::fprintf(stderr, "usage: gnxinit [--sample] DIR\n");
     return 2;
   }
   try {
     gnx::SystemClock clock;
-    auto written = gnx::make_working_folder(dir, clock.today(), clock.time_now());
+    const std::string today = clock.today(), now = clock.time_now();
+    auto written = gnx::make_working_folder(dir, today, now);
     for (auto& w : written) std::printf("wrote %s/%s\n", dir, w.c_str());
     if (sample) {
-      std::fprintf(stderr, "gnxinit: the sample family is not available in this build\n");
+      const std::filesystem::path d(dir);
+      if (std::filesystem::exists(d / "FAMILY.PED") || std::filesystem::exists(d / "FAMILY.TXT")) {
+        std::printf("sample family not written: %s already holds FAMILY data files\n", dir);
+      } else {
+        gnx::write_sample_family(d, today, now);
+        for (const char* n : {"FAMILY.PED", "FAMILY.GRP", "FAMILY.ADR", "FAMILY.TXT", "FAMILY.DBI"})
+          std::printf("wrote %s/%s\n", dir, n);
+      }
     }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "gnxinit: %s\n", e.what());

@@ -182,6 +182,10 @@ TerminalConsole::~TerminalConsole() {
 void TerminalConsole::setup_colours() {
   colour_mode_ = 0;
   if (!has_colors() || start_color() == ERR) return;
+  // Every cell has colours of its own, so pair 0 is never drawn with; making
+  // it the terminal's default keeps ncurses' return to normal after each
+  // update short (no colour escape after the reset).
+  use_default_colors();
   if (COLORS >= 16 && COLOR_PAIRS > 16 * 8) {
     colour_mode_ = 16;
     for (int bg = 0; bg < 8; ++bg)

@@ -256,8 +256,18 @@ TEST_F(RuntimeTest, Devices) {
   DeviceMap map = DeviceMap::parse("LPT1: command false\nLPT2: command tee " + (dir / "PIPED.OUT").string() + "\n", dir);
   Runtime piped(console, clock, dir, map);
   piped.open_text_output("LPT1:", 1);
-  piped.write_line(1, "lost");
-  EXPECT_EQ(error_of([&] { piped.close_file(1); }), 25);
+  // The fault shows at the write when the command has already ended, else at
+  // the close.
+  EXPECT_EQ(error_of([&] {
+              try {
+                piped.write_line(1, "lost");
+              } catch (const BasicError&) {
+                piped.close_all();
+                throw;
+              }
+              piped.close_file(1);
+            }),
+            25);
   piped.open_text_output("LPT2:", 1);
   piped.write_line(1, "PIPED");
   piped.close_file(1);

@@ -1,0 +1,76 @@
+// The value logic of the Convert Database copy: drive-path and name checks,
+// the same-database test, range checks, the vector's edits, the numbering
+// and relinking of copied records, and the run log's labels.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace gnx::convert {
+
+// Record numbers end here: a file never holds more records than this.
+inline constexpr int kMaxRecordNumber = 32767;
+
+// ---------------------------------------------------------------- entries
+// The verdict on a typed drive and path.
+struct PathCheck {
+  enum Verdict { kAccepted, kBeep, kMessage } verdict = kBeep;
+  std::string drive_path;  // kAccepted: "" for the default drive
+  std::string message;     // kMessage: shown at row 9, column 5
+};
+// "X..." is the default drive; "A:" to "G:" optionally followed by
+// "\...\" a path. Every folder name of the path must be a DOS name, so a
+// typed path cannot climb out of its drive's folder.
+PathCheck check_drive_path(std::string_view typed);
+
+// A target database name as typed: 1 to 8 characters that make a DOS file
+// name (no drive, folder or extension).
+bool valid_target_name(std::string_view name);
+
+// Whether two file names name the same database file: equal lengths and
+// equal characters with a-z taken as A-Z.
+bool same_database_file(std::string_view a, std::string_view b);
+
+// Range entry messages ("" when the number is taken).
+std::string range_low_error(int low, int count);
+std::string range_high_error(int low, int high, int count);
+
+// ---------------------------------------------------------------- vector
+// Removes the first entry equal to n; true when one was found.
+bool delete_first_equal(std::vector<int16_t>& entries, int n);
+// Passes over neighbouring pairs until a pass exchanges none.
+void bubble_sort(std::vector<int16_t>& entries);
+
+// ---------------------------------------------------------------- copying
+// Numbers given to the copies of one selected record.
+struct CopyNumbers {
+  int person = 0, group = 0, address = 0;
+};
+
+// The numbers of a linked copy of `source` (a pedigree record's bytes) into a
+// target holding the given counts. A group or address link is carried over
+// only when it names a record of the source file (1 to source_groups /
+// source_addresses); any other link gives the copy a 0 link.
+CopyNumbers number_linked_copy(std::string_view source, int target_persons, int target_groups,
+                               int target_addresses, int source_groups, int source_addresses);
+// Whether a linked copy with these numbers still fits in the target files.
+bool copy_fits(const CopyNumbers& n);
+
+// The records to write. Bytes that are not links are copied unchanged.
+std::string copied_person(std::string_view source, const CopyNumbers& n);
+// copy_kind 1: all 29 links 0 but the owner (new person) and the address;
+// copy_kind 2: links kept as they are.
+std::string copied_group(std::string_view source, int copy_kind, const CopyNumbers& n);
+std::string copied_address(std::string_view source, const CopyNumbers& n);
+
+// The link values a person record carries to its group and address records.
+int person_group_link(std::string_view person);
+int person_address_link(std::string_view person);
+
+// A file name as the run log shows it: the last three characters replaced by
+// "PED/GRP/ADR" (names of three characters or less stay; so does a "GDC"
+// ending when keep_gdc is set).
+std::string log_file_label(std::string_view name, bool keep_gdc);
+
+}  // namespace gnx::convert

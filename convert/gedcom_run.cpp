@@ -1,0 +1,428 @@
+#include "convert/gedcom_run.h"
+
+#include "dbfiles/database.h"
+#include "dbfiles/fields.h"
+#include "dbfiles/info_file.h"
+#include "framework/numbers.h"
+
+namespace gnx::convert {
+
+const char* const kSenderLabels[8] = {
+    "Sender's Name....(40)", "Address Line 1...(40)", "Address Line 2...(40)", "Address Line 3...(40)",
+    "Phone Number.....(40)", "Message Line 1...(40)", "Message Line 2...(40)", "Message Line 3...(40)",
+};
+
+namespace {
+
+constexpr int kCtrlF10 = 103;
+
+void blank_row(Runtime& rt, int row) {
+  rt.locate(row, 1);
+  rt.print_text(std::string(79, ' '));
+}
+
+std::string info_text(const DatabaseModule& m, InfoLine line) { return m.il(static_cast<int>(line)); }
+
+}  // namespace
+
+void close_gedcom_files(Runtime& rt) {
+  for (int n : {kGedcomFileNo, kListingFileNo})
+    if (rt.is_open(n)) rt.close_file(n);
+}
+
+// ---------------------------------------------------------------- listing
+void list_gedcom_file(Module& m, const std::string& path) {
+  Runtime& rt = m.rt;
+  bool to_printer = true;
+  for (;;) {
+    to_printer = true;
+    blank_row(rt, 25);
+    rt.locate(25, 5);
+    rt.print_text("Align and Turn on Printer, Press <Enter> ");
+    const Key k = m.wait_any_key();
+    if (k == "\x1b") {
+      blank_row(rt, 25);
+      return;
+    }
+    if (k == "S") {
+      to_printer = false;
+      break;
+    }
+    if (k == "\r") {
+      blank_row(rt, 25);
+      rt.locate(25, 5);
+      rt.print_text("Printing in Progress, Press <Esc> to Abort . . . ");
+      break;
+    }
+    rt.beep();
+  }
+
+  close_gedcom_files(rt);
+  rt.open_text_input(path, kGedcomFileNo);
+  int printed_lines_on_page = 0;
+  if (to_printer) {
+    rt.open_text_output("LPT1:", kListingFileNo);
+    rt.write_line(kListingFileNo, "");
+    rt.write_line(kListingFileNo, "");
+    printed_lines_on_page = 2;
+  } else {
+    rt.clear_screen();
+  }
+  for (;;) {
+    if (m.entry.esc_pressed()) break;
+    if (rt.at_end(kGedcomFileNo)) break;
+    const std::string line = fit(rt.read_line(kGedcomFileNo), 79);
+    if (!to_printer) {
+      rt.print_line(line);
+      continue;
+    }
+    rt.write_line(kListingFileNo, line);
+    if (++printed_lines_on_page > 60) {
+      rt.write_text(kListingFileNo, "\f");
+      rt.write_line(kListingFileNo, "");
+      rt.write_line(kListingFileNo, "");
+      printed_lines_on_page = 2;
+    }
+  }
+  if (to_printer) {
+    rt.write_text(kListingFileNo, "\f");
+  } else {
+    rt.locate(25, 1);
+    rt.read_line_prompt("Press <Enter> ");
+  }
+  close_gedcom_files(rt);
+  blank_row(rt, 25);
+}
+
+// ---------------------------------------------------------------- sender form
+bool sender_form(Module& m, SenderForm& form, bool display_only) {
+  Runtime& rt = m.rt;
+  auto show_line = [&](std::size_t k) {
+    const int row = 11 + static_cast<int>(k);
+    rt.locate(row, 5);
+    rt.print_text(std::string(kSenderLabels[k]) + std::string(40, ' '));
+    rt.locate(row, 27);
+    rt.print_text(form[k]);
+    rt.locate(row, 27);
+  };
+  if (display_only) {
+    for (std::size_t k = 0; k < 8; ++k) show_line(k);
+    return true;
+  }
+  auto title = [&] {
+    rt.locate(9, 5);
+    rt.print_text("CD Module, GEDCOM EXPORT Routine:");
+  };
+  auto entry_mode = [&](bool on) {
+    m.entry.upper_case = !on;
+    m.entry.show_position = on;
+    m.entry.allow_redo_key = on;
+  };
+  rt.locate(20, 5);
+  rt.print_text("       (<Ctrl-F10>=Redo, <Esc>=Exit to Main Menu)");
+  title();
+  for (;;) {
+    std::size_t k = 0;
+    while (k < 8) {
+      show_line(k);
+      entry_mode(true);
+      m.enter_text(static_cast<int>(kSenderWidth));
+      entry_mode(false);
+      if (m.entry.last_key == "\x1b") return false;
+      const bool typed = !m.entry.typed_text.empty();
+      if (m.entry.redo_pressed == "1") {
+        rt.beep();
+        if (typed) continue;
+        if (k > 0) {
+          --k;
+        } else {
+          title();
+        }
+        continue;
+      }
+      if (typed) form[k] = clean_text(m.entry.typed_text);
+      ++k;
+    }
+    for (;;) {
+      rt.locate(20, 5);
+      rt.print_text("  <-----<Ctrl-F10>=Redo, <Esc>=Exit to Main Menu, <Enter>=Continue ");
+      m.entry.show_position = true;
+      m.entry.allow_redo_key = true;
+      const Key key = m.wait_any_key();
+      entry_mode(false);
+      if (key == "\x1b") return false;
+      if (m.entry.redo_pressed == "1" || scan_code(key) == kCtrlF10) {
+        title();
+        break;
+      }
+      if (key == "\r") return true;
+      rt.beep();
+    }
+  }
+}
+
+// ---------------------------------------------------------------- settings
+ExportSettings export_settings_of(const DatabaseModule& m) {
+  ExportSettings s;
+  s.date_format = m.date_format;
+  s.file_option = m.file_option;
+  s.lds = lds_fields_enabled(m.lds_option);
+  s.optional_dates = optional_group_dates(info_text(m, InfoLine::info_extra_usage));
+  s.log_id_identifier = log_id_is_identifier(info_text(m, InfoLine::info_extra_usage));
+  return s;
+}
+
+ImportSettings import_settings_of(const DatabaseModule& m) {
+  ImportSettings s;
+  s.date_format = m.date_format;
+  s.file_option = m.file_option;
+  s.lds = lds_fields_enabled(m.lds_option);
+  s.default_sex = info_text(m, InfoLine::info_default_sex);
+  s.optional_dates = optional_group_dates(info_text(m, InfoLine::info_extra_usage));
+  s.optional_text = import_fills_optional_dates(info_text(m, InfoLine::info_extra_usage2));
+  s.fill_char = text_fill_char(info_text(m, InfoLine::info_fill_style));
+  s.date_fill_style = info_text(m, InfoLine::info_date_fill_style);
+  return s;
+}
+
+// ---------------------------------------------------------------- export
+long write_gedcom_file(DatabaseModule& m, const std::string& path, const SenderForm& form,
+                       const ExportSelection& selection) {
+  Runtime& rt = m.rt;
+  rt.clear_screen();
+  rt.print_line(m.record_texts.esc_abort);
+  rt.print_line();
+
+  close_gedcom_files(rt);
+  rt.open_text_output(path, kGedcomFileNo);
+  for (int n : {kPedigreeFileNo, kGroupFileNo, kAddressFileNo})
+    if (rt.is_open(n)) rt.close_file(n);
+  m.open_database_files();
+
+  const ExportSettings settings = export_settings_of(m);
+  long lines_written = 0;
+  auto write = [&](const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) {
+      rt.write_text(kGedcomFileNo, line + kGedcomLineEnd);
+      ++lines_written;
+    }
+  };
+  write(header_lines(form));
+  for (int i = selection.first; i <= selection.last; ++i) {
+    const int number = selection.record_of(i);
+    const PedigreeRecord person = read_person(rt, number);
+    // A person without a group or address record of its own gets the lines
+    // of an empty record, never the values of the person before it.
+    GroupRecord group = blank_group();
+    AddressRecord address = blank_address();
+    if (settings.has_group() && person.group_record >= 1 && person.group_record <= m.group_count)
+      group = read_group(rt, person.group_record);
+    if (settings.has_address() && person.address_record >= 1 && person.address_record <= m.address_count)
+      address = read_address(rt, person.address_record);
+    const bool stop = m.entry.esc_pressed();
+    rt.print_text(num_print(number));
+    write(person_lines(person, group, address, settings));
+    if (stop) break;
+  }
+  rt.write_text(kGedcomFileNo, count_line(lines_written) + kGedcomLineEnd);
+  ++lines_written;
+  rt.close_file(kGedcomFileNo);
+  return lines_written;
+}
+
+// ---------------------------------------------------------------- import
+namespace {
+
+// The lines of a file opened on the run-time.
+class RuntimeLineSource : public LineSource {
+ public:
+  RuntimeLineSource(Runtime& rt, int fileno) : rt_(rt), fileno_(fileno) {}
+  bool at_end() override { return rt_.at_end(fileno_); }
+  std::string read_line() override { return rt_.read_line(fileno_); }
+
+ private:
+  Runtime& rt_;
+  int fileno_;
+};
+
+}  // namespace
+
+bool read_gedcom_persons(Runtime& rt, const std::string& path, const ImportSettings& settings,
+                         const std::function<bool(GedcomReader&)>& store) {
+  close_gedcom_files(rt);
+  rt.open_text_input(path, kGedcomFileNo);
+  RuntimeLineSource source(rt, kGedcomFileNo);
+  GedcomReader reader(source, settings);
+  for (;;) {
+    reader.read_person();
+    if (!(reader.end_of_input && !reader.individual_seen)) {
+      if (!store(reader)) break;
+    }
+    if (reader.end_of_input) break;
+  }
+  rt.close_file(kGedcomFileNo);
+  return reader.individual_seen;
+}
+
+bool import_fits(int person_count, int group_count, int address_count, int file_option) {
+  if (person_count >= kMaxRecordCount) return false;
+  if (has_group_file(file_option) && group_count >= kMaxRecordCount) return false;
+  if (has_address_file(file_option) && address_count >= kMaxRecordCount) return false;
+  return true;
+}
+
+ImportedRecords build_imported_records(const GedcomReader& reader, const ImportCounts& counts, int file_option) {
+  ImportedRecords out;
+  out.person_number = counts.persons + 1;
+  out.group_number = has_group_file(file_option) && reader.person.group_record > 0 ? counts.groups + 1 : 0;
+  out.address_number = has_address_file(file_option) && reader.person.address_record > 0 ? counts.addresses + 1 : 0;
+
+  out.person = reader.person;
+  out.person.record_number = static_cast<int16_t>(out.person_number);
+  out.person.father = out.person.mother = 0;
+  out.person.group_record = static_cast<int16_t>(out.group_number);
+  out.person.address_record = static_cast<int16_t>(out.address_number);
+  out.person.spouse_1 = out.person.spouse_2 = out.person.spouse_3 = 0;
+  out.person.extra_link_1 = out.person.extra_link_2 = out.person.extra_link_3 = 0;
+
+  out.group = reader.group;
+  out.group.record_number = static_cast<int16_t>(out.group_number);
+  out.group.group_links.fill(0);
+  out.group.set_group_link(GroupRecord::kOwnerLink, static_cast<int16_t>(out.person_number));
+  out.group.set_group_link(GroupRecord::kAddressLink, static_cast<int16_t>(out.address_number));
+
+  out.address = reader.address;
+  out.address.record_number = static_cast<int16_t>(out.address_number);
+  out.address.person_record = static_cast<int16_t>(out.person_number);
+  out.address.group_record = static_cast<int16_t>(out.group_number);
+  return out;
+}
+
+std::string log_label(const std::string& name) {
+  if (name.size() <= 3) return name;
+  const std::string tail = name.substr(name.size() - 3);
+  if (tail == "GDC") return name;
+  return name.substr(0, name.size() - 3) + "PED/GRP/ADR";
+}
+
+ImportLog::ImportLog(Runtime& rt, bool to_printer, std::string source_label, std::string target_label)
+    : rt_(rt), to_printer_(to_printer), source_label_(std::move(source_label)), target_label_(std::move(target_label)) {}
+
+void ImportLog::heading() {
+  if (lines_on_page > 0) return;
+  if (new_page) rt_.write_text(kImportLogFileNo, "\f");
+  ++page_number;
+  rt_.write_line(kImportLogFileNo, "");
+  rt_.write_line(kImportLogFileNo, "KINSTEMWEAVERS, CD MODULE, DATE:" + rt_.today() + ", TIME:" + rt_.time_now() +
+                                       ", PAGE:" + num_print(page_number));
+  rt_.write_line(kImportLogFileNo, "");
+  rt_.write_line(kImportLogFileNo, "Copying From: " + source_label_ + ", to Target: " + target_label_);
+  rt_.write_line(kImportLogFileNo, "");
+  lines_on_page = 5;
+}
+
+void ImportLog::person(const std::string& identifier, int person_number, int group_number, int address_number) {
+  const std::string line =
+      print_using("From_: (GEDCOM II REC_:\\            \\   To_: (PED #####  GRP #####  ADR #####)",
+                  {identifier, person_number, group_number, address_number});
+  rt_.write_line(kImportLogFileNo, line);
+  if (++lines_on_page >= 64) {
+    lines_on_page = 0;
+    new_page = true;
+    heading();
+    new_page = false;
+  }
+  if (to_printer_) rt_.print_line(line);
+}
+
+void ImportLog::end() {
+  if (to_printer_) rt_.write_text(kImportLogFileNo, "\f");
+}
+
+bool ask_log_device(Module& m, bool& to_printer) {
+  Runtime& rt = m.rt;
+  for (;;) {
+    rt.clear_screen();
+    rt.print_text("    Align and turn on printer, press <Enter> to begin or <Esc> to Exit ");
+    const Key k = m.wait_any_key();
+    rt.print_line();
+    if (k == "\x1b") return false;
+    if (k == "\r" || k == "S") {
+      to_printer = k == "\r";
+      return true;
+    }
+    rt.beep();
+  }
+}
+
+bool import_gedcom_file(DatabaseModule& m, const std::string& path,
+                        const std::function<void(const ImportCounts&)>& after_person) {
+  Runtime& rt = m.rt;
+  // The target is the current database: its info file read afresh.
+  m.file_table[6] = m.info_file;
+  m.read_lines_file(6, kInfoLineCount);
+  std::vector<std::string> target(m.work_lines.begin() + 1, m.work_lines.begin() + 1 + kInfoLineCount);
+  const CountsRead read = read_counts(target);
+  ImportCounts counts{read.counts.person_count, read.counts.group_count, read.counts.address_count};
+
+  bool to_printer = true;
+  if (!ask_log_device(m, to_printer)) return false;
+  m.normal_colours();
+  rt.clear_screen();
+  rt.print_line(m.record_texts.esc_abort);
+  rt.print_line();
+  if (rt.is_open(kImportLogFileNo)) rt.close_file(kImportLogFileNo);
+  rt.open_text_output(to_printer ? "LPT1:" : "SCRN:", kImportLogFileNo);
+  rt.print_line();
+  ImportLog log(rt, to_printer, log_label(path), log_label(m.info_file));
+  log.heading();
+
+  for (int n : {kPedigreeFileNo, kGroupFileNo, kAddressFileNo})
+    if (rt.is_open(n)) rt.close_file(n);
+  m.open_database_files();
+  const int option = m.file_option;
+  after_person(counts);
+  read_gedcom_persons(rt, path, import_settings_of(m), [&](GedcomReader& reader) {
+    // Record numbers end at 32767: stop before a person that would pass it,
+    // keeping what was written and its counts.
+    if (!import_fits(counts.persons, counts.groups, counts.addresses, option)) {
+      rt.beep();
+      rt.print_line();
+      rt.print_text(kImportFullMessage);
+      m.wait_any_key();
+      rt.print_line();
+      return false;
+    }
+    const ImportedRecords rec = build_imported_records(reader, counts, option);
+    write_person(rt, rec.person_number, rec.person);
+    ++counts.persons;
+    if (rec.group_number > 0) {
+      write_group(rt, rec.group_number, rec.group);
+      ++counts.groups;
+    }
+    if (rec.address_number > 0) {
+      write_address(rt, rec.address_number, rec.address);
+      ++counts.addresses;
+    }
+    after_person(counts);
+    log.person(reader.person_identifier, rec.person_number, rec.group_number, rec.address_number);
+    return !m.entry.esc_pressed();
+  });
+  log.end();
+  rt.close_file(kImportLogFileNo);
+
+  // The new counts, today's date and the time into the info file. The
+  // module's own counts follow, so later jobs of this run see the persons.
+  set_info_counts(target, RecordCounts{static_cast<int16_t>(counts.persons), static_cast<int16_t>(counts.groups),
+                                       static_cast<int16_t>(counts.addresses)},
+                  rt.today(), rt.time_now());
+  for (int i = 1; i <= kInfoLineCount; ++i) m.work_lines[static_cast<std::size_t>(i)] = target[static_cast<std::size_t>(i - 1)];
+  m.rewrite_lines_file(6, kInfoLineCount);
+  for (int i : {16, 17, 18, 19, 20}) m.info_lines[static_cast<std::size_t>(i)] = target[static_cast<std::size_t>(i - 1)];
+  m.person_count = counts.persons;
+  m.group_count = counts.groups;
+  m.address_count = counts.addresses;
+  return true;
+}
+
+}  // namespace gnx::convert

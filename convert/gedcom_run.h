@@ -1,0 +1,117 @@
+// The screen and file work of the GEDCOM jobs that does not depend on the
+// rest of the Convert Database module: the listing, the sender's form, the
+// writing of an export file and the reading loop of an import.
+#pragma once
+#include <functional>
+#include <string>
+
+#include "convert/gedcom_format.h"
+#include "framework/db_module.h"
+
+namespace gnx::convert {
+
+// File numbers of the GEDCOM file and of the printer during a listing.
+inline constexpr int kGedcomFileNo = 20;
+inline constexpr int kListingFileNo = 21;
+
+// The labels of the sender's form, 21 characters each.
+extern const char* const kSenderLabels[8];
+
+// The printer-or-screen question and the listing of the file at `path`;
+// returns to the caller with row 25 blank.
+void list_gedcom_file(Module& m, const std::string& path);
+
+// The sender's form on rows 11 to 18. With display_only it shows the values
+// and returns true; otherwise it takes the entries and the closing prompt and
+// returns false when the user pressed Esc.
+bool sender_form(Module& m, SenderForm& form, bool display_only);
+
+// The export settings and import settings of the current database.
+ExportSettings export_settings_of(const DatabaseModule& m);
+ImportSettings import_settings_of(const DatabaseModule& m);
+
+// The persons of an export: loop indexes first..last, each mapped to a
+// pedigree record number.
+struct ExportSelection {
+  int first = 1;
+  int last = 0;
+  std::function<int(int)> record_of = [](int i) { return i; };
+};
+
+// Writes the export file: the abort line, then the header, each selected
+// person's records (showing its number) and the count line. Esc stops after
+// the person being written; the file is complete either way. Returns the
+// number of lines written.
+long write_gedcom_file(DatabaseModule& m, const std::string& path, const SenderForm& form,
+                       const ExportSelection& selection);
+
+// Reads the GEDCOM file at `path` person by person and hands every person
+// to `store` (which builds, writes and logs its records); reading stops when
+// `store` returns false or the input ends. Returns whether any individual
+// record was met.
+bool read_gedcom_persons(Runtime& rt, const std::string& path, const ImportSettings& settings,
+                         const std::function<bool(GedcomReader&)>& store);
+
+// Whether one more imported person (with a group and an address record when
+// the database uses those files) still fits under the largest record number.
+bool import_fits(int person_count, int group_count, int address_count, int file_option);
+
+// ---------------------------------------------------------------- import run
+inline constexpr int kImportLogFileNo = 22;
+
+struct ImportCounts {
+  int persons = 0, groups = 0, addresses = 0;
+};
+
+// One imported person's records as they are written: numbered after the
+// counts, linked only to each other.
+struct ImportedRecords {
+  PedigreeRecord person;
+  GroupRecord group;
+  AddressRecord address;
+  int person_number = 0, group_number = 0, address_number = 0;
+};
+ImportedRecords build_imported_records(const GedcomReader& reader, const ImportCounts& counts, int file_option);
+
+// The run log of an import: headings of five lines, 64 lines a page, one
+// line per person (also shown on the screen when it goes to the printer).
+class ImportLog {
+ public:
+  ImportLog(Runtime& rt, bool to_printer, std::string source_label, std::string target_label);
+  void heading();
+  void person(const std::string& identifier, int person_number, int group_number, int address_number);
+  void end();  // a form feed on the printer
+  int lines_on_page = 0;
+  int page_number = 0;
+  bool new_page = false;
+
+ private:
+  Runtime& rt_;
+  bool to_printer_;
+  std::string source_label_, target_label_;
+};
+
+// The log label of a file name: its last three characters replaced by
+// "PED/GRP/ADR" (unless they are "GDC").
+std::string log_label(const std::string& name);
+
+// "Align and turn on printer" question; false on Esc, else the log goes to
+// the printer (Enter) or the screen (S).
+bool ask_log_device(Module& m, bool& to_printer);
+
+// The import after its dialogue: re-reads the current info file (file-table
+// entry 6) for the counts, takes the log device, reads `path` and appends
+// every person. `after_person` is told the counts after each person written
+// (the caller keeps them for the rewrite when an error stops the run).
+// Returns false when the user left at the log question.
+bool import_gedcom_file(DatabaseModule& m, const std::string& path,
+                        const std::function<void(const ImportCounts&)>& after_person);
+
+// The message shown when the database cannot take another person.
+inline constexpr std::string_view kImportFullMessage =
+    "***** DATABASE FULL: 32767 RECORDS, IMPORT STOPPED. Press <Enter> ";
+
+// Closes the file numbers of the GEDCOM jobs if they are open.
+void close_gedcom_files(Runtime& rt);
+
+}  // namespace gnx::convert

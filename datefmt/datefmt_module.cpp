@@ -1,0 +1,255 @@
+#include "datefmt/datefmt_module.h"
+
+#include "datefmt/conversion.h"
+#include "dbfiles/database.h"
+#include "dbfiles/info_file.h"
+#include "dbfiles/records.h"
+#include "framework/dates.h"
+#include "framework/numbers.h"
+
+namespace gnx::datefmt {
+
+namespace {
+
+int info_int(const std::string& text) {
+  try {
+    return static_cast<int>(val(text));
+  } catch (const BasicError&) {
+    return 0;
+  }
+}
+
+const char* const kKeepLines[] = {
+    "1.......To keep format 1 but clean up date fields",
+    "2.......To keep format 2 but clean up date fields",
+    "3.......To keep format 3 but clean up date fields",
+    "4.......To keep format 4 but clean up date fields",
+};
+
+}  // namespace
+
+DateFormatModule::DateFormatModule(Runtime& runtime) : DatabaseModule(runtime, ModuleCode::CF), printer(*this) {}
+
+// ------------------------------------------------------------ start-up
+void DateFormatModule::prepare() {
+  printer.print_file_dir = db_drive + db_path;
+  restart_menu();
+}
+
+void DateFormatModule::apply_info_lines() {
+  lds_option = il(8) == "Y" ? il(7) : pl(14);
+  date_format = il(2) == "Y" ? il(1) : pl(13);
+  person_count = info_int(il(18));
+  group_count = info_int(il(19));
+  address_count = info_int(il(20));
+  if (il(6) == "Y") {
+    colour_fg = info_int(il(3));
+    colour_bg = info_int(il(4));
+    colour_border = info_int(il(5));
+    normal_colours();
+    rt.clear_screen();
+  }
+}
+
+void DateFormatModule::restart_menu() {
+  // 1. The info file afresh (a completed run has just rewritten it).
+  current_file = 2;
+  read_lines_file(2, info_line_count);
+  for (int i = 1; i <= info_line_count; ++i) info_lines[static_cast<size_t>(i)] = work_lines[static_cast<size_t>(i)];
+  apply_info_lines();
+  // 2.
+  current_format_name = date_format_name(date_format);
+  // 3. The printer of program information line 9 with the start values.
+  printer.start_up();
+  // 4.
+  open_files();
+}
+
+void DateFormatModule::resume_menu() {
+  if (in_run_) {
+    in_run_ = false;
+    if (extra_dates == "YES") lds_option = kept_lds_option_;
+  }
+  printer.set_start_values();
+  open_files();
+}
+
+void DateFormatModule::open_files() {
+  rt.close_file(kPedigreeChannel);
+  rt.close_file(kGroupChannel);
+  file_table[11] = pedigree_file;
+  file_table[12] = group_file;
+  current_file = 11;
+  int saved = step;
+  step = kStepDatabaseOpen;
+  open_pedigree_file(rt, pedigree_file, kPedigreeChannel);
+  // A database without a group file has no group dates; the file is not made.
+  current_file = 12;
+  group_open_ = rt.exists(group_file);
+  if (group_open_) open_group_file(rt, group_file, kGroupChannel);
+  step = saved;
+  current_file = 2;
+}
+
+// ------------------------------------------------------------ main menu
+void DateFormatModule::convert_date_menu() {
+  rt.clear_screen();
+  draw_banner();
+  draw_menu_frame();
+  rt.locate(9, 5);
+  rt.print_text("Convert Date Format Module Main Menu: (Current Database: " + db_name + ")");
+  rt.locate(11, 5);
+  rt.print_text(kDateFormatsSummary);
+  rt.locate(12, 5);
+  rt.print_text("Date format currently in effect is " + date_format + ": " + current_format_name);
+  for (int f = 1; f <= 4; ++f) {
+    const std::string code = std::to_string(f);
+    rt.locate(13 + f, 5);
+    if (code == date_format)
+      rt.print_text(kKeepLines[f - 1]);
+    else
+      rt.print_text(code + ".......To change from format " + date_format + " to format " + code);
+  }
+  rt.locate(18, 5);
+  rt.print_line("Esc.....Return to GNX Modules Menu ");
+  rt.print_line();
+  const std::string k = menu_choice("1234");
+  if (k == "\x1b") {
+    exit_prompt();
+    return;
+  }
+  target_format = k;
+  extra_dates = optional_group_dates(il(36)) ? "YES" : "NOT";
+  for (;;) {
+    rt.locate(24, 1);
+    rt.print_text(std::string(79, ' '));
+    rt.locate(25, 1);
+    rt.print_text(std::string(79, ' '));
+    rt.locate(24, 1);
+    rt.print_text(" MAKE SURE YOU HAVE BACKED UP YOUR FILES BEFORE PROCEEDING!");
+    rt.locate(25, 1);
+    rt.print_text(" Press <Esc> to Exit or <Enter> to Begin the Conversion   ");
+    const std::string key = wait_any_key();
+    if (key == "\x1b") return;
+    if (key == "\r") {
+      conversion_run(target_format);
+      restart_menu();
+      return;
+    }
+    rt.beep();
+  }
+}
+
+void DateFormatModule::before_exit_prompt() {
+  // The printer is left in its ordinary modes once something was printed.
+  printer.reset_on_leaving();
+  rt.clear_screen();
+  rt.close_all();
+}
+
+void DateFormatModule::exit_stay() {
+  rt.clear_screen();
+  resume_menu();
+}
+
+// ------------------------------------------------------------ the run
+void DateFormatModule::conversion_run(const std::string& target) {
+  step = kStepRun;
+  in_run_ = true;
+  // 1.
+  if (extra_dates == "YES") {
+    kept_lds_option_ = lds_option;
+    lds_option = "LDS";
+  }
+  // 2.
+  printer.reset_before_run();
+  printer.select_printer_codes();
+  printer.send_printer_codes();
+  rt.clear_screen();
+  // 3.
+  target_format = target;
+  target_format_name = date_format_name(target_format);
+  // 4. and 5.
+  step = kStepConvertPedigree;
+  convert_file(false);
+  printer.page_eject();
+  step = kStepConvertGroup;
+  convert_file(true);
+  printer.page_eject();
+  // 6.
+  date_format = target_format;
+  if (extra_dates == "YES") lds_option = kept_lds_option_;
+  in_run_ = false;
+  // 7.
+  step = kStepInfoRewrite;
+  info_lines[2] = "Y";
+  info_lines[1] = target_format;
+  for (int i = 1; i <= info_line_count; ++i) work_lines[static_cast<size_t>(i)] = info_lines[static_cast<size_t>(i)];
+  current_file = 2;
+  rewrite_lines_file(2, info_line_count);
+  step = kStepMainMenu;
+}
+
+void DateFormatModule::page_heading(const std::string& file_name) {
+  ++page_number_;
+  printer.print_line();
+  printer.print_line();
+  printer.print_line(heading_line(file_name, rt.today(), page_number_));
+  printer.print_line();
+  line_count_ = 4;
+  printer.state.printed = true;
+}
+
+void DateFormatModule::convert_file(bool group) {
+  const std::string& name = group ? group_file : pedigree_file;
+  const int channel = group ? kGroupChannel : kPedigreeChannel;
+  const bool lds = group && lds_option == "LDS";
+  const bool to_screen = printer.state.to_screen;
+  // 1.
+  rt.clear_screen();
+  rt.print_line("Converting " + name + " from format " + date_format + " to format" +
+                num_print(info_int(target_format)) + ":" + target_format_name);
+  rt.print_line();
+  rt.print_line("DO NOT INTERRUPT UNTIL FINISHED!!");
+  rt.print_line();
+  // 2.
+  page_number_ = 0;
+  line_count_ = 0;
+  if (group && !group_open_) return;
+  const ConversionRule rule{date_format, target_format, fill_style()};
+  const long last = 32767;  // record numbers are 16-bit
+  for (long n = 1; n <= last; ++n) {
+    std::string record = rt.get_record(channel, n);
+    if (record[0] == '\0') break;
+    if (group && is_text_group(record)) {
+      rt.print_line(num_print(static_cast<double>(n)) + "TYPE " + record[0]);
+      continue;
+    }
+    if (page_number_ == 0) {
+      page_heading(name);
+    } else if (line_count_ > printer.state.eject_line) {
+      printer.page_eject();
+      page_heading(name);
+    }
+    auto show = [&](const std::string& rec, const char* word) {
+      const std::vector<std::string> dates = group ? group_dates(rec, lds) : pedigree_dates(rec);
+      if (!to_screen) {
+        const std::vector<std::string> progress = group ? group_progress_dates(rec, lds) : dates;
+        rt.print_line(progress_line(n, progress, word));
+      }
+      printer.print_line(listing_line(n, dates, word, !lds));
+      ++line_count_;
+    };
+    show(record, "before");
+    record = group ? convert_group(record, rule, lds) : convert_pedigree(record, rule);
+    show(record, "after");
+    rt.put_record(channel, n, record);
+  }
+}
+
+void run_datefmt(Runtime& rt) {
+  DateFormatModule module(rt);
+  module.run();
+}
+
+}  // namespace gnx::datefmt

@@ -1,0 +1,70 @@
+// GNXDATEF, Convert Date Format: rewrites every date of the current database
+// from its date format to another one (or cleans them up in the same format),
+// with a before-and-after listing.
+#pragma once
+#include <string>
+
+#include "framework/db_module.h"
+#include "framework/printer.h"
+
+namespace gnx::datefmt {
+
+// File numbers of the data files while the module runs.
+inline constexpr int kPedigreeChannel = 1;
+inline constexpr int kGroupChannel = 2;
+
+// The module's own steps (the trap tells them apart in its messages).
+enum DateStep : int {
+  kStepRestart = kStepModule + 1,
+  kStepRun = kStepModule + 2,
+  kStepConvertPedigree = kStepModule + 3,
+  kStepConvertGroup = kStepModule + 4,
+  kStepInfoRewrite = kStepModule + 5,
+};
+
+class DateFormatModule : public DatabaseModule {
+ public:
+  explicit DateFormatModule(Runtime& rt);
+
+  printer::Printer printer;
+  std::string current_format_name;
+  std::string extra_dates = "NOT";
+  std::string target_format;
+  std::string target_format_name;
+
+  // Re-reads the info file and the printer code file, resets the printer
+  // switches, opens the data files (start-up and after a completed run).
+  void restart_menu();
+  // Printer switches to their start values and the data files opened again,
+  // without reading any file (after a trapped failure, Esc at the exit prompt).
+  void resume_menu();
+  // The main menu (one pass).
+  void convert_date_menu();
+  // The whole run to `target` ("1" to "4").
+  void conversion_run(const std::string& target);
+
+ protected:
+  void prepare() override;
+  void main_menu() override { convert_date_menu(); }
+  void exit_stay() override;
+  void before_exit_prompt() override;
+  void on_main_menu_resume() override { resume_menu(); }
+
+ private:
+  void apply_info_lines();
+  void open_files();
+  void convert_file(bool group);
+  void page_heading(const std::string& file_name);
+  void listing_pair(long n, std::string& record, bool group);
+  std::string fill_style() const { return il(42); }
+
+  int page_number_ = 0;
+  int line_count_ = 0;
+  bool group_open_ = false;
+  bool in_run_ = false;
+  std::string kept_lds_option_;
+};
+
+void run_datefmt(Runtime& rt);
+
+}  // namespace gnx::datefmt

@@ -1,0 +1,4 @@
+#include "datefmt/datefmt_module.h"
+#include "framework/runtime/program_main.h"
+
+int main(int argc, char** argv) { return gnx::program_main(argc, argv, gnx::datefmt::run_datefmt); }

@@ -1,0 +1,97 @@
+#include "framework/record_list_io.h"
+
+#include <vector>
+
+#include "dbfiles/fields.h"
+#include "framework/numbers.h"
+
+namespace gnx {
+
+void load_record_list(Module& m, RecordList& list) {
+  Runtime& rt = m.rt;
+  std::vector<int16_t> read;
+  try {
+    rt.close_file(kRecordListChannel);
+    rt.open_random(m.record_list_file, kRecordListChannel, static_cast<int>(kRecordListEntryLength));
+    const long records = rt.file_length(kRecordListChannel) / static_cast<long>(kRecordListEntryLength);
+    for (long k = 1; k <= records; ++k) {
+      const int16_t value = get_int16(rt.get_record(kRecordListChannel, k), 0);
+      if (!record_list_takes(value, read.size())) break;
+      read.push_back(value);
+    }
+  } catch (const BasicError&) {
+    // A failing read ends the list where it is.
+  }
+  try {
+    rt.close_file(kRecordListChannel);
+  } catch (const BasicError&) {
+  }
+  list.take(std::move(read));
+}
+
+void offer_record_list(Module& m, RecordList& list) {
+  Runtime& rt = m.rt;
+  const bool cd = m.module_code == ModuleCode::CD;
+  m.file_table[8] = m.record_list_file;
+  if (cd) rt.clear_screen();
+  try {
+    if (!rt.exists(m.record_list_file)) return;
+  } catch (const BasicError&) {
+    return;
+  }
+  const std::string rest = cd ? ".ARR, D to delete it, <Esc> to Ignore it " : ".ARR file, D to delete it, <Esc> to Ignore it ";
+  for (;;) {
+    rt.print_line();
+    rt.print_text("Press L to load " + m.db_name + rest);
+    const std::string key = m.wait_any_key();
+    rt.print_line();
+    if (key == "\x1b") return;
+    if (key == "D" || key == "d") {
+      try {
+        rt.delete_file(m.record_list_file);
+      } catch (const BasicError&) {
+        return;
+      }
+      rt.print_line();
+      rt.print_line(m.record_list_file + " deleted...");
+      if (cd) m.timed_pause();
+      return;
+    }
+    if (key == "L" || key == "l") {
+      load_record_list(m, list);
+      return;
+    }
+    rt.beep();
+  }
+}
+
+void save_record_list(Module& m, std::span<const int16_t> numbers, RecordListSave& state, bool first) {
+  Runtime& rt = m.rt;
+  const int row = rt.cursor_row(), col = rt.cursor_col();
+  m.file_table[8] = m.record_list_file;
+  m.current_file = 8;
+  rt.close_file(kRecordListChannel);
+  if (first) {
+    rt.locate(25, 5);
+    rt.print_text("Saving PED numbers in " + m.record_list_file + "...");
+    // Open, close, delete: a missing old file is no error this way.
+    rt.open_random(m.record_list_file, kRecordListChannel, static_cast<int>(kRecordListEntryLength));
+    rt.close_file(kRecordListChannel);
+    rt.delete_file(m.record_list_file);
+    state.records_written = 0;
+  } else {
+    rt.locate(25, 5);
+    rt.print_text("Saving PED numbers in " + m.record_list_file);
+  }
+  rt.open_random(m.record_list_file, kRecordListChannel, static_cast<int>(kRecordListEntryLength));
+  for (int16_t n : record_list_entries(numbers)) {
+    rt.put_record(kRecordListChannel, state.records_written + 1, int16_bytes(n));
+    ++state.records_written;
+    rt.locate(25, 70);
+    rt.print_text(num_str(state.records_written) + num_str(n));
+  }
+  rt.close_file(kRecordListChannel);
+  rt.locate(row, col);
+}
+
+}  // namespace gnx

@@ -1,0 +1,38 @@
+// The entry points of the fuzz targets, shared by the libFuzzer programs
+// (tests/fuzz/fuzz_*.cpp) and by the corpus replay of the reliability tests.
+// Each takes any bytes, runs one reader over them, checks what must hold of
+// its result and returns "" when all held, else what went wrong. Errors the
+// run-time raises on purpose (BasicError) are expected results, not faults.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace gnx::fuzz {
+
+using Entry = std::string (*)(const uint8_t* data, std::size_t size);
+
+// The GEDCOM reader: the first byte picks the import settings, the rest is
+// the file. Every person read must give records of their full lengths.
+std::string gedcom_reader(const uint8_t* data, std::size_t size);
+// The line-file reader: the bytes as a file read by the run-time's text input
+// and as an info file's counts; lines written back read back the same.
+std::string line_file(const uint8_t* data, std::size_t size);
+// The text record reader with the TXT report and the records listing.
+std::string text_record(const uint8_t* data, std::size_t size);
+// The date functions: fields split at byte 0x01 (date, source, target,
+// fill style).
+std::string dates(const uint8_t* data, std::size_t size);
+// The DOS name resolver: the first line is a name, the rest DEVICES.GNX. A
+// resolved name must stay inside its drive's folder.
+std::string dos_name(const uint8_t* data, std::size_t size);
+
+struct NamedEntry {
+  const char* name;  // also the corpus folder: tests/corpus/<name>/
+  Entry entry;
+};
+const std::vector<NamedEntry>& all_entries();
+
+}  // namespace gnx::fuzz

@@ -1,0 +1,318 @@
+// Whole conversion runs of GNXDATEF on a fixture database: the records byte
+// for byte, the info file, the listing with its pages, and stopped runs.
+#include <gtest/gtest.h>
+
+#include "tests/scenario/datefmt/datefmt_fixture.h"
+
+namespace gnx::datefmt::test {
+namespace {
+
+// What the run must make of the fixture, field by field with the date rules.
+Fixture expected_after(const Fixture& f, const std::string& src, const std::string& tgt, const std::string& fill,
+                       bool lds) {
+  Fixture e = f;
+  for (auto& r : e.persons)
+    for (std::size_t off : kPedOffsets) put_date(r, off, convert_date(get_date(r, off), src, tgt, fill));
+  for (auto& r : e.groups) {
+    if (r[0] == 'P' || r[0] == 'C') continue;
+    for (std::size_t off : kGroupAlways) put_date(r, off, convert_date(get_date(r, off), src, tgt, fill));
+    if (!lds) continue;
+    for (std::size_t off : kGroupLds) {
+      const std::string head = get_date(r, off).substr(0, 3);
+      if (off == 163 && (head == "BIC" || head == "bic" || head == "Bic")) continue;
+      put_date(r, off, convert_date(get_date(r, off), src, tgt, fill));
+    }
+  }
+  return e;
+}
+
+TEST(ConversionRun, EveryFormatToEveryFormatByteForByte) {
+  for (const char* fill : {"D", "B", "L"}) {
+    for (int src = 1; src <= 4; ++src) {
+      for (int tgt = 1; tgt <= 4; ++tgt) {
+        const std::string s = std::to_string(src), t = std::to_string(tgt);
+        WorkFolder wf;
+        const Fixture f = make_fixture(src);
+        write_database(wf, f, s, fill);
+        const auto info_before = wf.lines("FAMILY.DBI");
+        {
+          Session session(wf.path(), t + "{ENTER}{ENTER}");
+          EXPECT_EQ(run_cf(session).how, Outcome::kScriptEnd);
+          // Back at the menu with the new format in effect.
+          std::string want = "Date format currently in effect is " + t + ": " + date_format_name(t);
+          EXPECT_EQ(menu_text(session, 12), want.substr(0, want.find_last_not_of(' ') + 1));
+        }
+        SCOPED_TRACE("fill " + std::string(fill) + " from " + s + " to " + t);
+        const Fixture e = expected_after(f, s, t, fill, true);
+        EXPECT_EQ(split(wf.read("FAMILY.PED"), 218), e.persons);
+        EXPECT_EQ(split(wf.read("FAMILY.GRP"), 281), e.groups);
+        auto info = info_before;
+        info[0] = t;
+        info[1] = "Y";
+        EXPECT_EQ(wf.lines("FAMILY.DBI"), info);
+      }
+    }
+  }
+}
+
+TEST(ConversionRun, SpotChecksOfTheDateRules) {
+  // Independent of the date functions: a few fields as the rules give them.
+  WorkFolder wf;
+  const Fixture f = make_fixture(3);
+  write_database(wf, f, "3", "L");
+  {
+    Session session(wf.path(), "1{ENTER}{ENTER}");
+    run_cf(session);
+  }
+  const auto p = split(wf.read("FAMILY.PED"), 218);
+  EXPECT_EQ(get_date(p[0], 44), "02-23-1984");  // 23FEB1984
+  EXPECT_EQ(get_date(p[0], 54), "04-23-1984");  // 23apr1984
+  EXPECT_EQ(get_date(p[0], 64), "MM-Ja-YYYY");  // "Jan": the day passes through
+  EXPECT_EQ(get_date(p[0], 180), "MM-DD-YYYY"); // ..MMM....
+  EXPECT_EQ(get_date(p[0], 190), "MM-DD-YYYY"); // DDMMMYYYY
+  EXPECT_EQ(get_date(p[1], 54), "MM-23-1984");  // 23aPR1984: letters not recognised
+  EXPECT_EQ(get_date(p[1], 64), "MM-05-1900");  // 05XYZ1900
+  EXPECT_EQ(get_date(p[1], 180), "MM-DD-YYYY"); // blank field
+  EXPECT_EQ(get_date(p[1], 190), "12-31-1999"); // 31Dec1999
+  const auto g = split(wf.read("FAMILY.GRP"), 281);
+  EXPECT_EQ(get_date(g[1], 163), "BIC       ");
+}
+
+TEST(ConversionRun, OneToThreeAndBackReturnsEveryCleanDate) {
+  for (const char* fill : {"D", "B", "L"}) {
+    WorkFolder wf;
+    Fixture f = make_fixture(1);
+    // Clean dates only: valid months, "-" separators, this style's placeholders.
+    const std::string d = std::string(fill) == "D" ? ".." : std::string(fill) == "B" ? "  " : "DD";
+    const std::string m = std::string(fill) == "D" ? ".." : std::string(fill) == "B" ? "  " : "MM";
+    const std::string y = std::string(fill) == "D" ? "...." : std::string(fill) == "B" ? "    " : "YYYY";
+    const std::vector<std::string> clean = {"02-23-1984", m + "-" + d + "-" + y, "12-" + d + "-1900",
+                                            m + "-15-" + y, "01-01-2000"};
+    std::size_t k = 0;
+    for (auto& r : f.persons)
+      for (std::size_t off : kPedOffsets) put_date(r, off, clean[k++ % clean.size()]);
+    for (auto& r : f.groups) {
+      for (std::size_t off : kGroupAlways) put_date(r, off, clean[k++ % clean.size()]);
+      for (std::size_t off : kGroupLds)
+        if (get_date(r, off).substr(0, 3) != "BIC") put_date(r, off, clean[k++ % clean.size()]);
+    }
+    write_database(wf, f, "1", fill);
+    {
+      Session there(wf.path(), "3{ENTER}{ENTER}");
+      run_cf(there);
+    }
+    EXPECT_NE(split(wf.read("FAMILY.PED"), 218), f.persons);
+    {
+      Session back(wf.path(), "1{ENTER}{ENTER}");
+      run_cf(back);
+    }
+    EXPECT_EQ(split(wf.read("FAMILY.PED"), 218), f.persons) << fill;
+    EXPECT_EQ(split(wf.read("FAMILY.GRP"), 281), f.groups) << fill;
+  }
+}
+
+TEST(ConversionRun, OptionalGroupDatesFollowLdsAndLine36) {
+  struct Case {
+    const char* line7;
+    const char* line36;
+    bool converted;
+  };
+  for (const Case& c : {Case{"LDS", "", true}, Case{"NO", "DAT", true}, Case{"NO", "LDS", true},
+                        Case{"NO", "", false}, Case{"NO", "OTH", false}}) {
+    WorkFolder wf;
+    const Fixture f = make_fixture(1);
+    write_database(wf, f, "1", "D", c.line7, c.line36);
+    {
+      Session session(wf.path(), "4{ENTER}{ENTER}");
+      run_cf(session);
+    }
+    SCOPED_TRACE(std::string(c.line7) + "/" + c.line36);
+    EXPECT_EQ(split(wf.read("FAMILY.GRP"), 281), expected_after(f, "1", "4", "D", c.converted).groups);
+    EXPECT_EQ(wf.lines("FAMILY.DBI")[6], c.line7);  // the option itself is kept
+  }
+}
+
+TEST(ConversionRun, UnknownFormatCodeLeavesDatesButRecordsTheTarget) {
+  WorkFolder wf;
+  const Fixture f = make_fixture(1);
+  write_database(wf, f, "7", "D");
+  Session session(wf.path(), "2{ENTER}{ENTER}");
+  run_cf(session);
+  EXPECT_EQ(split(wf.read("FAMILY.PED"), 218), f.persons);
+  EXPECT_EQ(wf.lines("FAMILY.DBI")[0], "2");
+}
+
+// ------------------------------------------------------------ the listing
+std::string heading(const std::string& file, int page) {
+  std::string h = "Date Edit of " + file + " as of 12-23-2026";
+  h.resize(54, ' ');
+  return "\r\n\r\n" + h + "Page: " + std::to_string(page) + " \r\n\r\n";
+}
+
+std::string line(long n, const std::vector<std::string>& dates, const std::string& word, bool pad) {
+  std::string num = std::to_string(n);
+  std::string out = std::string(4 - num.size(), ' ') + num + " ";
+  for (auto& d : dates) out += d + " ";
+  std::string w = word;
+  if (pad) {
+    w.resize(10, ' ');
+    w += " ";
+  }
+  return out + w + "\r\n";
+}
+
+std::vector<std::string> ped_listed(const std::string& r) {
+  return {get_date(r, 44), get_date(r, 64), get_date(r, 54), get_date(r, 180), get_date(r, 190)};
+}
+std::vector<std::string> grp_listed(const std::string& r, bool lds) {
+  std::vector<std::string> v = {get_date(r, 7), get_date(r, 17), get_date(r, 111)};
+  if (lds) v.insert(v.end(), {get_date(r, 183), get_date(r, 203), get_date(r, 163)});
+  return v;
+}
+
+// The default printer codes of a working folder.
+const std::string kStartCodes = "\x12\x1b" "F\x1bH\x1b" "CX";
+const std::string kEject = "\x0c";
+
+TEST(ConversionListing, ThreePersonsTwoGroupsAt88LinesToFileAndPrinter) {
+  for (const char* keys : {"{ENTER}", "5{ENTER}"}) {
+    WorkFolder wf;
+    Fixture f = make_fixture(1);
+    f.groups.resize(2);  // two family groups
+    write_database(wf, f, "1", "D", "NO");
+    {
+      Session session(wf.path(), std::string("2{ENTER}") + keys);
+      run_cf(session);
+    }
+    const Fixture e = expected_after(f, "1", "2", "D", false);
+    std::string want = kStartCodes + heading("FAMILY.PED", 1);
+    for (int i = 0; i < 3; ++i)
+      want += line(i + 1, ped_listed(f.persons[i]), "before", true) + line(i + 1, ped_listed(e.persons[i]), "after", true);
+    want += kEject + heading("FAMILY.GRP", 1);
+    for (int i = 0; i < 2; ++i)
+      want += line(i + 1, grp_listed(f.groups[i], false), "before", true) +
+              line(i + 1, grp_listed(e.groups[i], false), "after", true);
+    want += kEject;
+    const bool to_file = std::string(keys) == "5{ENTER}";
+    EXPECT_EQ(wf.read(to_file ? "PRINTDTE.1" : "LPT1.PRN"), want) << keys;
+    EXPECT_FALSE(wf.exists(to_file ? "LPT1.PRN" : "PRINTDTE.1"));
+  }
+}
+
+TEST(ConversionListing, ThirtyOneRecordsAtEjectAfter63) {
+  WorkFolder wf;
+  Fixture f;
+  const Fixture base = make_fixture(4);
+  for (int i = 0; i < 31; ++i) {
+    std::string r = base.persons[static_cast<std::size_t>(i % 3)];
+    r[1] = static_cast<char>('a' + i % 26);
+    f.persons.push_back(r);
+  }
+  f.groups = {base.groups[0], base.groups[2], base.groups[1]};  // G, P, G with LDS dates
+  write_database(wf, f, "4", "B");
+  {
+    Session session(wf.path(), "3{ENTER}7{ENTER}");
+    run_cf(session);
+  }
+  const Fixture e = expected_after(f, "4", "3", "B", true);
+  const std::string codes66 = kStartCodes;  // 88 lines per page stays on
+  std::string want = codes66 + heading("FAMILY.PED", 1);
+  for (int i = 0; i < 31; ++i) {
+    if (i == 30) want += kEject + heading("FAMILY.PED", 2);
+    want += line(i + 1, ped_listed(f.persons[static_cast<std::size_t>(i)]), "before", true) +
+            line(i + 1, ped_listed(e.persons[static_cast<std::size_t>(i)]), "after", true);
+  }
+  want += kEject + heading("FAMILY.GRP", 1);
+  for (int i : {0, 2})
+    want += line(i + 1, grp_listed(f.groups[static_cast<std::size_t>(i)], true), "before", false) +
+            line(i + 1, grp_listed(e.groups[static_cast<std::size_t>(i)], true), "after", false);
+  want += kEject;
+  EXPECT_EQ(wf.read("LPT1.PRN"), want);
+}
+
+TEST(ConversionListing, EmptyPedigreeFileStartsWithTheEject) {
+  WorkFolder wf;
+  Fixture f = make_fixture(2);
+  f.persons.clear();
+  f.groups = {f.groups[3], f.groups[0]};  // a "C" record first
+  write_database(wf, f, "2", "D", "NO");
+  {
+    Session session(wf.path(), "1{ENTER}{ENTER}");
+    run_cf(session);
+  }
+  const Fixture e = expected_after(f, "2", "1", "D", false);
+  const std::string want = kStartCodes + kEject + heading("FAMILY.GRP", 1) +
+                           line(2, grp_listed(f.groups[1], false), "before", true) +
+                           line(2, grp_listed(e.groups[1], false), "after", true) + kEject;
+  EXPECT_EQ(wf.read("LPT1.PRN"), want);
+  EXPECT_EQ(split(wf.read("FAMILY.GRP"), 281), e.groups);
+}
+
+TEST(ConversionListing, TextGroupsAreReportedOnTheScreen) {
+  WorkFolder wf;
+  Fixture f = make_fixture(1);
+  f.groups = {f.groups[3], f.groups[0]};  // "C", then a family group
+  write_database(wf, f, "1", "D", "NO");
+  Session session(wf.path(), "2{ENTER}{ENTER}");
+  // The group record 2 cannot be written: the screen stops at the message.
+  session.rt->inject_fault({FaultKind::kWrite, 4, kErrDiskFull, false});
+  EXPECT_EQ(run_cf(session).how, Outcome::kScriptEnd);
+  EXPECT_TRUE(session.screen_has("Converting FAMILY.GRP from format 1 to format 2 :DD/MM/YYYY"));
+  EXPECT_TRUE(session.screen_has("\n 1 TYPE C\n"));
+  const auto p = split(wf.read("FAMILY.GRP"), 281);
+  EXPECT_EQ(p, f.groups);  // the type "C" record was never written
+  EXPECT_TRUE(session.screen_has("***** Out of disk space"));
+}
+
+// ------------------------------------------------------------ stopped runs
+TEST(StoppedRun, PrinterOrDiskFailureKeepsWhatWasWrittenAndTheOldFormat) {
+  struct Case {
+    const char* printer_keys;
+    FaultKind kind;
+    long nth;
+    int error;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"{ENTER}", FaultKind::kDevice, 12, kErrDeviceFault, "ERROR ***** ALIGN AND TURN ON PRINTER , Press <enter> "},
+      {"{ENTER}", FaultKind::kDevice, 14, kErrOutOfPaper, "ERROR ***** ALIGN AND TURN ON PRINTER , Press <enter> "},
+      {"5{ENTER}", FaultKind::kWrite, 15, kErrDiskFull, "***** Out of disk space; verify with the DOS CHKDSK command. Press <Enter> "},
+  };
+  for (const Case& c : cases) {
+    WorkFolder wf;
+    const Fixture f = make_fixture(1);
+    write_database(wf, f, "1", "D");
+    const std::string info_before = wf.read("FAMILY.DBI");
+    {
+      Session session(wf.path(), std::string("2{ENTER}") + c.printer_keys);
+      session.rt->inject_fault({c.kind, c.nth, c.error, false});
+      EXPECT_EQ(run_cf(session).how, Outcome::kScriptEnd);
+      EXPECT_TRUE(session.screen_has(c.message)) << session.screen_text();
+    }
+    SCOPED_TRACE(c.message);
+    const Fixture e = expected_after(f, "1", "2", "D", true);
+    const auto now = split(wf.read("FAMILY.PED"), 218);
+    // A first part of the records is in the new format, the rest as before.
+    std::size_t done = 0;
+    while (done < now.size() && now[done] == e.persons[done] && e.persons[done] != f.persons[done]) ++done;
+    EXPECT_GE(done, 1u);
+    EXPECT_LT(done, 3u);
+    for (std::size_t i = done; i < now.size(); ++i) EXPECT_EQ(now[i], f.persons[i]);
+    EXPECT_EQ(wf.read("FAMILY.GRP"), joined(f.groups));
+    EXPECT_EQ(wf.read("FAMILY.DBI"), info_before);
+  }
+}
+
+TEST(StoppedRun, BackAtTheMenuWithTheOldFormatAndANewRunWorks) {
+  WorkFolder wf;
+  const Fixture f = make_fixture(1);
+  write_database(wf, f, "1", "D");
+  Session session(wf.path(), "2{ENTER}{ENTER}{ENTER}");
+  session.rt->inject_fault({FaultKind::kDevice, 12, kErrDeviceFault, false});
+  EXPECT_EQ(run_cf(session).how, Outcome::kScriptEnd);
+  EXPECT_EQ(menu_text(session, 12), "Date format currently in effect is 1: MM-DD-YYYY");
+  EXPECT_EQ(menu_text(session, 15), "2.......To change from format 1 to format 2");
+}
+
+}  // namespace
+}  // namespace gnx::datefmt::test
