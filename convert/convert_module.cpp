@@ -488,7 +488,10 @@ bool ConvertModule::enter_vector(const std::string& word, int maximum) {
         if (static_cast<int>(v.size()) >= kVectorCapacity) {
           rt.beep();
           rt.print_line();
-          rt.print_line("    ***** VECTOR FULL, CANNOT HOLD MORE THAN" + num_print(kVectorCapacity) + "RECORDS");
+          rt.print_text("    ***** VECTOR FULL, CANNOT HOLD MORE THAN" + num_print(kVectorCapacity) +
+                        "RECORDS, Press <Enter> ");
+          wait_any_key();
+          rt.print_line();
           break;
         }
         v.push_back(static_cast<int16_t>(*n));

@@ -21,6 +21,7 @@ const PrinterTexts kAddressPrint{
     85,
     false,
     false,
+    true,
 };
 
 const PrinterTexts kTextPrint{
@@ -35,6 +36,7 @@ const PrinterTexts kTextPrint{
     {false, false, false, false, false, false, false, false, false},
     63,
     true,
+    false,
     false,
 };
 
@@ -52,6 +54,7 @@ const PrinterTexts kConvertDate{
     85,
     false,
     true,
+    false,
 };
 
 std::string trimmed(const std::string& s) {
@@ -290,6 +293,11 @@ void Printer::select_printer_codes() {
 
 // ------------------------------------------------------------ output
 void Printer::open_output() {
+  open_channel();
+  if (texts.clear_after_open) m_.rt.clear_screen();
+}
+
+void Printer::open_channel() {
   Runtime& rt = m_.rt;
   if (state.to_screen) state.output_device = "SCRN:";
   if (state.to_file && !state.to_screen) {

@@ -62,6 +62,8 @@ struct PrinterTexts {
   // Convert Date Format: a failing open of "LPT1:" shows kCheckPrinter and
   // tries again.
   bool check_printer_on_open;
+  // Address Print clears the screen once the channel is open.
+  bool clear_after_open;
 };
 
 // The table row of a module: AP, TP and CF have their own; any other code
@@ -94,6 +96,9 @@ struct PrinterState {
   void set(int n, bool value);
   void toggle(int n);
 };
+
+// The name the printing modules know the state by.
+using printer_state = PrinterState;
 
 class Printer {
  public:
@@ -152,6 +157,7 @@ class Printer {
 
  private:
   void show_screen();
+  void open_channel();
   struct Loaded {
     std::vector<std::string> codes;
     std::string second, third;

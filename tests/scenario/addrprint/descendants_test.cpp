@@ -39,6 +39,14 @@ TEST(Descendants, WhoGetsALabelAndInWhichOrder) {
          db.set_group(1, db.group({3, 4}));
        },
        {1, 3, 5, 4}},
+      {"an address flagged N left out",
+       [](Db& db) {
+         db.labelled("ANC");
+         db.person("FLAGGED", 0, db.address("FLAGGED", "N"));
+         db.labelled("CHILD2");
+         db.set_group(1, db.group({2, 3}));
+       },
+       {1, 3}},
       {"a grandchild's spouse left out; slot 1 empty stops the line",
        [](Db& db) {
          db.labelled("ANC");  // 1

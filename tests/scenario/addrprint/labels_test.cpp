@@ -186,12 +186,15 @@ TEST(AddressPrintLabels, ChoiceOneShowsAtColumn25AndRestoresTheColumn) {
   WorkFolder wf;
   Db db = five_persons();
   db.write(wf);
-  ApRun r(wf, std::string("7{ENTER}N5{ENTER}{ESC}{ESC}{ESC}") + "11{ENTER}{ESC}2{ENTER}1{ENTER}{ESC}" + kLeave);
+  // Person 3's address is flagged "N": choice 1 shows it all the same.
+  ApRun r(wf, std::string("7{ENTER}N5{ENTER}{ESC}{ESC}{ESC}") + "11{ENTER}3{ENTER}{ESC}2{ENTER}1{ENTER}{ESC}" + kLeave);
   EXPECT_EQ(r.go().how, Outcome::kChained);
-  bool at25 = false;
-  for (const auto& screen : r.shown)
-    if (screen.find("\n" + std::string(24, ' ') + "ANNA" + std::string(26, ' ') + " ") != std::string::npos) at25 = true;
-  EXPECT_TRUE(at25);
+  for (const char* name : {"ANNA", "CARL"}) {
+    bool at25 = false;
+    for (const auto& screen : r.shown)
+      if (screen.find("\n" + std::string(24, ' ') + name + std::string(26, ' ') + " ") != std::string::npos) at25 = true;
+    EXPECT_TRUE(at25) << name;
+  }
   // The printer got the label at column 5, and the codes of the choice 7
   // run, the choice 2 run and the reset.
   EXPECT_EQ(wf.read("LPT1.PRN"), kStartCodes + kStartCodes + addr(db, 1, 5) + kStartCodes);
@@ -367,7 +370,7 @@ TEST(AddressPrintStartPosition, OutOfRangeKeepsTheColumn) {
 TEST(AddressPrintTrap, PrinterFailureBackToMenuWithStartSwitches) {
   WorkFolder wf;
   five_persons().write(wf);
-  // Switch 2 on for the run; the printer fails on the label.
+  // Switch 2 on for the run; the printer fails while the codes are sent.
   ApRun r(wf, "22{ENTER}1{ENTER}{ENTER}");
   r.s.rt->inject_fault({FaultKind::kDevice, 3, kErrOutOfPaper, false});
   EXPECT_EQ(r.go().how, Outcome::kScriptEnd);

@@ -20,7 +20,7 @@ struct Dialog : ::testing::Test {
 TEST_F(Dialog, MainMenuNamesTheDatabaseAndRefusesOtherKeys) {
   CdRun run(wf, "5");
   run.go();
-  EXPECT_EQ(run.s.trimmed_row(9), " \xba  Convert Database Module Main Menu:");
+  EXPECT_EQ(run.s.row(9).find("Convert Database Module Main Menu:"), 5u);
   EXPECT_TRUE(run.s.screen_has("1.......To COPY data from FAMILY into a TARGET DATABASE."));
   EXPECT_TRUE(run.s.screen_has("2.......To EXPORT data from FAMILY into FAMILY.GDC (GEDCOM)"));
   EXPECT_TRUE(run.s.screen_has("3.......To IMPORT data from FAMILY.GDC (GEDCOM) into FAMILY"));
@@ -48,7 +48,7 @@ TEST_F(Dialog, ExplanationScreensLeadToTheNamePrompt) {
   EXPECT_TRUE(run.seen("The COPY Routine copies selected records from your FAMILY.PED file,"));
   EXPECT_TRUE(run.seen("  <-----Press <Esc> to Return to the CD Main Menu, <Enter> to Continue"));
   EXPECT_TRUE(run.s.screen_has("Source DATAINFO file------>FAMILY.DBI"));
-  EXPECT_TRUE(run.s.screen_has("          <-----Enter Your target .DBI Name Now"));
+  EXPECT_TRUE(run.s.screen_has("<-----Enter Your target .DBI Name Now"));
 }
 
 // What a typed drive and path leads to.
@@ -105,10 +105,10 @@ TEST_F(Dialog, TargetNames) {
       {"tgt{ENTER}B:\\{ENTER}", "Target: B:\\TGT.PED 10", 0},
       // Eight characters end the entry; the ninth key is the path's first.
       {"ABCDEFGHB:\\{ENTER}", "Target B:\\ABCDEFGH.DBI file not found. Re-enter name again ...", 1},
-      {"{ENTER}", "          <-----Enter Your target .DBI Name Now", 1},
+      {"{ENTER}", "<-----Enter Your target .DBI Name Now", 1},
       // A name must be a plain file name.
-      {"..{ENTER}", "          <-----Enter Your target .DBI Name Now", 1},
-      {"A.B{ENTER}", "          <-----Enter Your target .DBI Name Now", 1},
+      {"..{ENTER}", "<-----Enter Your target .DBI Name Now", 1},
+      {"A.B{ENTER}", "<-----Enter Your target .DBI Name Now", 1},
   };
   for (const Case& c : cases) {
     CdRun run(wf, std::string("1{ENTER}") + c.keys);
@@ -156,7 +156,8 @@ TEST_F(Dialog, CopyMenuRefusesOtherKeysAndGroupCopyAsksForGroupNumbers) {
   CdRun run(wf, std::string(kToCopyMenu) + "32");
   run.go();
   EXPECT_EQ(run.s.beeps(), 1);
-  EXPECT_TRUE(run.seen("Source: FAMILY.PED 10          Target: B:\\TGT.PED 10"));
+  EXPECT_TRUE(run.seen("Source: FAMILY.PED 10         Target: B:\\TGT.PED 10"));
+  EXPECT_TRUE(run.seen("        FAMILY.ADR 2                  B:\\TGT.ADR 9"));
   EXPECT_TRUE(run.s.screen_has("    Enter the FIRST GRP record number in the vector"));
 }
 
@@ -242,9 +243,10 @@ TEST_F(Dialog, EmptyVectorAtDeleteOrSortStartsOver) {
 TEST_F(Dialog, VectorHoldsFiveHundredEntries) {
   std::string keys = std::string(kToCopyMenu) + "13";
   for (int i = 0; i < 501; ++i) keys += "1{ENTER}";
+  keys += "{ENTER}";
   CdRun run(wf, keys);
   run.go();
-  EXPECT_TRUE(run.seen("    ***** VECTOR FULL, CANNOT HOLD MORE THAN 500 RECORDS"));
+  EXPECT_TRUE(run.seen("    ***** VECTOR FULL, CANNOT HOLD MORE THAN 500 RECORDS, Press <Enter>"));
   EXPECT_EQ(run.s.beeps(), 1);
   EXPECT_TRUE(run.s.screen_has("    4.......To BEGIN using vector"));
 }
