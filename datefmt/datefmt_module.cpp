@@ -93,7 +93,6 @@ void DateFormatModule::open_files() {
 
 // ------------------------------------------------------------ main menu
 void DateFormatModule::convert_date_menu() {
-  rt.clear_screen();
   draw_banner();
   draw_menu_frame();
   rt.locate(9, 5);

@@ -13,8 +13,8 @@ void load_record_list(Module& m, RecordList& list) {
   try {
     rt.close_file(kRecordListChannel);
     rt.open_random(m.record_list_file, kRecordListChannel, static_cast<int>(kRecordListEntryLength));
-    const long records = rt.file_length(kRecordListChannel) / static_cast<long>(kRecordListEntryLength);
-    for (long k = 1; k <= records; ++k) {
+    // A record past the end reads as 0, which ends the list.
+    for (long k = 1;; ++k) {
       const int16_t value = get_int16(rt.get_record(kRecordListChannel, k), 0);
       if (!record_list_takes(value, read.size())) break;
       read.push_back(value);
@@ -88,7 +88,7 @@ void save_record_list(Module& m, std::span<const int16_t> numbers, RecordListSav
     rt.put_record(kRecordListChannel, state.records_written + 1, int16_bytes(n));
     ++state.records_written;
     rt.locate(25, 70);
-    rt.print_text(num_str(state.records_written) + num_str(n));
+    rt.print_text(num_print(state.records_written) + num_print(n));
   }
   rt.close_file(kRecordListChannel);
   rt.locate(row, col);

@@ -35,10 +35,12 @@ term_start() {
   printf 'set -g remain-on-exit on\nset -g status off\nset -g escape-time 0\n' >"$conf"
   rm -f "$TM_TMPDIR/status"
   # A small shell waits for the program and writes its exit status to a file:
-  # tmux itself may be slow to tell it. remain-on-exit keeps the last screen.
+  # tmux itself may be slow to tell it. The shell then stays a while, so the
+  # pane is still live (not a dead pane's screen) when the test looks at the
+  # terminal the program left; remain-on-exit keeps the last screen anyway.
   local locale=C.UTF-8
   local cmd="exec env TERM=xterm-256color LC_ALL=$locale LANG=$locale bash -c"
-  cmd+=" '\"\$@\"; echo \$? >$TM_TMPDIR/status.tmp; mv $TM_TMPDIR/status.tmp $TM_TMPDIR/status' _"
+  cmd+=" '\"\$@\"; echo \$? >$TM_TMPDIR/status.tmp; mv $TM_TMPDIR/status.tmp $TM_TMPDIR/status; sleep 30' _"
   local a
   for a in "$@"; do cmd+=" $(printf '%q' "$a")"; done
   tm -f "$conf" new-session -d -s "$TM_SESSION" -x 80 -y 25 -c "$dir" "$cmd" ||

@@ -245,14 +245,18 @@ TEST(PrinterSelect, SwitchSixReloadsTheOtherPrinter) {
   EXPECT_EQ(status_of(s, "    Wide Mode"), "OFF");
   EXPECT_TRUE(screen_has("    3.......Draft on/off switch"));
 
-  Session back(wf.path(), "66{ENTER}");
-  run_printer(back, ModuleCode::AP, [](PrinterModule& m) {
+  Session back(wf.path(), "66");
+  run_printer(back, ModuleCode::AP, [](PrinterModule& m) { m.printer.select_printer_codes(); });
+  EXPECT_EQ(status_of(back, "    Printing to"), "PRINTER LPT1:");
+  EXPECT_EQ(status_of(back, "    Italic Mode"), "OFF");
+
+  Session done(wf.path(), "66{ENTER}");
+  run_printer(done, ModuleCode::AP, [](PrinterModule& m) {
     m.printer.select_printer_codes();
     EXPECT_EQ(m.printer.state.current_printer, 1);
     m.printer.send_printer_codes();
   });
-  EXPECT_EQ(status_of(back, "    Printing to"), "PRINTER LPT1:");
-  EXPECT_EQ(status_of(back, "    Italic Mode"), "OFF");
+  EXPECT_FALSE(screen_has("Select the printer codes"));  // Address Print clears the screen
   EXPECT_EQ(wf.read("LPT1.PRN"), "<a3><a9><a7><a5>");
   EXPECT_FALSE(wf.exists("LPT2.PRN"));
 }

@@ -20,7 +20,7 @@ struct Dialog : ::testing::Test {
 TEST_F(Dialog, MainMenuNamesTheDatabaseAndRefusesOtherKeys) {
   CdRun run(wf, "5");
   run.go();
-  EXPECT_EQ(run.s.row(9).find("Convert Database Module Main Menu:"), 5u);
+  EXPECT_EQ(run.s.row(9).find("Convert Database Module Main Menu:"), 4u);  // column 5
   EXPECT_TRUE(run.s.screen_has("1.......To COPY data from FAMILY into a TARGET DATABASE."));
   EXPECT_TRUE(run.s.screen_has("2.......To EXPORT data from FAMILY into FAMILY.GDC (GEDCOM)"));
   EXPECT_TRUE(run.s.screen_has("3.......To IMPORT data from FAMILY.GDC (GEDCOM) into FAMILY"));
