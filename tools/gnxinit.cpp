@@ -16,6 +16,8 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--sample") == 0)
       sample = true;
+    else if (argv[i][0] == '-')  // an option it does not know is no folder name
+      bad = true;
     else if (!dir)
       dir = argv[i];
     else
