@@ -1,5 +1,7 @@
 #include "addrprint/address_print.h"
 
+#include <algorithm>
+
 #include "addrprint/list_file.h"
 #include "dbfiles/database.h"
 #include "framework/numbers.h"
