@@ -48,7 +48,22 @@ void ConvertModule::on_main_menu_resume() {
   open_database_files();
 }
 
-std::optional<Resume> ConvertModule::own_trap(int, int) { return std::nullopt; }
+std::optional<Resume> ConvertModule::own_trap(int error, int) {
+  // The errors that lead back to the main menu keep the pending target info
+  // rewrite for the moment the module is left. Every other error leaves the
+  // module at once, so the counts of the records written so far are put into
+  // the target info file first.
+  const bool to_main_menu = error == kErrDiskFull || error == kErrBadRecordNumber || error == kErrDeviceFault ||
+                            error == kErrOutOfPaper || error == kErrDiskNotReady;
+  if (info_rewrite_pending && !to_main_menu) {
+    try {
+      rewrite_target_info();
+    } catch (const BasicError&) {
+      // Nothing more can be done for it here.
+    }
+  }
+  return std::nullopt;
+}
 void ConvertModule::resume_own(const Resume&) {}
 
 // ------------------------------------------------------------ main menu

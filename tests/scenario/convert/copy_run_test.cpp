@@ -190,9 +190,9 @@ TEST(CopyRun, FiftySevenRecordsFillTheFirstLogPage) {
   EXPECT_NE(page2.find("Target Records:   58      0      0"), std::string::npos);
 }
 
-// A failure injected at any point of a run: back at the main menu, the target
-// files hold the records written so far, and leaving the module writes
-// exactly their counts into the target info file.
+// A failure injected at any point of a run: back at the main menu (or out of
+// the module), the target files hold the records written so far, and the
+// target info file gets exactly their counts.
 TEST(CopyRun, TrappedFailureMidRunLeavesCountsOfTheRecordsWritten) {
   struct Case {
     FaultKind kind;
@@ -200,7 +200,9 @@ TEST(CopyRun, TrappedFailureMidRunLeavesCountsOfTheRecordsWritten) {
     const char* message;
   };
   for (const Case& c : {Case{FaultKind::kWrite, 61, "***** Out of disk space"},
-                        Case{FaultKind::kDevice, 27, "ERROR ***** ALIGN AND TURN ON PRINTER, Press <Enter> "}}) {
+                        Case{FaultKind::kDevice, 27, "ERROR ***** ALIGN AND TURN ON PRINTER, Press <Enter>"},
+                        // An error the trap leaves the module for: the counts are written first.
+                        Case{FaultKind::kWrite, 57, "BASIC Error 57 has occurred in line"}}) {
     int hits = 0;
     for (long nth = 1; nth <= 12; ++nth) {
       WorkFolder wf;
