@@ -24,6 +24,14 @@ const PrinterTexts kAddressPrint{
     true,
 };
 
+// Text Entry and any other module: Address Print's texts, no screen clearing.
+const PrinterTexts kOther = [] {
+  PrinterTexts t = kAddressPrint;
+  t.module = ModuleCode::TE;
+  t.clear_after_open = false;
+  return t;
+}();
+
 const PrinterTexts kTextPrint{
     ModuleCode::TP,
     "Select the printer codes to apply, if other than as shown below",
@@ -70,7 +78,8 @@ const PrinterTexts& printer_texts(ModuleCode code) {
   switch (code) {
     case ModuleCode::TP: return kTextPrint;
     case ModuleCode::CF: return kConvertDate;
-    default: return kAddressPrint;
+    case ModuleCode::AP: return kAddressPrint;
+    default: return kOther;
   }
 }
 

@@ -67,7 +67,8 @@ struct PrinterTexts {
 };
 
 // The table row of a module: AP, TP and CF have their own; any other code
-// (Text Entry) gets Address Print's texts with every switch off at start.
+// (Text Entry) gets Address Print's texts with every switch off at start and
+// no screen clearing after the open.
 const PrinterTexts& printer_texts(ModuleCode code);
 
 // The printer state of one program run.
