@@ -324,6 +324,8 @@ void SetupModule::ds_setup_run() {
 }
 
 void SetupModule::ds_finish() {
+  // The records are written: what fails from here on is no part of the run.
+  step = kStepCheck;
   rt.close_file(kPedigreeFileNo);
   rt.close_file(kGroupFileNo);
   rt.close_file(kAddressFileNo);
@@ -355,6 +357,16 @@ std::optional<Resume> SetupModule::own_trap(int error, int s) {
     message_wait(kDiskFullMessage);
     return Resume{Resume::kOwn, kResumeFinish};
   }
+  if (s == kStepSetupRun && error != kErrDiskNotReady) {
+    // Any other failure while the records are written (a printer that stops
+    // after the header, for one) gets the catch-all message and leaves to the
+    // modules menu; the counts of the records already in the files are
+    // recorded first, so that the info file never counts fewer records than
+    // the files hold and no later append overwrites them.
+    rt.beep();
+    message_wait("BASIC Error" + num_print(error) + "has occurred in line" + num_print(s) + ", Press <Enter> ");
+    return Resume{Resume::kOwn, kResumeCountAndLeave};
+  }
   if (error == kErrDiskFull && s == kStepFinishRewrite) {
     // The old info file stays whole (the rewrite is atomic); the counts are
     // kept in memory and the run ends as usual.
@@ -368,6 +380,14 @@ std::optional<Resume> SetupModule::own_trap(int error, int s) {
 
 void SetupModule::resume_own(const Resume& r) {
   if (r.code == kResumeFinish) ds_finish();
+  if (r.code == kResumeCountAndLeave) {
+    rt.close_file(kPedigreeFileNo);
+    rt.close_file(kGroupFileNo);
+    rt.close_file(kAddressFileNo);
+    attempt(kStepFinishRewrite, [&] { update_counts(person_count, group_count, address_count); });
+    rt.close_all();
+    leave_to_menu();
+  }
   restart();
 }
 

@@ -26,6 +26,7 @@ enum SetupStep : int {
 enum SetupResume : int {
   kResumeFinish = 1,       // end the run as ds_finish does
   kResumeBeginPrompt = 2,  // the begin prompt of the information screen again
+  kResumeCountAndLeave = 3,  // record the counts reached, then the modules menu
 };
 
 class SetupModule : public DatabaseModule {

@@ -158,9 +158,12 @@ void RecordEditor::field_key(const Key& k) {
       return;
     case 27:  // Esc
       if (cursor_pos > 1) {
+        // The line as it was when the cursor entered it; like every key
+        // that gives up the line's typing, Esc ends insert mode.
         line = line_start_copy;
         line_changed = false;
         cursor_pos = 1;
+        insert_mode = false;
       } else if (commit(false)) {
         mode = EditorMode::kEscQuestion;
         insert_mode = false;

@@ -538,7 +538,9 @@ void TextEntryModule::draw_edit_status() {
   rt.print_text(std::string(75 - 4 - kEditHelp.size(), ' '));
   rt.locate(24, 75);
   if (editor.insert_mode) {
-    reverse_colours();
+    // Blinking reverse colours: the blink bit (16) on the foreground; a
+    // screen that cannot blink shows plain reverse colours.
+    rt.set_colour(colour_bg + 16, colour_fg, colour_border);
     rt.print_text("<INS>");
     normal_colours();
   } else {

@@ -332,6 +332,29 @@ fs::path resolve_dos_name(const DeviceMap& devices, std::string_view dos_name) {
   return resolve_parts(root, d, false);
 }
 
+namespace {
+
+// The host path of a DOS name spelt exactly as typed, without touching the
+// disk: what resolve_dos_name gives whenever every component exists under
+// that very spelling (an exact entry always wins over a case-insensitive
+// one). Raises as resolve_dos_name for a bad name or an unmapped drive.
+fs::path exact_dos_path(const DeviceMap& devices, std::string_view dos_name) {
+  DosName d = split_dos(dos_name);
+  if (d.parts.empty() || d.trailing_separator) raise_error(kErrBadFileName);
+  fs::path p;
+  if (d.drive == 0) {
+    p = devices.workdir();
+  } else {
+    auto root = devices.drive(d.drive);
+    if (!root) raise_error(kErrDiskNotReady);
+    p = *root;
+  }
+  for (auto& part : d.parts) p /= part;
+  return p;
+}
+
+}  // namespace
+
 // ================================================================ open files
 struct Runtime::OpenFile {
   enum Kind { kRandom, kTextIn, kTextOut, kDevice, kScreen } kind = kRandom;
@@ -518,10 +541,25 @@ bool Runtime::is_open(int fileno) const { return files_.count(fileno) != 0; }
 void Runtime::open_random(std::string_view name, int fileno, int record_length) {
   if (is_open(fileno)) raise_error(55);  // file already open
   if (record_length <= 0) raise_error(kErrBadFileNumber);
-  fs::path p = host_path(name);
-  maybe_fail(FaultKind::kOpen);
-  int fd = ::open(p.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) raise_error(error_from_errno(errno));
+  // Programs that close and reopen their data files for every record open
+  // the same existing files again and again: try the name as spelt first,
+  // which needs no folder lookups; only a file that is not there under that
+  // spelling goes through the case-insensitive search (and may be created).
+  fs::path p = exact_dos_path(devices_, name);
+  int fd = ::open(p.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd >= 0) {
+    try {
+      maybe_fail(FaultKind::kOpen);
+    } catch (...) {
+      ::close(fd);
+      throw;
+    }
+  } else {
+    p = host_path(name);
+    maybe_fail(FaultKind::kOpen);
+    fd = ::open(p.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) raise_error(error_from_errno(errno));
+  }
   auto f = std::make_unique<OpenFile>();
   f->kind = OpenFile::kRandom;
   f->fd = fd;
@@ -557,14 +595,17 @@ void Runtime::put_record(int fileno, long n, std::string_view bytes) {
   std::string buf(bytes.substr(0, static_cast<size_t>(f.record_length)));
   buf.resize(static_cast<size_t>(f.record_length), '\0');
   off_t off = static_cast<off_t>(n - 1) * f.record_length;
-  struct stat st{};
-  if (fstat(f.fd, &st) != 0) raise_error(error_from_errno(errno));
-  off_t old_size = st.st_size;
-  auto undo = [&] {
+  auto undo = [&](size_t written) {
     // A record that could not be written whole is taken back, so the file
-    // never ends in half a record.
-    if (off + f.record_length > old_size) {
-      if (ftruncate(f.fd, std::max(old_size, static_cast<off_t>(0))) != 0) {
+    // never ends in half a record: when the file now ends inside the part
+    // written, it grew by this write and is cut back to the record's start.
+    // (The size is looked at only here, after a failure, not before every
+    // write: a failed write leaves the file as it was.)
+    if (written == 0) return;
+    struct stat st{};
+    if (fstat(f.fd, &st) != 0) return;
+    if (st.st_size > off && st.st_size <= off + static_cast<off_t>(written)) {
+      if (ftruncate(f.fd, off) != 0) {
       }
     }
   };
@@ -579,7 +620,7 @@ void Runtime::put_record(int fileno, long n, std::string_view bytes) {
     if (w < 0) {
       if (errno == EINTR) continue;
       int e = errno;
-      undo();
+      undo(done);
       raise_error(error_from_errno(e));
     }
     done += static_cast<size_t>(w);

@@ -13,7 +13,7 @@ void ScreenModel::set_cursor(int row, int col) {
 }
 
 void ScreenModel::set_colours(int fg, int bg, int border) {
-  fg_ = static_cast<uint8_t>(fg & 15);
+  fg_ = static_cast<uint8_t>(fg & 31);  // 16 and up: blinking
   bg_ = static_cast<uint8_t>(bg & 7);
   border_ = static_cast<uint8_t>(border & 15);
 }

@@ -9,7 +9,7 @@ namespace gnx {
 
 struct Cell {
   uint8_t ch = ' ';  // code page 437 byte
-  uint8_t fg = 7;    // 0-15
+  uint8_t fg = 7;    // 0-15, plus 16 for blinking
   uint8_t bg = 0;    // 0-7
   bool operator==(const Cell&) const = default;
 };

@@ -252,7 +252,7 @@ bool TerminalConsole::draw_changes() {
       const Cell& cell = screen_.at(r, c);
       shadow_[(r - 1) * kCols + (c - 1)] = cell;
       int fg = cell.fg & 15, bg = cell.bg & 7;
-      attr_t attr = A_NORMAL;
+      attr_t attr = (cell.fg & 16) ? A_BLINK : A_NORMAL;
       short pair = 0;
       if (colour_mode_ == 16) {
         pair = static_cast<short>(1 + fg + 16 * bg);

@@ -470,6 +470,23 @@ TEST(SetupTrap, DiskFullEndsTheRunWithTheCountsReached) {
   }
 }
 
+// The printer stops after the header: the catch-all message and the modules
+// menu, but the info file counts the records that were written.
+TEST(SetupTrap, PrinterFailureDuringTheRunRecordsTheCountsReached) {
+  WorkFolder wf;
+  wf.set_line("PROGINFO.GNX", 35, "25");
+  DsRun run(wf, "{ENTER}{ENTER}");
+  // Device operations: the open, six header lines, then one line per record.
+  run.s.rt->inject_fault({FaultKind::kDevice, 10, kErrOutOfPaper});
+  EXPECT_EQ(run.go().next, "GNXMMENU");
+  EXPECT_TRUE(run.seen("BASIC Error 27 has occurred in line"));
+  EXPECT_EQ(wf.read("FAMILY.PED").size(), 3u * 218);
+  const auto lines = wf.lines("FAMILY.DBI");
+  EXPECT_EQ(lines[17], " 3");
+  EXPECT_EQ(lines[18], " 3");
+  EXPECT_EQ(lines[19], " 3");
+}
+
 TEST(SetupTrap, DriveNotReadyStartsTheProgramAgain) {
   WorkFolder wf;
   wf.set_line("PROGINFO.GNX", 2, "Q:");  // a drive DEVICES.GNX does not map

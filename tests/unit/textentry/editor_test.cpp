@@ -101,6 +101,10 @@ TEST(Editor, InsertModeIsPerLine) {
   EXPECT_EQ(e.field, 3);
   feed(e, "{S-F9}{UP}");
   EXPECT_FALSE(e.insert_mode);
+  // Esc in mid-line gives up the line's typing and insert mode with it.
+  feed(e, "{INS}ab{ESC}");
+  EXPECT_FALSE(e.insert_mode);
+  EXPECT_EQ(e.cursor_pos, 1);
 }
 
 // Every key with a function-key twin acts the same as its twin.

@@ -1,0 +1,71 @@
+// GNXDATAE, the Data Entry module: adds persons and edits the pedigree,
+// group and address records of the current database in the field editor,
+// adds a group or an address record for a person, and keeps the info file's
+// counts.
+#pragma once
+#include <optional>
+#include <string>
+
+#include "dataentry/field_editor.h"
+#include "dataentry/record_forms.h"
+#include "framework/db_module.h"
+
+namespace gnx::dataentry {
+
+enum DataEntryStep : int {
+  kStepCreateFiles = kStepModule,  // creating the data files of an empty database
+  kStepReadRecord,
+  kStepWriteRecord,
+  kStepWriteCounts,
+};
+
+enum class RecordKind { kPerson, kGroup, kAddress };
+
+class DataEntryModule : public DatabaseModule {
+ public:
+  explicit DataEntryModule(Runtime& rt) : DatabaseModule(rt, ModuleCode::DE) {}
+
+  void add_person();
+  void update_person();
+  void update_group();
+  void update_address();
+  void add_group_for_person();
+  void add_address_for_person();
+
+ protected:
+  bool uses_file_option() const override { return true; }
+  void prepare() override;
+  void main_menu() override;
+  void before_exit_prompt() override;
+  void exit_stay() override;
+  void on_main_menu_resume() override;
+
+ private:
+  std::string edit_flags_;
+  std::string key_texts_[10];
+  FieldEditor person_editor_, group_editor_, address_editor_;
+
+  FormContext context() const;
+  NewRecordFill fill() const;
+  FieldEditor& editor_of(RecordKind kind);
+  void open_files();
+  // The screen of a question: the banner, the title and the question row.
+  void question_screen(const std::string& title);
+  // A record number 1 to `maximum`, asked at row 13; nothing on Esc.
+  std::optional<int> ask_record_number(const std::string& prompt, int maximum);
+  // A message at row 15 and a key; then back to the menu.
+  void notice(const std::string& text);
+  // Edits `values` in the editor of `kind`; true when the user saved.
+  bool edit(RecordKind kind, std::vector<std::string>& values, const std::string& title, const std::string& heading);
+  void draw_form(const FieldEditor& e, const std::string& title, const std::string& heading);
+  void draw_row(const FieldEditor& e, int f, const std::string& value);
+  void draw_status(const FieldEditor& e);
+  void soft_keys(bool on);
+  void leave_editor();
+  void saved_message(int n, const std::string& what);
+  void write_counts();
+};
+
+void run_dataentry(Runtime& rt);
+
+}  // namespace gnx::dataentry

@@ -1,0 +1,43 @@
+// GNXSETUP, the System Setup module: names a new database, chooses its
+// settings, writes its info file and makes it the current database, then
+// offers Database Setup to build its records.
+#pragma once
+#include <optional>
+#include <string>
+
+#include "framework/module.h"
+#include "newdb/new_database.h"
+
+namespace gnx::newdb {
+
+enum NewdbStep : int {
+  kStepWriteInfo = kStepModule,  // writing the new info file
+  kStepWriteProginfo,            // making it the current database
+};
+
+class NewdbModule : public Module {
+ public:
+  explicit NewdbModule(Runtime& rt) : Module(rt, ModuleCode::SS) {}
+
+  // The dialogue of the new database; returns when it is done or abandoned.
+  void create_database();
+
+ protected:
+  void main_menu() override;
+  std::optional<Resume> own_trap(int error, int step) override;
+
+ private:
+  static constexpr int kNewInfoEntry = 6;  // file-table entry of the new info file
+  void clear_work_area();
+  // One key among `keys`; Enter takes `default_key`. Nothing on Esc.
+  std::optional<std::string> ask_key(int row, const std::string& question, std::string_view keys,
+                                     const std::string& default_key);
+  std::optional<std::string> ask_name();
+  std::optional<DrivePath> ask_drive_path();
+  void row_message(int row, const std::string& text);
+  void offer_ds(const NewDatabase& db);
+};
+
+void run_newdb(Runtime& rt);
+
+}  // namespace gnx::newdb
