@@ -6,6 +6,15 @@
 
 namespace gnx::addrprint {
 
+std::string save_status(int count, int number) {
+  constexpr std::size_t kWidth = 11;  // columns 70 to 80
+  std::string s = num_print(count) + num_print(number);
+  if (s.size() > kWidth) s = num_str(count) + num_str(number);
+  if (s.size() > kWidth && s[0] == ' ') s.erase(0, 1);
+  s.resize(kWidth, ' ');
+  return s;
+}
+
 int save_list_stage(Module& m, const std::string& name, const std::vector<int16_t>& numbers, bool first,
                     int written) {
   Runtime& rt = m.rt;
@@ -24,7 +33,7 @@ int save_list_stage(Module& m, const std::string& name, const std::vector<int16_
     ++written;
     rt.put_record(kListFileNo, written, int16_bytes(n));
     rt.locate(25, 70);
-    rt.print_text(num_str(written) + num_str(n));
+    rt.print_text(save_status(written, n));
   }
   rt.close_file(kListFileNo);
   rt.locate(row, col);

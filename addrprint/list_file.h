@@ -18,6 +18,14 @@ inline constexpr int kListFileNo = 5;
 // 1; later stages append after record `written`. Writes the numbers above 0,
 // showing "Saving PED numbers in " + the name on row 25 and the count with
 // the number at column 70, puts the cursor back and returns the new count.
+// The progress shown at row 25, column 70 while the file is written: the
+// record count and the number written, as numbers are printed, held to the
+// 11 columns left on that row. The field is blank-padded so that a shorter
+// value wipes out the digits of a longer one before it, and it never runs
+// past column 80 (which would scroll the screen); a pair too wide for the
+// printed form drops the extra blanks.
+std::string save_status(int count, int number);
+
 int save_list_stage(Module& m, const std::string& name, const std::vector<int16_t>& numbers, bool first,
                     int written);
 

@@ -170,6 +170,24 @@ TEST(Descendants, SavedListIsReadByChoiceEightOnTheNextStart) {
   EXPECT_EQ(wf.read("LPT1.PRN"), kStartCodes + labels_of(db, order) + kStartCodes);
 }
 
+TEST(Descendants, SaveProgressFieldWipesTheLongerNumberBeforeIt) {
+  // Ancestor 1000 with child 2, whose group record is empty: the first
+  // generation (1000, 2) is saved, then the prompt comes back with row 25
+  // still showing the last count and number.
+  WorkFolder wf;
+  Db db;
+  for (int i = 1; i <= 1000; ++i) db.person("P" + std::to_string(i));
+  db.set_group(1000, db.group({2}));
+  db.set_group(2, db.group({}, 0));
+  db.write(wf);
+  wf.set_line("PROGINFO.GNX", 99, "Y");
+  ApRun r(wf, "5{ENTER}1000{ENTER}");
+  EXPECT_EQ(r.go().how, Outcome::kScriptEnd);
+  EXPECT_TRUE(r.s.screen_has("***** Group record 2 not found, check your record pointers"));
+  EXPECT_EQ(r.s.row(25).substr(69), " 2  2      ");
+  EXPECT_EQ(wf.read("FAMILY.ARR"), list_bytes({1000, 2}));
+}
+
 TEST(Descendants, SaveQuestionByProgramInformationLine99) {
   struct Case {
     const char* line99;

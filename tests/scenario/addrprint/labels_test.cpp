@@ -367,6 +367,29 @@ TEST(AddressPrintStartPosition, OutOfRangeKeepsTheColumn) {
   }
 }
 
+TEST(AddressPrintTrap, NumberBeyondAWholeNumberEndsInTheCatchAll) {
+  struct Case {
+    const char* keys;
+    const char* step;  // the failing step as the message prints it
+  } cases[] = {
+      {"11{ENTER}99999", " 101 "},        // choice 1, five characters
+      {"2{ENTER}99999", " 102 "},         // choice 2
+      {"3{ENTER}999999", " 103 "},        // choice 3, six characters
+      {"5{ENTER}{ENTER}40000", " 105 "},  // the ancestor prompt
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    WorkFolder wf;
+    five_persons().write(wf);
+    ApRun r(wf, std::string(c.keys) + "{ENTER}");
+    const Outcome o = r.go();
+    EXPECT_EQ(o.how, Outcome::kChained);
+    EXPECT_EQ(o.next, "GNXMMENU");
+    EXPECT_TRUE(r.seen(std::string("BASIC Error 6 has occurred in line") + c.step + ", Press <Enter> "));
+    EXPECT_EQ(r.m.start_column, 1);  // choice 1 put its column back
+  }
+}
+
 TEST(AddressPrintTrap, PrinterFailureBackToMenuWithStartSwitches) {
   WorkFolder wf;
   five_persons().write(wf);
