@@ -22,6 +22,22 @@ int line_number(const std::string& text) {
   }
 }
 
+// A record number as typed: text that is not a number reads as 0; a number
+// beyond the 16-bit range reads as one past it, so it meets the too-high
+// checks rather than the zero-or-negative one.
+int typed_number(const std::string& text) {
+  double v = 0;
+  try {
+    v = val(text);
+  } catch (const BasicError&) {
+    return 0;
+  }
+  if (!(v == v)) return 0;
+  if (v > 32767) return 32768;
+  if (v < -32768) return -32769;
+  return line_number(text);
+}
+
 }  // namespace
 
 ConvertModule::ConvertModule(Runtime& r) : DatabaseModule(r, ModuleCode::CD) {}
@@ -99,6 +115,13 @@ void ConvertModule::cd_main_menu() {
       continue;
     }
     cd_choice = choice;
+    // A run stopped by a trapped error left its target's counts unwritten.
+    // A new copy target or an import would read the old counts and write
+    // over the records of that run, so they are written first.
+    if ((choice == 1 || choice == 3) && info_rewrite_pending) {
+      rewrite_target_info();
+      draw_banner();
+    }
     switch (choice) {
       case 1: choose_target_database(); break;
       case 2: run_export(*this); break;
@@ -400,7 +423,7 @@ bool ConvertModule::enter_range() {
     enter_text(6);
     rt.print_line();
     if (entry.last_key == kEsc) return std::nullopt;
-    return line_number(entry.typed_text);
+    return typed_number(entry.typed_text);
   };
   for (;;) {
     rt.print_line("    Press <Esc> to Exit, or . . .");
@@ -447,7 +470,7 @@ bool ConvertModule::enter_vector(const std::string& word, int maximum) {
     enter_text(6);
     rt.print_line();
     if (entry.last_key == kEsc) return std::nullopt;
-    const int n = line_number(entry.typed_text);
+    const int n = typed_number(entry.typed_text);
     if (n < 1) {
       rt.beep();
       rt.print_line();
@@ -559,7 +582,7 @@ bool ConvertModule::enter_vector(const std::string& word, int maximum) {
         enter_text(6);
         rt.print_line();
         if (entry.last_key == kEsc) break;
-        delete_first_equal(v, line_number(entry.typed_text));
+        delete_first_equal(v, typed_number(entry.typed_text));
         store();
         show();
       }
@@ -625,7 +648,7 @@ void ConvertModule::write_log_heading() {
   const std::string source = log_file_label(log_source_name, true);
   log_line("");
   log_line("KINSTEMWEAVERS, CD MODULE, DATE:" + rt.today() + ", TIME:" + rt.time_now() +
-           ", PAGE:" + num_str(log_page_number));
+           ", PAGE:" + num_print(log_page_number));
   log_line("");
   log_line("Copying From: " + source + ", to Target: " + target);
   log_line("");

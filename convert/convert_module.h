@@ -74,6 +74,10 @@ class ConvertModule : public DatabaseModule {
   bool log_new_page = false;
   std::string log_source_name;
 
+  // ---- GEDCOM export: the sender's form, kept for the program run (name,
+  // address lines 1 to 3, phone, message lines 1 to 3)
+  std::array<std::string, 8> sender_lines;
+
   // ---- shared CD routines
   void cd_main_menu();  // one pass: draw, choose, run the job
   void clear_work_area();

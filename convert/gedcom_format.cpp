@@ -536,7 +536,6 @@ bool GedcomReader::take_line(const std::string& line) {
     } else if (own_format && after_first_extra_date) {
       person.set(&P::extra_date_2, date(value));
       after_marriage_date = after_first_extra_date = false;
-  custom_optional_taken.fill(false);
     }
   } else if (tag == "BP" || tag == "DP" || tag == "CP" || tag == "MP" || tag == "UP") {
     std::string a, b, c;

@@ -1,19 +1,11 @@
 #include "convert/gedcom_jobs.h"
 
-#include <map>
-
 #include "convert/convert_module.h"
 #include "convert/gedcom_dialogs.h"
 
 namespace gnx::convert {
 
 namespace {
-
-// The sender's form lives for the program run: one per module object.
-SenderForm& sender_of(const ConvertModule& cd) {
-  static std::map<const ConvertModule*, SenderForm> forms;
-  return forms[&cd];
-}
 
 // The GEDCOM dialogues on the Convert Database module's shared routines.
 class CdHost : public GedcomHost {
@@ -40,7 +32,7 @@ class CdHost : public GedcomHost {
     s.record_of = [cd](int i) { return cd->record_number_of(i); };
     return s;
   }
-  SenderForm& sender() override { return sender_of(cd_); }
+  SenderForm& sender() override { return cd_.sender_lines; }
   void import_progress(const ImportCounts& counts, bool done) override {
     // The current database is the import's target: when an error stops the
     // run, leaving the module rewrites its info file with these counts.

@@ -210,6 +210,9 @@ long write_gedcom_file(DatabaseModule& m, const std::string& path, const SenderF
   write(header_lines(form));
   for (int i = selection.first; i <= selection.last; ++i) {
     const int number = selection.record_of(i);
+    // A number outside the pedigree file (a stale record list) would export
+    // an empty record as a person: the bad record number message instead.
+    if (number < 1 || number > m.person_count) raise_error(kErrBadRecordNumber);
     const PedigreeRecord person = read_person(rt, number);
     // A person without a group or address record of its own gets the lines
     // of an empty record, never the values of the person before it.
@@ -393,18 +396,22 @@ bool import_gedcom_file(DatabaseModule& m, const std::string& path,
       rt.print_line();
       return false;
     }
+    // The counts are handed on after every record written, so an error in
+    // the middle of a person still leaves counts that match the files.
     const ImportedRecords rec = build_imported_records(reader, counts, option);
     write_person(rt, rec.person_number, rec.person);
     ++counts.persons;
+    after_person(counts);
     if (rec.group_number > 0) {
       write_group(rt, rec.group_number, rec.group);
       ++counts.groups;
+      after_person(counts);
     }
     if (rec.address_number > 0) {
       write_address(rt, rec.address_number, rec.address);
       ++counts.addresses;
+      after_person(counts);
     }
-    after_person(counts);
     log.person(reader.person_identifier, rec.person_number, rec.group_number, rec.address_number);
     return !m.entry.esc_pressed();
   });

@@ -101,7 +101,7 @@ bool ask_log_device(Module& m, bool& to_printer);
 
 // The import after its dialogue: re-reads the current info file (file-table
 // entry 6) for the counts, takes the log device, reads `path` and appends
-// every person. `after_person` is told the counts after each person written
+// every person. `after_person` is told the counts after each record written
 // (the caller keeps them for the rewrite when an error stops the run).
 // Returns false when the user left at the log question.
 bool import_gedcom_file(DatabaseModule& m, const std::string& path,

@@ -155,6 +155,10 @@ void DateFormatModule::exit_stay() {
 void DateFormatModule::conversion_run(const std::string& target) {
   step = kStepRun;
   in_run_ = true;
+  listing_error_ = 0;
+  listing_stop_record_ = 0;
+  listing_stop_file_.clear();
+  records_written_ = 0;
   // 1.
   if (extra_dates == "YES") {
     kept_lds_option_ = lds_option;
@@ -171,12 +175,13 @@ void DateFormatModule::conversion_run(const std::string& target) {
   // 4. and 5.
   step = kStepConvertPedigree;
   convert_file(false);
-  printer.page_eject();
+  listing([&] { printer.page_eject(); }, 0, pedigree_file);
   step = kStepConvertGroup;
   convert_file(true);
-  printer.page_eject();
+  listing([&] { printer.page_eject(); }, 0, group_file);
   // 6.
   date_format = target_format;
+  current_format_name = target_format_name;
   if (extra_dates == "YES") lds_option = kept_lds_option_;
   in_run_ = false;
   // 7.
@@ -185,8 +190,71 @@ void DateFormatModule::conversion_run(const std::string& target) {
   info_lines[1] = target_format;
   for (int i = 1; i <= info_line_count; ++i) work_lines[static_cast<size_t>(i)] = info_lines[static_cast<size_t>(i)];
   current_file = 2;
-  rewrite_lines_file(2, info_line_count);
+  try {
+    rewrite_lines_file(2, info_line_count);
+  } catch (const BasicError&) {
+    // Every record is converted but the info file names the old format: a
+    // second run would convert them again. The menu goes on with the new
+    // format, and the user must know the file is behind.
+    rt.beep();
+    rt.print_line();
+    rt.print_line("***** Every date is now in format " + target_format + ", but " + info_file);
+    rt.print_line("***** could not be rewritten and still names the old format.");
+    throw;
+  }
+  if (listing_error_ != 0) report_stopped_listing();
   step = kStepMainMenu;
+}
+
+void DateFormatModule::listing(const std::function<void()>& output, long record, const std::string& file_name) {
+  if (listing_error_ != 0) return;
+  try {
+    output();
+  } catch (const BasicError& e) {
+    listing_error_ = e.number;
+    listing_stop_record_ = record;
+    listing_stop_file_ = file_name;
+    // Nothing more goes to the failing destination, the leaving codes
+    // neither.
+    try {
+      printer.close();
+    } catch (const BasicError&) {
+    }
+  }
+}
+
+void DateFormatModule::report_stopped_listing() {
+  rt.beep();
+  rt.print_line();
+  if (listing_stop_record_ > 0)
+    rt.print_line("***** The listing stopped at record" + num_print(static_cast<double>(listing_stop_record_)) + "of " +
+                  listing_stop_file_ + "; every date was converted.");
+  else
+    rt.print_line("***** The listing stopped after " + listing_stop_file_ + "; every date was converted.");
+  // The message of the failure itself (printer, disk), as the trap gives it;
+  // the run is complete, so where the trap would resume does not matter.
+  const int saved = step;
+  (void)trap(listing_error_, kStepListing);
+  step = saved;
+  listing_error_ = 0;
+}
+
+void DateFormatModule::report_stopped_run(long record, bool group) {
+  const std::string& name = group ? group_file : pedigree_file;
+  rt.beep();
+  rt.print_line();
+  if (records_written_ == 0) {
+    rt.print_line("***** Run stopped at record" + num_print(static_cast<double>(record)) + "of " + name +
+                  ", before any date was converted.");
+    return;
+  }
+  const std::string before = group ? "***** All persons and groups before it " : "***** The records before it ";
+  rt.print_line("***** Run stopped at record" + num_print(static_cast<double>(record)) + "of " + name + ".");
+  if (date_format == target_format)
+    rt.print_line(before + "are cleaned up, the rest are not.");
+  else
+    rt.print_line(before + "are in format " + target_format + ", the rest in format " + date_format + ".");
+  rt.print_line("***** The database now holds both; restore it from your backup.");
 }
 
 void DateFormatModule::page_heading(const std::string& file_name) {
@@ -218,17 +286,27 @@ void DateFormatModule::convert_file(bool group) {
   const ConversionRule rule{date_format, target_format, fill_style()};
   const long last = 32767;  // record numbers are 16-bit
   for (long n = 1; n <= last; ++n) {
-    std::string record = rt.get_record(channel, n);
+    std::string record;
+    try {
+      record = rt.get_record(channel, n);
+    } catch (const BasicError&) {
+      report_stopped_run(n, group);
+      throw;
+    }
     if (record[0] == '\0') break;
     if (group && is_text_group(record)) {
       rt.print_line(num_print(static_cast<double>(n)) + "TYPE " + record[0]);
       continue;
     }
     if (page_number_ == 0) {
-      page_heading(name);
+      listing([&] { page_heading(name); }, n, name);
     } else if (line_count_ > printer.state.eject_line) {
-      printer.page_eject();
-      page_heading(name);
+      listing(
+          [&] {
+            printer.page_eject();
+            page_heading(name);
+          },
+          n, name);
     }
     auto show = [&](const std::string& rec, const char* word) {
       const std::vector<std::string> dates = group ? group_dates(rec, lds) : pedigree_dates(rec);
@@ -236,13 +314,19 @@ void DateFormatModule::convert_file(bool group) {
         const std::vector<std::string> progress = group ? group_progress_dates(rec, lds) : dates;
         rt.print_line(progress_line(n, progress, word));
       }
-      printer.print_line(listing_line(n, dates, word, !lds));
+      listing([&] { printer.print_line(listing_line(n, dates, word, !lds)); }, n, name);
       ++line_count_;
     };
     show(record, "before");
     record = group ? convert_group(record, rule, lds) : convert_pedigree(record, rule);
     show(record, "after");
-    rt.put_record(channel, n, record);
+    try {
+      rt.put_record(channel, n, record);
+      ++records_written_;
+    } catch (const BasicError&) {
+      report_stopped_run(n, group);
+      throw;
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 // from its date format to another one (or cleans them up in the same format),
 // with a before-and-after listing.
 #pragma once
+#include <functional>
 #include <string>
 
 #include "framework/db_module.h"
@@ -20,6 +21,7 @@ enum DateStep : int {
   kStepConvertPedigree = kStepModule + 3,
   kStepConvertGroup = kStepModule + 4,
   kStepInfoRewrite = kStepModule + 5,
+  kStepListing = kStepModule + 6,
 };
 
 class DateFormatModule : public DatabaseModule {
@@ -55,7 +57,15 @@ class DateFormatModule : public DatabaseModule {
   void open_files();
   void convert_file(bool group);
   void page_heading(const std::string& file_name);
-  void listing_pair(long n, std::string& record, bool group);
+  // Runs one piece of listing output. A failure of the listing (printer
+  // fault, full disk under the print file) stops the listing only: the run
+  // goes on converting, and the user is told at its end.
+  void listing(const std::function<void()>& output, long record, const std::string& file_name);
+  // After a failing read or write of a data record: says on the screen how
+  // far the run came and that the database now holds both formats.
+  void report_stopped_run(long record, bool group);
+  // At the end of a run whose listing stopped: where and why.
+  void report_stopped_listing();
   std::string fill_style() const { return il(42); }
 
   int page_number_ = 0;
@@ -63,6 +73,13 @@ class DateFormatModule : public DatabaseModule {
   bool group_open_ = false;
   bool in_run_ = false;
   std::string kept_lds_option_;
+  // The listing of the current run has stopped (0: it has not) with this
+  // error, at this record of this file.
+  int listing_error_ = 0;
+  long listing_stop_record_ = 0;
+  std::string listing_stop_file_;
+  // Data records written back so far in the current run.
+  long records_written_ = 0;
 };
 
 void run_datefmt(Runtime& rt);

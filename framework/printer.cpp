@@ -46,6 +46,7 @@ const PrinterTexts kTextPrint{
     true,
     false,
     false,
+    true,
 };
 
 const PrinterTexts kConvertDate{
@@ -200,6 +201,7 @@ void Printer::reset_on_leaving() {
       break;
     case ModuleCode::TP:
       for (int n = 1; n <= 3; ++n) state.set(n, false);
+      state.printed = false;
       break;
     default:
       break;
@@ -250,6 +252,7 @@ void Printer::show_screen() {
 
 void Printer::select_printer_codes() {
   Runtime& rt = m_.rt;
+  state.switch_turned = false;
   show_screen();
   for (;;) {
     // The menu block.
@@ -294,6 +297,8 @@ void Printer::select_printer_codes() {
       break;
     }
     state.toggle(choice);
+    state.switch_turned = true;
+    if (texts.printed_on_switch) state.printed = true;
     if (choice == 6) load_printer_codes(state.alternate_printer ? 2 : 1);
     show_screen();
   }

@@ -64,6 +64,9 @@ struct PrinterTexts {
   bool check_printer_on_open;
   // Address Print clears the screen once the channel is open.
   bool clear_after_open;
+  // Text Print counts a switch turned over on the selection screen as
+  // output produced (`printed`), so its leaving resets the printer.
+  bool printed_on_switch = false;
 };
 
 // The table row of a module: AP, TP and CF have their own; any other code
@@ -90,7 +93,13 @@ struct PrinterState {
   bool start_alternate = false;                 // start value of switch 6
   int eject_line = 85;
   std::string output_device;
+  // Output produced in this run (Address Print: a label printed or shown;
+  // Convert Date Format: a listing page heading; Text Print: a switch turned
+  // over on the selection screen, set by select_printer_codes itself).
   bool printed = false;
+  // Whether the user turned any switch over during the latest
+  // select_printer_codes() (cleared when it begins).
+  bool switch_turned = false;
 
   // Switch n (1..8) as on/off (switch 1 without a value counts as off).
   bool on(int n) const;
@@ -129,7 +138,8 @@ class Printer {
   // values when it opens a text file).
   void reset_before_run();
   // The module's reset on leaving: when printed is set, the module's switch
-  // reset, then send_printer_codes() (Address Print also clears printed).
+  // reset, then send_printer_codes() (Address Print and Text Print also clear
+  // printed).
   void reset_on_leaving();
 
   // The selection screen until Enter with no conflict; then open_output().

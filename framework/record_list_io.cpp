@@ -65,32 +65,33 @@ void offer_record_list(Module& m, RecordList& list) {
   }
 }
 
-void save_record_list(Module& m, std::span<const int16_t> numbers, RecordListSave& state, bool first) {
+void save_record_list(Module& m, std::span<const int16_t> numbers, RecordListSave& state, bool first,
+                      int channel) {
   Runtime& rt = m.rt;
   const int row = rt.cursor_row(), col = rt.cursor_col();
   m.file_table[8] = m.record_list_file;
   m.current_file = 8;
-  rt.close_file(kRecordListChannel);
+  rt.close_file(channel);
   if (first) {
     rt.locate(25, 5);
     rt.print_text("Saving PED numbers in " + m.record_list_file + "...");
     // Open, close, delete: a missing old file is no error this way.
-    rt.open_random(m.record_list_file, kRecordListChannel, static_cast<int>(kRecordListEntryLength));
-    rt.close_file(kRecordListChannel);
+    rt.open_random(m.record_list_file, channel, static_cast<int>(kRecordListEntryLength));
+    rt.close_file(channel);
     rt.delete_file(m.record_list_file);
     state.records_written = 0;
   } else {
     rt.locate(25, 5);
     rt.print_text("Saving PED numbers in " + m.record_list_file);
   }
-  rt.open_random(m.record_list_file, kRecordListChannel, static_cast<int>(kRecordListEntryLength));
+  rt.open_random(m.record_list_file, channel, static_cast<int>(kRecordListEntryLength));
   for (int16_t n : record_list_entries(numbers)) {
-    rt.put_record(kRecordListChannel, state.records_written + 1, int16_bytes(n));
+    rt.put_record(channel, state.records_written + 1, int16_bytes(n));
     ++state.records_written;
     rt.locate(25, 70);
     rt.print_text(num_print(state.records_written) + num_print(n));
   }
-  rt.close_file(kRecordListChannel);
+  rt.close_file(channel);
   rt.locate(row, col);
 }
 

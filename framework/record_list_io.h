@@ -30,10 +30,13 @@ void load_record_list(Module& m, RecordList& list);
 // records_written 0 and `first` set) removes any old file; every stage writes
 // the numbers above 0 after the records written so far, showing the count and
 // the number at row 25, column 70, and puts the cursor back. File errors go
-// to the module's trap.
+// to the module's trap. `channel` is the file number the record list file
+// is opened on; a caller that keeps its pedigree file open on channel 1
+// passes a free one.
 struct RecordListSave {
   int records_written = 0;
 };
-void save_record_list(Module& m, std::span<const int16_t> numbers, RecordListSave& state, bool first);
+void save_record_list(Module& m, std::span<const int16_t> numbers, RecordListSave& state, bool first,
+                      int channel = kRecordListChannel);
 
 }  // namespace gnx

@@ -1,5 +1,6 @@
 #include "textprint/text_print_module.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "framework/numbers.h"
@@ -21,6 +22,28 @@ int line_number(const std::string& text) {
   return static_cast<int>(std::lround(v));
 }
 
+// Program information line 40 as Text Entry reads it: the nearest whole
+// number, halves to the even one; outside 1 to 9, or no number, it is 1.
+int add_value(const std::string& text) {
+  double v = 0;
+  try {
+    v = std::nearbyint(val(text));
+  } catch (const BasicError&) {
+    return 1;
+  }
+  if (!(v >= 1 && v <= 9)) return 1;
+  return static_cast<int>(v);
+}
+
+// A typed record number as the nearest whole number. Numbers beyond the
+// 16-bit range are held at its ends instead of overflowing, so that 99999 is
+// refused as too high and -99999 as negative rather than ending the program.
+int typed_number(const std::string& text) {
+  const double v = val(text);
+  if (std::isnan(v)) return 0;
+  return cint(std::clamp(v, -32768.0, 32767.0));
+}
+
 }  // namespace
 
 TextPrintModule::TextPrintModule(Runtime& runtime)
@@ -34,8 +57,7 @@ void run_text_print(Runtime& rt) {
 // ------------------------------------------------------------ start-up
 void TextPrintModule::prepare() {
   txt_inactive_option = line_number(pl(20));
-  add_at_a_time = line_number(pl(40));
-  if (add_at_a_time < 1 || add_at_a_time > 9) add_at_a_time = 1;
+  add_at_a_time = add_value(pl(40));
   printer.start_up();
   selection.start_up_selection();
   open_text();
@@ -117,11 +139,13 @@ void TextPrintModule::tp_main_menu() {
 
 void TextPrintModule::print_setup(bool for_report) {
   rt.clear_screen();
+  // Numbered print files go to the database drive and the text path in use
+  // now, not as the path stood at start-up: a remembered path that start-up
+  // dropped because its folder is gone would make every run to a file fail.
   printer.print_file_dir = db_drive + selection.text_path();
-  const printer::PrinterState before = printer.state;
+  // The selection screen sets `printed` for Text Print as soon as a switch is
+  // turned over (even when it is turned back).
   printer.select_printer_codes();
-  for (int n = 1; n <= 8; ++n)
-    if (printer.state.on(n) != before.on(n)) printer.state.printed = true;
   printer.state.to_screen = false;
   if (for_report) printer.state.compressed = false;
   printer.send_printer_codes();
@@ -160,7 +184,17 @@ bool TextPrintModule::poll_pause_or_esc() {
   if (k == "P" || k == "p") {
     const int row = rt.cursor_row(), col = rt.cursor_col();
     rt.locate(25, 1);
-    rt.read_line_prompt("Press <Enter> to Resume ");
+    rt.print_text("Press <Enter> to Resume ");
+    // A line input ended by Enter, as the console's, but without its new
+    // line: on row 25 that scrolls rows 1 to 24, which in the DISPLAY form
+    // would leave an empty line in the running text that looks like a
+    // paragraph break. What is typed is echoed and discarded.
+    for (;;) {
+      const Key typed = rt.wait_key(-1);
+      if (typed == "\r") break;
+      if (typed.size() == 1 && static_cast<unsigned char>(typed[0]) >= 32 && rt.cursor_col() < 79)
+        rt.print_text(typed);
+    }
     rt.locate(25, 1);
     rt.print_text(std::string(79, ' '));
     rt.locate(row, col);
@@ -175,7 +209,7 @@ bool TextPrintModule::more_reads(int reads, int& read_limit) {
     rt.print_text("There have been more reads than records, continue? (Y/N) ");
     const Key k = wait_any_key();
     rt.print_line();
-    if (k == "N" || k == "\x1b") return false;
+    if (k == "N") return false;
     if (k != "Y") {
       rt.beep();
       continue;
@@ -184,8 +218,8 @@ bool TextPrintModule::more_reads(int reads, int& read_limit) {
       rt.print_text("How many more times do you want to read from TXT file?   ");
       const std::string typed = enter_text(2);
       rt.print_line();
-      if (entry.last_key == "\x1b" || typed == "N") return false;
-      if (typed.empty()) {
+      if (typed == "N") return false;
+      if (typed.empty()) {  // Enter or Esc with nothing typed
         rt.beep();
         continue;
       }
@@ -375,7 +409,7 @@ void TextPrintModule::range_dialog() {
     const std::string typed = enter_text(6);
     rt.print_line();
     if (entry.last_key == "\x1b") return;
-    low_record = cint(val(typed));
+    low_record = typed_number(typed);
     if (auto error = low_record_error(low_record, count)) {
       rt.beep();
       rt.print_line();
@@ -389,7 +423,7 @@ void TextPrintModule::range_dialog() {
     const std::string typed = enter_text(6);
     rt.print_line();
     if (entry.last_key == "\x1b") return;
-    high_record = cint(val(typed));
+    high_record = typed_number(typed);
     if (auto error = high_record_error(low_record, high_record, count)) {
       rt.beep();
       rt.print_line();

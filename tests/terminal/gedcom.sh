@@ -1,37 +1,16 @@
 # GEDCOM export of the sample family to drive A: with the sender's form filled
-# in (one Ctrl-F10 redo), then the listing of the file on the screen.
+# in (one Ctrl-F10 redo), the listing of the file on the screen, then the
+# import of that file, which appends every person to the family again.
 # Usage: bash gedcom.sh BINDIR
 source "$(dirname "$0")/lib.sh"
 BIN="$(cd "$1" && pwd)"
 WORK="$TM_TMPDIR/work"
 "$BIN/gnxinit" --sample "$WORK" >/dev/null || fail "gnxinit"
 
-if [[ ! -s "$WORK/FAMILY.PED" ]]; then
-  # No sample family in this build: one person of 218 bytes, file option 4.
-  pad() { printf "%-$2s" "$1"; }
-  {
-    printf 'P....\001\000M'
-    pad JOHN 12; pad HENRY 10; pad SMITH 14
-    pad 03-14-1850 10; pad 06-01-1875 10; pad 11-30-1920 10
-    pad BOSTON 18; pad SUFFOLK 10; pad MA 14; pad "" 18; pad "" 10; pad "" 14
-    pad SMITH-0001 14
-    printf '\000\000\000\000\000\000\000\000'
-    pad .......... 10; pad .......... 10
-    printf '\000\000\000\000\000\000\000\000\000\000\000\000filler'
-  } >"$WORK/FAMILY.PED"
-  sed -i -e '12s/.*/4\r/' -e '13s/.*/Y\r/' -e '18s/.*/ 1\r/' "$WORK/FAMILY.DBI"
-fi
+[[ -s "$WORK/FAMILY.PED" ]] || fail "no sample family"
 
 term_start "$WORK" "$BIN/GNXDATAC"
-for _ in $(seq 300); do
-  screen | grep -qF "Convert Database Module Main Menu:" && break
-  if screen | grep -qF "Press <Enter> to Exit or <Esc> to Return to CD Module"; then
-    echo "gedcom: skipped (the CD main menu is not built yet)"
-    exit 0
-  fi
-  sleep 0.05
-done
-wait_for "Convert Database Module Main Menu:" 1
+wait_for "Convert Database Module Main Menu:"
 
 send_text 2
 wait_for "CD Module, GEDCOM EXPORT Routine:"
@@ -45,8 +24,9 @@ wait_for "Sender's Name....(40)"
 send_text "Tester"
 send Enter
 send_text "xyz"
+wait_for "xyz"
 send C-F10           # redo: line 2 again, "xyz" dropped
-sleep 0.2
+wait_gone "xyz"
 send_text "12 Oak Lane"
 send Enter
 for _ in 1 2 3 4 5 6; do send Enter; done
@@ -75,4 +55,32 @@ wait_for "<---Number of GEDCOM Records Preceding"
 wait_for "Press <Enter>"
 send Enter
 wait_for "Convert Database Module Main Menu:"
+
+persons="$(sed -n 18p "$WORK/FAMILY.DBI" | tr -d '\r')"
+send_text 3
+wait_for "CD Module, GEDCOM IMPORT Routine:"
+send Enter
+wait_for "of your source GEDCOM file."
+send_text "A:"
+send Enter
+wait_for "Insert GEDCOM disk NOW, if any, Press <Enter>"
+send Enter
+wait_for "CD Module, GEDCOM IMPORT Routine (continued):"
+send Enter
+wait_for "Align and turn on printer, press <Enter> to begin or <Esc> to Exit"
+send_text S
+want=" $((persons * 2))"
+for _ in $(seq 200); do
+  [[ "$(sed -n 18p "$WORK/FAMILY.DBI" | tr -d '\r')" == "$want" ]] && break
+  sleep 0.05
+done
+wait_for "Convert Database Module Main Menu:"
+[[ "$(sed -n 18p "$WORK/FAMILY.DBI" | tr -d '\r')" == "$want" ]] || fail "person count after the import"
+[[ "$(stat -c %s "$WORK/FAMILY.PED")" == $((persons * 2 * 218)) ]] || fail "FAMILY.PED size"
+# The first imported person is person 1 again, marked as imported.
+first="$(dd if="$WORK/FAMILY.PED" bs=218 skip="$persons" count=1 2>/dev/null | head -c 5)"
+[[ "$first" == "PI..." ]] || fail "imported record starts with '$first'"
+cmp -s <(head -c 44 "$WORK/FAMILY.PED" | tail -c +8) \
+       <(dd if="$WORK/FAMILY.PED" bs=218 skip="$persons" count=1 2>/dev/null | head -c 44 | tail -c +8) ||
+  fail "imported person 1 differs in sex and names"
 echo "gedcom: ok"

@@ -382,14 +382,50 @@ TEST(PrinterSend, LeavingResetsPerModule) {
     run_printer(s, c.code, [&](PrinterModule& m) {
       m.printer.select_printer_codes();
       m.printer.send_printer_codes();
-      m.printer.reset_on_leaving();  // nothing printed yet: nothing sent
+      m.printer.state.printed = false;  // (Text Print sets it for the turned switches)
+      m.printer.reset_on_leaving();     // nothing printed: nothing sent
       m.printer.state.printed = true;
       m.printer.reset_on_leaving();
       printed_after = m.printer.state.printed;
     });
     SCOPED_TRACE(printer_texts(c.code).file_stem);
     EXPECT_EQ(wf.read("LPT1.PRN"), c.after_leaving);
-    EXPECT_EQ(printed_after, c.code != ModuleCode::AP);
+    EXPECT_EQ(printed_after, c.code == ModuleCode::CF);
+  }
+}
+
+TEST(PrinterSend, TextPrintCountsATurnedSwitchAsPrinted) {
+  struct Case {
+    ModuleCode code;
+    const char* keys;
+    bool turned, printed;
+    const char* sent;  // run codes, then the leaving codes when printed
+  };
+  // "11" turns switch 1 on and off again: nothing differs, yet it was turned.
+  const Case cases[] = {
+      {ModuleCode::TP, "11{ENTER}", true, true, "<a3><a9><a7><a5>" "<a3><a9><a7><a5>"},
+      {ModuleCode::TP, "{ENTER}", false, false, "<a3><a9><a7><a5>"},
+      {ModuleCode::AP, "11{ENTER}", true, false, "<a3><a9><a7><a5>"},
+      {ModuleCode::CF, "11{ENTER}", true, false, "<a3><a9><a7><a4>"},
+  };
+  for (const Case& c : cases) {
+    WorkFolder wf;
+    write_codes(wf);
+    Session s(wf.path(), c.keys);
+    bool turned = false, printed = false, printed_after = true;
+    run_printer(s, c.code, [&](PrinterModule& m) {
+      m.printer.select_printer_codes();
+      turned = m.printer.state.switch_turned;
+      printed = m.printer.state.printed;
+      m.printer.send_printer_codes();
+      m.printer.reset_on_leaving();
+      printed_after = m.printer.state.printed;
+    });
+    SCOPED_TRACE(std::string(printer_texts(c.code).file_stem) + c.keys);
+    EXPECT_EQ(turned, c.turned);
+    EXPECT_EQ(printed, c.printed);
+    EXPECT_EQ(printed_after, c.code == ModuleCode::CF && c.printed);
+    EXPECT_EQ(wf.read("LPT1.PRN"), c.sent);
   }
 }
 

@@ -178,6 +178,10 @@ TEST(RangeSelection, ChecksInOrder) {
       {"10{ENTER}300{ENTER}", "***** CANNOT PRINT MORE THAN 250 RECORDS"},
       {"10{ENTER}251{ENTER}", "***** RECORD NUMBER TOO HIGH, MAX ALLOWED IS 250"},
       {"10{ENTER}-3{ENTER}", "***** ZERO or NEGATIVE NUMBER INVALID"},
+      // Numbers beyond the 16-bit range count as too high (or negative).
+      {"99999{ENTER}", "***** RECORD NUMBER TOO HIGH, MAX ALLOWED IS 250"},
+      {"-99999", "***** ZERO or NEGATIVE NUMBER INVALID"},
+      {"10{ENTER}99999{ENTER}", "***** CANNOT PRINT MORE THAN 250 RECORDS"},
   };
   for (const Case& c : cases) {
     CdRun run(wf, std::string(kToCopyMenu) + "12" + c.keys);
@@ -215,9 +219,13 @@ TEST_F(Dialog, VectorEdits) {
 }
 
 TEST_F(Dialog, VectorRefusesZeroAndNumbersAboveTheCount) {
-  CdRun run(wf, std::string(kToCopyMenu) + "13" "0{ENTER}11{ENTER}");
+  CdRun run(wf, std::string(kToCopyMenu) + "13" "0{ENTER}11{ENTER}99999{ENTER}");
   run.go();
-  EXPECT_EQ(run.s.beeps(), 2);
+  EXPECT_EQ(run.s.beeps(), 3);
+  // The message for 11 and for 99999.
+  const std::string screen = run.s.screen_text();
+  const std::string message = "    Number to high, cannot exceed 10";
+  EXPECT_NE(screen.find(message), screen.rfind(message));
   EXPECT_TRUE(run.s.screen_has("    Number to high, cannot exceed 10"));
   EXPECT_TRUE(run.s.screen_has("    CD VECTOR COPY ROUTINE:"));
 }

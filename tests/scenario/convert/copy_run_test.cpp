@@ -186,7 +186,7 @@ TEST(CopyRun, FiftySevenRecordsFillTheFirstLogPage) {
   EXPECT_NE(page1.rfind("Target Records:   57      0      0\r\n"), std::string::npos);
   const std::string page2 = paper.substr(ff + 1);
   EXPECT_EQ(page2.find("\r\nKINSTEMWEAVERS"), 0u);
-  EXPECT_NE(page2.find(", PAGE: 2\r\n"), std::string::npos);
+  EXPECT_NE(page2.find(", PAGE: 2 \r\n"), std::string::npos);
   EXPECT_NE(page2.find("Target Records:   58      0      0"), std::string::npos);
 }
 
@@ -222,6 +222,54 @@ TEST(CopyRun, TrappedFailureMidRunLeavesCountsOfTheRecordsWritten) {
     }
     EXPECT_GE(hits, 6) << c.message;
   }
+}
+
+// A run stopped by disk full, then the same target chosen again: the second
+// run must append after the records of the first, not write over them.
+TEST(CopyRun, TargetChosenAgainAfterATrappedFailureContinuesAfterItsRecords) {
+  const std::string copy = std::string(kToCopyMenu) + "12" "1{ENTER}3{ENTER}" "S";
+  int hits = 0;
+  for (long nth = 1; nth <= 12; ++nth) {
+    // The stopped run alone, then the same run followed by a second copy.
+    std::size_t first_run = 0;
+    for (bool again : {false, true}) {
+      WorkFolder wf;
+      write_db(wf, "", "FAMILY", three_persons());
+      write_db(wf, "B", "TGT", numbered_db(10, 8, 9));
+      CdRun run(wf, copy + "{ENTER}" + (again ? copy + "{ESC}" : "") + "{ESC}");
+      run.s.rt->inject_fault(FaultPlan{FaultKind::kWrite, nth, 61, false});
+      run.go();
+      // Only faults that stop the first run: its COPY menu afterwards shows 13.
+      bool stopped = false;
+      for (const std::string& sc : run.screens) {
+        if (sc.find("Target: B:\\TGT.PED 13") != std::string::npos) break;
+        if (sc.find("***** Out of disk space") != std::string::npos) stopped = true;
+      }
+      if (!stopped) break;
+      const std::string where = "fault at " + std::to_string(nth) + (again ? ", copied again" : "");
+      const auto persons = records_of(wf, "B/TGT.PED", kPedigreeRecordLength);
+      const auto g = records_of(wf, "B/TGT.GRP", kGroupRecordLength).size();
+      const auto a = records_of(wf, "B/TGT.ADR", kAddressRecordLength).size();
+      EXPECT_EQ(counts_of(wf, "B/TGT.DBI"),
+                (std::vector<std::string>{" " + std::to_string(persons.size()), " " + std::to_string(g),
+                                          " " + std::to_string(a)}))
+          << where;
+      ASSERT_GE(persons.size(), 10u) << where;
+      if (!again) {
+        first_run = persons.size() - 10;
+        continue;
+      }
+      ++hits;
+      // Records 11 on: what the first run wrote, then persons 1 to 3 again.
+      ASSERT_EQ(persons.size(), 10 + first_run + 3) << where;
+      for (std::size_t i = 10; i < persons.size(); ++i) {
+        const std::size_t k = i - 10, source = k < first_run ? k + 1 : k - first_run + 1;
+        EXPECT_EQ(PedigreeRecord::from_bytes(persons[i]).given_name.substr(0, 6), "GIVEN" + std::to_string(source))
+            << where << " record " << i + 1;
+      }
+    }
+  }
+  EXPECT_GE(hits, 4);
 }
 
 TEST(CopyRun, CopyStopsBeforeATargetFileWouldPassTheLastRecordNumber) {

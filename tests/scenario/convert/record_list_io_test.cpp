@@ -126,6 +126,24 @@ TEST(RecordListSave, StagesAppendAfterAFreshStart) {
   EXPECT_EQ(s.row(25).substr(69, 7), " 5  12 ");
 }
 
+TEST(RecordListSave, OwnChannelLeavesTheCallersPedigreeFileOpen) {
+  WorkFolder wf(true);
+  Session s(wf.path(), "");
+  s.run([&](Runtime& rt) {
+    Probe m(rt, ModuleCode::AP);
+    rt.open_random("FAMILY.PED", 1, 218);
+    const std::string person = rt.get_record(1, 1);
+    RecordListSave state;
+    const std::vector<int16_t> numbers = {3, 1};
+    save_record_list(m, numbers, state, true, 5);
+    save_record_list(m, numbers, state, false, 5);
+    ASSERT_TRUE(rt.is_open(1));
+    EXPECT_EQ(rt.get_record(1, 1), person);
+    EXPECT_FALSE(rt.is_open(5));
+  });
+  EXPECT_EQ(wf.read("B/FAMILY.ARR"), file_of({3, 1, 3, 1}));
+}
+
 TEST(RecordListSave, FirstStageWithoutAnOldFileIsNoError) {
   WorkFolder wf;
   Session s(wf.path(), "");

@@ -265,18 +265,95 @@ TEST(ConversionListing, TextGroupsAreReportedOnTheScreen) {
 }
 
 // ------------------------------------------------------------ stopped runs
-TEST(StoppedRun, PrinterOrDiskFailureKeepsWhatWasWrittenAndTheOldFormat) {
+// Writes of a run to "LPT1:": the open, the 4 codes, the 4 heading lines,
+// then 2 listing lines per record. To a numbered file: the 4 codes, the 4
+// heading lines, then per record 2 listing lines and the record itself.
+TEST(StoppedListing, ConversionGoesOnAndTheInfoFileNamesTheTarget) {
   struct Case {
     const char* printer_keys;
     FaultKind kind;
     long nth;
     int error;
+    const char* where;
     const char* message;
   };
   const Case cases[] = {
-      {"{ENTER}", FaultKind::kDevice, 12, kErrDeviceFault, "ERROR ***** ALIGN AND TURN ON PRINTER , Press <enter> "},
-      {"{ENTER}", FaultKind::kDevice, 14, kErrOutOfPaper, "ERROR ***** ALIGN AND TURN ON PRINTER , Press <enter> "},
-      {"5{ENTER}", FaultKind::kWrite, 15, kErrDiskFull, "***** Out of disk space; verify with the DOS CHKDSK command. Press <Enter> "},
+      {"{ENTER}", FaultKind::kDevice, 12, kErrDeviceFault, "record 2 of FAMILY.PED",
+       "ERROR ***** ALIGN AND TURN ON PRINTER , Press <enter> "},
+      {"{ENTER}", FaultKind::kDevice, 14, kErrOutOfPaper, "record 3 of FAMILY.PED",
+       "ERROR ***** ALIGN AND TURN ON PRINTER , Press <enter> "},
+      {"5{ENTER}", FaultKind::kWrite, 15, kErrDiskFull, "record 3 of FAMILY.PED",
+       "***** Out of disk space; verify with the DOS CHKDSK command. Press <Enter> "},
+  };
+  for (const Case& c : cases) {
+    WorkFolder wf;
+    const Fixture f = make_fixture(1);
+    write_database(wf, f, "1", "D");
+    auto info = wf.lines("FAMILY.DBI");
+    {
+      Session session(wf.path(), std::string("2{ENTER}") + c.printer_keys + "{ENTER}{ESC}{ENTER}");
+      session.rt->inject_fault({c.kind, c.nth, c.error, c.kind == FaultKind::kDevice});
+      // The listing message, then the menu with the new format, left with
+      // Esc: no reset codes go to the failed destination.
+      EXPECT_EQ(run_cf(session).how, Outcome::kChained);
+    }
+    SCOPED_TRACE(c.message);
+    const Fixture e = expected_after(f, "1", "2", "D", true);
+    EXPECT_EQ(split(wf.read("FAMILY.PED"), 218), e.persons);
+    EXPECT_EQ(split(wf.read("FAMILY.GRP"), 281), e.groups);
+    info[0] = "2";
+    EXPECT_EQ(wf.lines("FAMILY.DBI"), info);
+    // The listing holds only what was written before the failure.
+    const std::string listing = wf.read(std::string(c.printer_keys) == "5{ENTER}" ? "PRINTDTE.1" : "LPT1.PRN");
+    EXPECT_EQ(listing.find("FAMILY.GRP"), std::string::npos);
+  }
+  // What the screen says when the run ends.
+  for (const Case& c : cases) {
+    WorkFolder wf;
+    write_database(wf, make_fixture(1), "1", "D");
+    Session session(wf.path(), std::string("2{ENTER}") + c.printer_keys);
+    session.rt->inject_fault({c.kind, c.nth, c.error, c.kind == FaultKind::kDevice});
+    EXPECT_EQ(run_cf(session).how, Outcome::kScriptEnd);
+    EXPECT_TRUE(session.screen_has(std::string("***** The listing stopped at ") + c.where +
+                                   "; every date was converted."))
+        << session.screen_text();
+    EXPECT_TRUE(session.screen_has(c.message));
+  }
+}
+
+TEST(StoppedListing, PrinterFailingWithTheCodesChangesNothing) {
+  // The codes go out before the first record: the run is abandoned whole.
+  WorkFolder wf;
+  const Fixture f = make_fixture(1);
+  write_database(wf, f, "1", "D");
+  const std::string info_before = wf.read("FAMILY.DBI");
+  {
+    Session session(wf.path(), "2{ENTER}{ENTER}");
+    session.rt->inject_fault({FaultKind::kDevice, 2, kErrDeviceFault, false});
+    EXPECT_EQ(run_cf(session).how, Outcome::kScriptEnd);
+    EXPECT_TRUE(session.screen_has("ERROR ***** ALIGN AND TURN ON PRINTER , Press <enter> "));
+  }
+  EXPECT_EQ(wf.read("FAMILY.PED"), joined(f.persons));
+  EXPECT_EQ(wf.read("FAMILY.GRP"), joined(f.groups));
+  EXPECT_EQ(wf.read("FAMILY.DBI"), info_before);
+}
+
+TEST(StoppedRun, RecordWriteFailureSaysHowFarTheRunCame) {
+  struct Case {
+    long nth;  // the failing record write (3 persons, then the groups)
+    std::size_t persons_done, groups_done;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {1, 0, 0, {"***** Run stopped at record 1 of FAMILY.PED, before any date was converted."}},
+      {2, 1, 0,
+       {"***** Run stopped at record 2 of FAMILY.PED.",
+        "***** The records before it are in format 2, the rest in format 1.",
+        "***** The database now holds both; restore it from your backup."}},
+      {5, 3, 1,
+       {"***** Run stopped at record 2 of FAMILY.GRP.",
+        "***** All persons and groups before it are in format 2, the rest in format 1.",
+        "***** The database now holds both; restore it from your backup."}},
   };
   for (const Case& c : cases) {
     WorkFolder wf;
@@ -284,21 +361,20 @@ TEST(StoppedRun, PrinterOrDiskFailureKeepsWhatWasWrittenAndTheOldFormat) {
     write_database(wf, f, "1", "D");
     const std::string info_before = wf.read("FAMILY.DBI");
     {
-      Session session(wf.path(), std::string("2{ENTER}") + c.printer_keys);
-      session.rt->inject_fault({c.kind, c.nth, c.error, false});
+      Session session(wf.path(), "2{ENTER}{ENTER}");
+      session.rt->inject_fault({FaultKind::kWrite, c.nth, kErrDiskFull, false});
       EXPECT_EQ(run_cf(session).how, Outcome::kScriptEnd);
-      EXPECT_TRUE(session.screen_has(c.message)) << session.screen_text();
+      SCOPED_TRACE(c.nth);
+      for (const std::string& l : c.lines) EXPECT_TRUE(session.screen_has(l)) << session.screen_text();
+      EXPECT_TRUE(session.screen_has("***** Out of disk space; verify with the DOS CHKDSK command. Press <Enter> "));
     }
-    SCOPED_TRACE(c.message);
     const Fixture e = expected_after(f, "1", "2", "D", true);
-    const auto now = split(wf.read("FAMILY.PED"), 218);
-    // A first part of the records is in the new format, the rest as before.
-    std::size_t done = 0;
-    while (done < now.size() && now[done] == e.persons[done] && e.persons[done] != f.persons[done]) ++done;
-    EXPECT_GE(done, 1u);
-    EXPECT_LT(done, 3u);
-    for (std::size_t i = done; i < now.size(); ++i) EXPECT_EQ(now[i], f.persons[i]);
-    EXPECT_EQ(wf.read("FAMILY.GRP"), joined(f.groups));
+    const auto persons = split(wf.read("FAMILY.PED"), 218);
+    const auto groups = split(wf.read("FAMILY.GRP"), 281);
+    for (std::size_t i = 0; i < persons.size(); ++i)
+      EXPECT_EQ(persons[i], i < c.persons_done ? e.persons[i] : f.persons[i]) << c.nth << " person " << i;
+    for (std::size_t i = 0; i < groups.size(); ++i)
+      EXPECT_EQ(groups[i], i < c.groups_done ? e.groups[i] : f.groups[i]) << c.nth << " group " << i;
     EXPECT_EQ(wf.read("FAMILY.DBI"), info_before);
   }
 }
@@ -308,10 +384,31 @@ TEST(StoppedRun, BackAtTheMenuWithTheOldFormatAndANewRunWorks) {
   const Fixture f = make_fixture(1);
   write_database(wf, f, "1", "D");
   Session session(wf.path(), "2{ENTER}{ENTER}{ENTER}");
-  session.rt->inject_fault({FaultKind::kDevice, 12, kErrDeviceFault, false});
+  session.rt->inject_fault({FaultKind::kWrite, 2, kErrDiskFull, false});
   EXPECT_EQ(run_cf(session).how, Outcome::kScriptEnd);
   EXPECT_EQ(menu_text(session, 12), "Date format currently in effect is 1: MM-DD-YYYY");
   EXPECT_EQ(menu_text(session, 15), "2.......To change from format 1 to format 2");
+}
+
+TEST(StoppedRun, InfoFileThatCannotBeRewrittenIsReported) {
+  WorkFolder wf;
+  const Fixture f = make_fixture(1);
+  write_database(wf, f, "1", "D");
+  const std::string info_before = wf.read("FAMILY.DBI");
+  {
+    Session session(wf.path(), "2{ENTER}{ENTER}");
+    session.rt->inject_fault({FaultKind::kRename, 1, kErrDiskFull, false});
+    EXPECT_EQ(run_cf(session).how, Outcome::kScriptEnd);
+    EXPECT_TRUE(session.screen_has("***** Every date is now in format 2, but FAMILY.DBI")) << session.screen_text();
+    EXPECT_TRUE(session.screen_has("***** could not be rewritten and still names the old format."));
+  }
+  EXPECT_EQ(split(wf.read("FAMILY.PED"), 218), expected_after(f, "1", "2", "D", true).persons);
+  EXPECT_EQ(wf.read("FAMILY.DBI"), info_before);
+  // Back at the menu the format in effect is the one the records now have.
+  Session again(wf.path(), "2{ENTER}{ENTER}{ENTER}");
+  again.rt->inject_fault({FaultKind::kRename, 1, kErrDiskFull, false});
+  run_cf(again);
+  EXPECT_EQ(menu_text(again, 12), "Date format currently in effect is 2: DD/MM/YYYY");
 }
 
 }  // namespace

@@ -103,6 +103,17 @@ TEST_F(ListingFixture, RangeRefusals) {
   EXPECT_TRUE(r2->seen("***** CANNOT PRINT MORE THAN 6 RECORDS"));
   EXPECT_FALSE(r2->seen("TOO HIGH"));
   EXPECT_EQ(listed_numbers(wf.read("PRINTTXT.1")), std::vector<std::vector<int>>{});
+
+  // Numbers beyond the 16-bit range are refused like any other, without
+  // ending the program: low 99999 and -1E9, high 1E9.
+  fs::remove(wf / "PRINTTXT.1");
+  auto r3 = run("199999{ENTER}-1E9{ENTER}1{ENTER}1E9{ENTER}6{ENTER}");
+  EXPECT_FALSE(r3->seen("BASIC Error"));
+  EXPECT_TRUE(r3->seen("    ***** RECORD NUMBER TOO HIGH, MAX ALLOWED IS 6"));
+  EXPECT_TRUE(r3->seen("    ***** ZERO OR NEGATIVE RECORD NUMBER INVALID"));
+  EXPECT_TRUE(r3->seen("***** CANNOT PRINT MORE THAN 6 RECORDS"));
+  EXPECT_EQ(r3->s.beeps(), 3);
+  EXPECT_EQ(listed_numbers(wf.read("PRINTTXT.1")), (std::vector<std::vector<int>>{{1, 2, 3, 4, 5, 6}}));
 }
 
 TEST_F(ListingFixture, PagesOf63LinesByteForByte) {

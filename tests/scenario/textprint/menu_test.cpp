@@ -74,17 +74,41 @@ TEST_F(MenuFixture, ReturningFromTheLeavePromptResetsTheSwitches) {
   EXPECT_TRUE(wf.exists("PRINTTXT.1"));
 }
 
+TEST_F(MenuFixture, ASwitchTurnedOverResetsThePrinterOnLeaving) {
+  // The plain codes of a PRINT run; they are sent again on leaving only when a
+  // switch was turned over on the selection screen, even if turned back.
+  const std::string codes = kCompressedOff + kSecondOff + kThirdOff + kLines66;
+  const std::string report = "\r\n" + printed("One") + printed("Two") + kEject;
+  struct Case {
+    const char* switches;
+    bool reset;
+  };
+  for (const Case c : {Case{"", false}, Case{"88", true}}) {
+    fs::remove(wf / "LPT1.PRN");
+    TpRun r(wf, std::string("3") + c.switches + "{ENTER}{ESC}{ENTER}");
+    EXPECT_EQ(r.go().how, Outcome::kChained) << c.switches;
+    EXPECT_EQ(wf.read("LPT1.PRN"), codes + report + (c.reset ? codes : "")) << c.switches;
+  }
+}
+
 TEST_F(MenuFixture, LeavingWritesProginfoAndChains) {
-  wf.set_line("PROGINFO.GNX", 40, "x");
-  const std::vector<std::string> before = wf.lines("PROGINFO.GNX");
-  TpRun r(wf, "{ESC}{ENTER}");
-  const Outcome o = r.go();
-  EXPECT_EQ(o.how, Outcome::kChained);
-  EXPECT_EQ(o.next, "GNXMMENU");
-  std::vector<std::string> expected = before;
-  expected[39] = " 1";
-  expected[78] = "";  // the default drive, as chosen
-  EXPECT_EQ(wf.lines("PROGINFO.GNX"), expected);
+  struct Case {
+    const char* line40;
+    const char* written;  // read as Text Entry reads it
+  };
+  for (const Case c : {Case{"x", " 1"}, Case{"12", " 1"}, Case{"0", " 1"}, Case{"9", " 9"}, Case{"2.5", " 2"},
+                       Case{"3.5", " 4"}}) {
+    wf.set_line("PROGINFO.GNX", 40, c.line40);
+    const std::vector<std::string> before = wf.lines("PROGINFO.GNX");
+    TpRun r(wf, "{ESC}{ENTER}");
+    const Outcome o = r.go();
+    EXPECT_EQ(o.how, Outcome::kChained);
+    EXPECT_EQ(o.next, "GNXMMENU");
+    std::vector<std::string> expected = before;
+    expected[39] = c.written;
+    expected[78] = "";  // the default drive, as chosen
+    EXPECT_EQ(wf.lines("PROGINFO.GNX"), expected) << c.line40;
+  }
 }
 
 TEST_F(MenuFixture, PrinterFaultShowsTheMessageAndReopens) {

@@ -46,14 +46,15 @@ TEST_F(ReportFixture, LinkJumpsOverARecord) {
 
 TEST_F(ReportFixture, LoopAnsweredYesAndFive) {
   file({rec(1, 1, 0, {"One"}), rec(2, 1, 1, {"Two"})});
-  // Y, Enter alone (refused), 5; after five more reads the question comes back: N.
-  const std::string out = print("Y{ENTER}5{ENTER}N");
+  // Esc (refused), Y, Enter alone and Esc (refused), 5; after five more reads
+  // the question comes back: N.
+  const std::string out = print("{ESC}Y{ENTER}{ESC}5{ENTER}N");
   std::string body = "\r\n";
   for (int i = 0; i < 7; ++i) body += printed(i % 2 == 0 ? "One" : "Two");
   EXPECT_EQ(out, kPrintCodes + body + kEject + kPrintCodes);
   // Seven reads printed: the "N" answered the question that came back.
   EXPECT_TRUE(asked);
-  EXPECT_EQ(beeps, 1);
+  EXPECT_EQ(beeps, 3);
 }
 
 TEST_F(ReportFixture, NegativeLinkReadsTheSameRecordAgain) {
@@ -120,6 +121,26 @@ TEST_F(ReportFixture, DisplayFormOnTheScreen) {
   EXPECT_FALSE(r.seen("Select the printer codes"));
 }
 
+TEST_F(ReportFixture, LoopInDisplayFormCountsTheReads) {
+  file({rec(1, 1, 0, {std::string(kRulerLine)}), rec(2, 1, 1, {"Two"})});
+  // One more read allowed; the script ends at the question that comes back.
+  TpRun r(wf, "1Y1{ENTER}");
+  EXPECT_EQ(r.go().how, Outcome::kScriptEnd);
+  const std::string question = "There have been more reads than records, continue? (Y/N)";
+  const std::vector<std::string> rows = {
+      "",
+      std::string(kRulerLine) + "   1    1    1    1",
+      fit("Two", 60) + "   2    1    2    1",
+      "",
+      question + " Y",
+      "How many more times do you want to read from TXT file?   1",
+      std::string(kRulerLine) + "   1    1    3    1",
+      "",
+      question + " _",  // waiting, with the entry's cursor
+  };
+  for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(r.s.trimmed_row(6 + static_cast<int>(i)), rows[i]) << i;
+}
+
 TEST_F(ReportFixture, PauseAndEscInDisplayForm) {
   std::vector<TextRecord> records;
   for (int16_t n = 1; n <= 5; ++n) records.push_back(rec(n, 1, 0, {"Record " + std::to_string(n)}));
@@ -133,6 +154,27 @@ TEST_F(ReportFixture, PauseAndEscInDisplayForm) {
   EXPECT_FALSE(r.s.screen_has("Record 3"));
   EXPECT_EQ(r.s.trimmed_row(25), "");
   EXPECT_TRUE(r.s.screen_has("Press <Enter>"));
+}
+
+TEST_F(ReportFixture, PauseOnAFullScreenKeepsTheRunningTextInPlace) {
+  std::vector<TextRecord> records;
+  for (int16_t n = 1; n <= 30; ++n) records.push_back(rec(n, 1, 0, {"Record " + std::to_string(n)}));
+  file(records);
+  // The screen has scrolled when P comes after record 25; text typed at the
+  // pause is discarded.
+  std::string keys = "1";
+  for (int i = 0; i < 24; ++i) keys += "{POLL}X";
+  keys += "{POLL}Pok{ENTER}";
+  TpRun r(wf, keys);
+  EXPECT_EQ(r.go().how, Outcome::kScriptEnd);
+  EXPECT_TRUE(r.seen("Press <Enter> to Resume ok"));
+  // One paragraph: every line follows the one before it, the pause leaves no
+  // empty line behind.
+  for (int row = 1; row <= 22; ++row)  // records 9 to 30
+    EXPECT_EQ(r.s.trimmed_row(row).substr(0, 9), fit("Record " + std::to_string(row + 8), 9)) << row;
+  EXPECT_EQ(r.s.trimmed_row(23), "");
+  EXPECT_EQ(r.s.trimmed_row(24), "Press <Enter>");
+  EXPECT_EQ(r.s.trimmed_row(25), "");
 }
 
 }  // namespace
