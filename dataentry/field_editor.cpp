@@ -10,27 +10,12 @@
 namespace gnx::dataentry {
 
 namespace {
-// Scan codes of the keys the editor knows (the byte after code 0).
-constexpr int kF10 = 68;
-constexpr int kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77;
-constexpr int kEnd = 79, kDown = 80, kPgDn = 81, kIns = 82, kDel = 83;
-constexpr int kShiftTab = 15;
-constexpr int kShiftF1 = 84;  // ..Shift-F10 = 93
-constexpr int kCtrlF1 = 94;   // ..Ctrl-F10 = 103
-constexpr int kAltF1 = 104;   // ..Alt-F10 = 113
-constexpr int kCtrlLeft = 115, kCtrlRight = 116, kCtrlEnd = 117, kCtrlPgDn = 118;
-constexpr int kCtrlHome = 119, kCtrlPgUp = 132;
-
 bool two_digits(std::string_view s) {
   return s.size() == 2 && s[0] >= '0' && s[0] <= '9' && s[1] >= '0' && s[1] <= '9';
 }
 }  // namespace
 
-std::string fit(std::string_view text, int width) {
-  std::string s(text.substr(0, static_cast<size_t>(width)));
-  s.resize(static_cast<size_t>(width), ' ');
-  return s;
-}
+std::string fit(std::string_view text, int width) { return fit_text(text, width); }
 
 bool date_suspect(std::string_view date, std::string_view date_format) {
   if (!is_date_format(date_format)) return false;
@@ -147,15 +132,12 @@ void FieldEditor::enter_field(int f) {
   if (f == 0) {
     // A layout without an editable field: nothing to edit.
     field = 1;
+    if (field_count() >= 1) line_width = width();
     return;
   }
   field = f;
   show_page_of(f);
-  line = field_values[static_cast<size_t>(f)];
-  line_start_copy = line;
-  cursor_pos = 1;
-  insert_mode = false;
-  line_changed = false;
+  begin_line(field_values[static_cast<size_t>(f)], width());
 }
 
 void FieldEditor::next_field() {
@@ -189,29 +171,11 @@ void FieldEditor::key(const Key& k) {
 }
 
 void FieldEditor::question_key(const Key& k) {
-  if (k == "\r") {
-    saved = mode == EditorMode::kSaveQuestion;
-    mode = EditorMode::kDone;
-  } else if (k == "\x1b") {
-    restart();
-  } else {
-    beep();
+  switch (answer_question(mode, saved, k)) {
+    case QuestionAnswer::kLeft: return;
+    case QuestionAnswer::kBackToForm: restart(); return;
+    case QuestionAnswer::kRefused: beep(); return;
   }
-}
-
-void FieldEditor::pad(size_t n) {
-  if (line.size() < n) line.resize(n, ' ');
-}
-
-char FieldEditor::at(int pos) const {
-  size_t i = static_cast<size_t>(pos - 1);
-  return i < line.size() ? line[i] : ' ';
-}
-
-void FieldEditor::set_whole_line(std::string_view text) {
-  line = fit(text, width());
-  cursor_pos = width();
-  line_changed = true;
 }
 
 bool FieldEditor::range_ok() {
@@ -267,24 +231,6 @@ void FieldEditor::save_key() {
   insert_mode = false;
 }
 
-void FieldEditor::type_char(char c) {
-  if (cursor_pos > width()) {
-    beep();
-    return;
-  }
-  const size_t i = static_cast<size_t>(cursor_pos - 1);
-  if (insert_mode) {
-    pad(i);
-    line.insert(i, 1, c);
-    if (line.size() > static_cast<size_t>(width())) line.resize(static_cast<size_t>(width()));
-  } else {
-    pad(i + 1);
-    line[i] = c;
-  }
-  line_changed = true;
-  ++cursor_pos;
-}
-
 void FieldEditor::field_key(const Key& k) {
   if (is_ext(k)) {
     extended(scan_code(k));
@@ -301,19 +247,17 @@ void FieldEditor::field_key(const Key& k) {
       return;
     case 27:
       if (cursor_pos > 1) {
-        line = line_start_copy;
-        line_changed = false;
-        cursor_pos = 1;
+        revert_line();
       } else if (commit(false)) {
         mode = EditorMode::kEscQuestion;
         insert_mode = false;
       }
       return;
     case 8:
-      extended(kAltF1 + 5);
+      extended(scan::kAltF1 + 5);
       return;
     case 9:
-      extended(kPgDn);
+      extended(scan::kPgDn);
       return;
     default:
       break;
@@ -322,122 +266,19 @@ void FieldEditor::field_key(const Key& k) {
     beep();
     return;
   }
-  type_char(static_cast<char>(c));
+  beep_if(type_char(static_cast<char>(c)));
 }
 
 void FieldEditor::extended(int code) {
-  const int p = cursor_pos;
-  const int w = width();
+  const Outcome edited = line_key(code, field_undo());
+  if (edited != Outcome::kNotMine) {
+    beep_if(edited);
+    return;
+  }
+  using namespace scan;
   switch (code) {
-    case kIns:
-    case kShiftF1 + 8:
-      insert_mode = !insert_mode;
-      return;
-    case kDel:
-    case kShiftF1 + 9:
-      if (p > w) {
-        beep();
-        return;
-      }
-      pad(static_cast<size_t>(w));
-      line.erase(static_cast<size_t>(p - 1), 1);
-      line.resize(static_cast<size_t>(w), ' ');
-      line_changed = true;
-      return;
-    case kAltF1 + 5:  // Alt-F6, Backspace: blank the character before
-      if (p == 1) {
-        beep();
-        return;
-      }
-      pad(static_cast<size_t>(p - 1));
-      line[static_cast<size_t>(p - 2)] = ' ';
-      line_changed = true;
-      cursor_pos = p - 1;
-      return;
-    case kAltF1 + 4:  // Alt-F5: delete the character before
-      if (p == 1) {
-        beep();
-        return;
-      }
-      pad(static_cast<size_t>(w));
-      line.erase(static_cast<size_t>(p - 2), 1);
-      line.resize(static_cast<size_t>(w), ' ');
-      line_changed = true;
-      cursor_pos = p - 1;
-      return;
-    case kLeft:
-    case kShiftF1 + 4:
-      if (p == 1)
-        beep();
-      else
-        cursor_pos = p - 1;
-      return;
-    case kRight:
-    case kShiftF1 + 5:
-      if (p >= w)
-        beep();
-      else
-        cursor_pos = p + 1;
-      return;
-    case kCtrlLeft:
-    case kCtrlF1 + 4: {
-      int j = std::min(p, w + 1) - 1;
-      while (j >= 1 && at(j) == ' ') --j;
-      if (j < 1) {
-        cursor_pos = 1;
-        return;
-      }
-      while (j > 1 && at(j - 1) != ' ') --j;
-      cursor_pos = j;
-      return;
-    }
-    case kCtrlRight:
-    case kCtrlF1 + 5:
-      for (int j = p + 1; j <= w; ++j) {
-        if (at(j - 1) == ' ' && at(j) != ' ') {
-          cursor_pos = j;
-          return;
-        }
-      }
-      cursor_pos = w;
-      return;
-    case kCtrlHome:
-    case kCtrlF1 + 6:
-      cursor_pos = 1;
-      return;
-    case kCtrlEnd:
-    case kCtrlF1 + 7:
-      cursor_pos = w;
-      return;
-    case kAltF1 + 6:  // Alt-F7: blank before the position
-      if (p == 1) {
-        beep();
-        return;
-      }
-      save_undo();
-      pad(static_cast<size_t>(std::min(p - 1, w)));
-      for (int j = 1; j < p && j <= w; ++j) line[static_cast<size_t>(j - 1)] = ' ';
-      line_changed = true;
-      return;
-    case kAltF1 + 7:  // Alt-F8: blank from the position on
-      if (static_cast<int>(line.size()) < p) {
-        beep();
-        return;
-      }
-      save_undo();
-      for (size_t j = static_cast<size_t>(p - 1); j < line.size(); ++j) line[j] = ' ';
-      line_changed = true;
-      return;
-    case kAltF1 + 8:  // Alt-F9: blank line
-      save_undo();
-      set_whole_line("");
-      return;
-    case kCtrlF1 + 8:  // Ctrl-F9: undo
-      set_whole_line(undo_values[static_cast<size_t>(field)]);
-      return;
     case kCtrlF1 + 9:  // Ctrl-F10: the clipboard
-      save_undo();
-      set_whole_line(clipboard);
+      replace_line(clipboard, field_undo());
       return;
     case kAltF1 + 9: {  // Alt-F10: the same field of the record saved before
       const std::string& prev = previous_values[static_cast<size_t>(field)];
@@ -447,8 +288,7 @@ void FieldEditor::extended(int code) {
         message = "*****>> " + std::string(kNoPreviousRecord);
         return;
       }
-      save_undo();
-      set_whole_line(prev);
+      replace_line(prev, field_undo());
       return;
     }
     case kCtrlF1: {  // Ctrl-F1: clear the record
@@ -476,8 +316,7 @@ void FieldEditor::extended(int code) {
       return;
     case kUp:
     case kShiftF1:
-      line = line_start_copy;
-      line_changed = false;
+      revert_line();
       previous_field(false);
       return;
     case kShiftTab:

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "framework/line_editor.h"
 #include "framework/runtime/console.h"
 
 namespace gnx::dataentry {
@@ -38,9 +39,10 @@ std::string fit(std::string_view text, int width);
 // above 31. Placeholders of unknown parts are fine.
 bool date_suspect(std::string_view date, std::string_view date_format);
 
-enum class EditorMode { kField, kEscQuestion, kSaveQuestion, kDone };
+using EditorMode = ::gnx::EditorMode;
 
-class FieldEditor {
+// The line being edited (line, cursor, insert mode) is the LineEditor part.
+class FieldEditor : public LineEditor {
  public:
   // Fields are numbered from 1; specs[0] and values[0] are unused.
   std::vector<FieldSpec> specs{1};
@@ -55,14 +57,9 @@ class FieldEditor {
   std::vector<std::string> field_values;
   std::vector<std::string> undo_values;
 
-  // ---- the field being edited
+  // ---- the field being edited (its line: the LineEditor members)
   int field = 1;
   int top_field = 1;
-  std::string line;
-  std::string line_start_copy;
-  int cursor_pos = 1;
-  bool insert_mode = false;
-  bool line_changed = false;
 
   EditorMode mode = EditorMode::kField;
   bool saved = false;
@@ -85,10 +82,8 @@ class FieldEditor {
   int row_of(int f) const;
   int last_on_page() const;
 
-  static constexpr std::string_view kEscQuestionText =
-      "Press <Enter> to Escape (NO SAVE), Else Press <Esc> to Return ";
-  static constexpr std::string_view kSaveQuestionText =
-      "Press <Esc> to Return Without Saving, Else Press <Enter> to Save ";
+  static constexpr std::string_view kEscQuestionText = ::gnx::kEscQuestionText;
+  static constexpr std::string_view kSaveQuestionText = ::gnx::kSaveQuestionText;
 
  private:
   bool editable(int f) const;
@@ -98,7 +93,6 @@ class FieldEditor {
   void show_page_of(int f);
   void field_key(const Key& k);
   void question_key(const Key& k);
-  void type_char(char c);
   void extended(int code);
   bool commit(bool to_clipboard);
   bool range_ok();
@@ -107,10 +101,10 @@ class FieldEditor {
   void save_key();
   void page_to(int top);
   void beep() { ++beeps; }
-  void pad(size_t n);
-  char at(int pos) const;
-  void save_undo() { undo_values[static_cast<size_t>(field)] = line; }
-  void set_whole_line(std::string_view text);
+  void beep_if(Outcome o) {
+    if (o == Outcome::kBeep) beep();
+  }
+  std::string& field_undo() { return undo_values[static_cast<size_t>(field)]; }
   // The fields with a suspect date, as they were when the last warning was
   // given: a second F10 on the same values saves them.
   std::vector<std::string> warned_values_;

@@ -1,5 +1,6 @@
 #include "newdb/newdb_module.h"
 
+#include "dbfiles/info_file.h"
 #include "framework/dates.h"
 #include "framework/numbers.h"
 #include "framework/runtime/error.h"
@@ -179,6 +180,21 @@ void NewdbModule::create_database() {
     rewrite_lines_file(kNewInfoEntry, info_line_count);
     written = true;
   });
+  if (written) {
+    // Empty data files for the file option, so that every program can open
+    // the new database at once (Database Setup treats an empty pedigree file
+    // like a missing one). A file that is there is left as it is.
+    const std::string base = db.drive + db.path + db.name;
+    std::vector<std::string> data_files = {base + ".PED"};
+    if (has_group_file(db.file_option)) data_files.push_back(base + ".GRP");
+    if (has_address_file(db.file_option)) data_files.push_back(base + ".ADR");
+    for (const auto& f : data_files)
+      attempt(kStepWriteInfo, [&] {
+        if (rt.exists(f)) return;
+        rt.open_text_output(f, kNewDataFileNo);
+        rt.close_file(kNewDataFileNo);
+      });
+  }
   if (!written) {
     rt.beep();
     rt.clear_screen();

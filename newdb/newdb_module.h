@@ -28,6 +28,7 @@ class NewdbModule : public Module {
 
  private:
   static constexpr int kNewInfoEntry = 6;  // file-table entry of the new info file
+  static constexpr int kNewDataFileNo = 8;  // file number the empty data files are made under
   void clear_work_area();
   // One key among `keys`; Enter takes `default_key`. Nothing on Esc.
   std::optional<std::string> ask_key(int row, const std::string& question, std::string_view keys,

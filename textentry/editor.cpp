@@ -8,11 +8,7 @@
 
 namespace gnx::textentry {
 
-std::string fit_line(std::string_view text) {
-  std::string s(text.substr(0, kEditWidth));
-  s.resize(kEditWidth, ' ');
-  return s;
-}
+std::string fit_line(std::string_view text) { return fit_text(text, kEditWidth); }
 
 RecordEditor::RecordEditor() : blank_template(kRulerLine) {
   previous_values.fill(std::string(kNoPreviousRecord));
@@ -37,7 +33,7 @@ void RecordEditor::restart() {
 
 FieldArray RecordEditor::current_fields() const {
   FieldArray f = field_values;
-  if (mode != EditorMode::kDone && line_changed) f[static_cast<size_t>(field)] = fit_line(line);
+  if (mode != EditorMode::kDone && line_changed) f[static_cast<size_t>(field)] = fitted_line();
   return f;
 }
 
@@ -45,11 +41,7 @@ void RecordEditor::enter_field(int f) {
   if (f < kFirstEditField) f = kFirstEditField;
   if (f > kEditorFields) f = kFirstEditField;
   field = f;
-  line = field_values[static_cast<size_t>(f)];
-  line_start_copy = line;
-  cursor_pos = 1;
-  insert_mode = false;
-  line_changed = false;
+  begin_line(field_values[static_cast<size_t>(f)], kEditWidth);
 }
 
 void RecordEditor::key(const Key& k) {
@@ -62,30 +54,11 @@ void RecordEditor::key(const Key& k) {
 }
 
 void RecordEditor::question_key(const Key& k) {
-  if (k == "\r") {
-    saved = mode == EditorMode::kSaveQuestion;
-    mode = EditorMode::kDone;
-  } else if (k == "\x1b") {
-    // Back to the form; the fields keep every change made so far.
-    restart();
-  } else {
-    beep();
+  switch (answer_question(mode, saved, k)) {
+    case QuestionAnswer::kLeft: return;
+    case QuestionAnswer::kBackToForm: restart(); return;  // the fields keep every change made so far
+    case QuestionAnswer::kRefused: beep(); return;
   }
-}
-
-void RecordEditor::pad(size_t n) {
-  if (line.size() < n) line.resize(n, ' ');
-}
-
-char RecordEditor::at(int pos) const {
-  size_t i = static_cast<size_t>(pos - 1);
-  return i < line.size() ? line[i] : ' ';
-}
-
-void RecordEditor::set_whole_line(std::string_view text) {
-  line = fit_line(text);
-  cursor_pos = kEditWidth;
-  line_changed = true;
 }
 
 bool RecordEditor::range_ok() {
@@ -120,30 +93,11 @@ bool RecordEditor::commit(bool to_clipboard) {
     insert_mode = false;
     return false;
   }
-  std::string text = fit_line(line);
+  std::string text = fitted_line();
   field_values[static_cast<size_t>(field)] = text;
   if (to_clipboard) clipboard = text;
   line_changed = false;
   return true;
-}
-
-void RecordEditor::type_char(char c) {
-  if (cursor_pos > kEditWidth) {
-    // Nothing is stored beyond position 60.
-    beep();
-    return;
-  }
-  const size_t i = static_cast<size_t>(cursor_pos - 1);
-  if (insert_mode) {
-    pad(i);
-    line.insert(i, 1, c);
-    if (line.size() > static_cast<size_t>(kEditWidth)) line.resize(kEditWidth);
-  } else {
-    pad(i + 1);
-    line[i] = c;
-  }
-  line_changed = true;
-  ++cursor_pos;
 }
 
 void RecordEditor::field_key(const Key& k) {
@@ -160,9 +114,7 @@ void RecordEditor::field_key(const Key& k) {
       if (cursor_pos > 1) {
         // The line as it was when the cursor entered it; like every key
         // that gives up the line's typing, Esc ends insert mode.
-        line = line_start_copy;
-        line_changed = false;
-        cursor_pos = 1;
+        revert_line();
         insert_mode = false;
       } else if (commit(false)) {
         mode = EditorMode::kEscQuestion;
@@ -182,134 +134,27 @@ void RecordEditor::field_key(const Key& k) {
     beep();
     return;
   }
-  type_char(static_cast<char>(c));
+  beep_if(type_char(static_cast<char>(c)));
 }
 
 void RecordEditor::extended(int code) {
-  const int p = cursor_pos;
+  const Outcome edited = line_key(code, field_undo());
+  if (edited != Outcome::kNotMine) {
+    beep_if(edited);
+    return;
+  }
   switch (code) {
-    case scan::kIns:
-    case scan::kShiftF1 + 8:  // Shift-F9
-      insert_mode = !insert_mode;
-      return;
-    case scan::kDel:
-    case scan::kShiftF1 + 9:  // Shift-F10
-      if (p > kEditWidth) {
-        beep();
-        return;
-      }
-      pad(kEditWidth);
-      line.erase(static_cast<size_t>(p - 1), 1);
-      line.resize(kEditWidth, ' ');
-      line_changed = true;
-      return;
-    case scan::kAltF1 + 5:  // Alt-F6, Backspace: blank the character before
-      if (p == 1) {
-        beep();
-        return;
-      }
-      pad(static_cast<size_t>(p - 1));
-      line[static_cast<size_t>(p - 2)] = ' ';
-      line_changed = true;
-      cursor_pos = p - 1;
-      return;
-    case scan::kAltF1 + 4:  // Alt-F5: delete the character before
-      if (p == 1) {
-        beep();
-        return;
-      }
-      pad(kEditWidth);
-      line.erase(static_cast<size_t>(p - 2), 1);
-      line.resize(kEditWidth, ' ');
-      line_changed = true;
-      cursor_pos = p - 1;
-      return;
-    case scan::kLeft:
-    case scan::kShiftF1 + 4:  // Shift-F5
-      if (p == 1)
-        beep();
-      else
-        cursor_pos = p - 1;
-      return;
-    case scan::kRight:
-    case scan::kShiftF1 + 5:  // Shift-F6
-      if (p >= kEditWidth)
-        beep();
-      else
-        cursor_pos = p + 1;
-      return;
-    case scan::kCtrlLeft:
-    case scan::kCtrlF1 + 4: {  // Ctrl-F5: start of this word, or of the one before
-      int j = std::min(p, kPastEnd) - 1;
-      while (j >= 1 && at(j) == ' ') --j;
-      if (j < 1) {
-        cursor_pos = 1;
-        return;
-      }
-      while (j > 1 && at(j - 1) != ' ') --j;
-      cursor_pos = j;
-      return;
-    }
-    case scan::kCtrlRight:
-    case scan::kCtrlF1 + 5: {  // Ctrl-F6: first non-blank after a blank
-      for (int j = p + 1; j <= kEditWidth; ++j) {
-        if (at(j - 1) == ' ' && at(j) != ' ') {
-          cursor_pos = j;
-          return;
-        }
-      }
-      cursor_pos = kEditWidth;
-      return;
-    }
-    case scan::kCtrlHome:
-    case scan::kCtrlF1 + 6:  // Ctrl-F7
-      cursor_pos = 1;
-      return;
-    case scan::kCtrlEnd:
-    case scan::kCtrlF1 + 7:  // Ctrl-F8
-      cursor_pos = kEditWidth;
-      return;
-    case scan::kAltF1 + 6:  // Alt-F7: blank the line before the position
-      if (p == 1) {
-        beep();
-        return;
-      }
-      save_undo();
-      pad(static_cast<size_t>(std::min(p - 1, kEditWidth)));
-      for (int j = 1; j < p && j <= kEditWidth; ++j) line[static_cast<size_t>(j - 1)] = ' ';
-      line_changed = true;
-      return;
-    case scan::kAltF1 + 7:  // Alt-F8: blank the line from the position on
-      if (static_cast<int>(line.size()) < p) {
-        beep();
-        return;
-      }
-      save_undo();
-      for (size_t j = static_cast<size_t>(p - 1); j < line.size(); ++j) line[j] = ' ';
-      line_changed = true;
-      return;
-    case scan::kAltF1 + 8:  // Alt-F9: blank line
-      save_undo();
-      set_whole_line("");
-      return;
-    case scan::kCtrlF1 + 8:  // Ctrl-F9: undo
-      set_whole_line(undo_values[static_cast<size_t>(field)]);
-      return;
     case scan::kCtrlF1 + 9:  // Ctrl-F10: the clipboard
-      save_undo();
-      set_whole_line(clipboard);
+      replace_line(clipboard, field_undo());
       return;
     case scan::kAltF1 + 9:  // Alt-F10: the same field of the record saved before
-      save_undo();
-      set_whole_line(previous_values[static_cast<size_t>(field)]);
+      replace_line(previous_values[static_cast<size_t>(field)], field_undo());
       return;
     case scan::kAltF1 + 2:  // Alt-F3
-      save_undo();
-      set_whole_line(skip_directive_line());
+      replace_line(skip_directive_line(), field_undo());
       return;
     case scan::kAltF1 + 3:  // Alt-F4
-      save_undo();
-      set_whole_line(eject_directive_line());
+      replace_line(eject_directive_line(), field_undo());
       return;
     case scan::kCtrlF1: {  // Ctrl-F1: clear the record
       FieldArray now = current_fields();
@@ -331,8 +176,7 @@ void RecordEditor::extended(int code) {
       return;
     case scan::kUp:
     case scan::kShiftF1:  // Shift-F1: the line's changes are undone
-      line = line_start_copy;
-      line_changed = false;
+      revert_line();
       enter_field(field - 1);
       return;
     case scan::kShiftTab:

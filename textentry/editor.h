@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "framework/line_editor.h"
 #include "framework/runtime/console.h"
 
 namespace gnx::textentry {
@@ -28,27 +29,13 @@ using FieldArray = std::array<std::string, kEditorFields + 1>;
 std::string fit_line(std::string_view text);
 
 // Scan codes of the keys the editor knows (the byte after code 0).
-namespace scan {
-inline constexpr int kF10 = 68;
-inline constexpr int kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77;
-inline constexpr int kEnd = 79, kDown = 80, kPgDn = 81, kIns = 82, kDel = 83;
-inline constexpr int kShiftTab = 15;
-inline constexpr int kShiftF1 = 84;   // ..Shift-F10 = 93
-inline constexpr int kCtrlF1 = 94;    // ..Ctrl-F10 = 103
-inline constexpr int kAltF1 = 104;    // ..Alt-F10 = 113
-inline constexpr int kCtrlLeft = 115, kCtrlRight = 116, kCtrlEnd = 117, kCtrlPgDn = 118;
-inline constexpr int kCtrlHome = 119, kCtrlPgUp = 132;
-}  // namespace scan
+namespace scan = ::gnx::scan;
 
 // Which screen the editor is on.
-enum class EditorMode {
-  kField,         // editing field `field`
-  kEscQuestion,   // "Press <Enter> to Escape (NO SAVE), ..."
-  kSaveQuestion,  // "Press <Esc> to Return Without Saving, ..."
-  kDone,          // left; `saved` says whether the user confirmed a save
-};
+using EditorMode = ::gnx::EditorMode;
 
-class RecordEditor {
+// The line being edited (line, cursor, insert mode) is the LineEditor part.
+class RecordEditor : public LineEditor {
  public:
   RecordEditor();
 
@@ -62,13 +49,8 @@ class RecordEditor {
   FieldArray field_values;
   FieldArray undo_values;
 
-  // ---- the field being edited
+  // ---- the field being edited (its line: the LineEditor members)
   int field = kFirstEditField;
-  std::string line;             // the field's text while it is edited
-  std::string line_start_copy;  // the text when the cursor entered the field
-  int cursor_pos = 1;           // 1 to 60 (61 after typing at 60)
-  bool insert_mode = false;
-  bool line_changed = false;
 
   EditorMode mode = EditorMode::kField;
   bool saved = false;
@@ -88,26 +70,23 @@ class RecordEditor {
   FieldArray current_fields() const;
 
   // Texts of the two questions.
-  static constexpr std::string_view kEscQuestionText =
-      "Press <Enter> to Escape (NO SAVE), Else Press <Esc> to Return ";
-  static constexpr std::string_view kSaveQuestionText =
-      "Press <Esc> to Return Without Saving, Else Press <Enter> to Save ";
+  static constexpr std::string_view kEscQuestionText = ::gnx::kEscQuestionText;
+  static constexpr std::string_view kSaveQuestionText = ::gnx::kSaveQuestionText;
 
  private:
   void enter_field(int f);
   void field_key(const Key& k);
   void question_key(const Key& k);
-  void type_char(char c);
   void extended(int code);
   // Stores the line's changes in the field when it passes the range test;
   // false (with the message) when it does not, and the cursor stays.
   bool commit(bool to_clipboard);
   bool range_ok();
   void beep() { ++beeps; }
-  void pad(size_t n);
-  char at(int pos) const;  // character at 1-based pos, blank beyond the text
-  void save_undo() { undo_values[static_cast<size_t>(field)] = line; }
-  void set_whole_line(std::string_view text);
+  void beep_if(Outcome o) {
+    if (o == Outcome::kBeep) beep();
+  }
+  std::string& field_undo() { return undo_values[static_cast<size_t>(field)]; }
 };
 
 }  // namespace gnx::textentry

@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 
+#include "framework/db_module.h"
 #include "framework/stamp.h"
 #include "menu/modules_menu.h"
 #include "tests/harness/harness.h"
@@ -112,6 +113,17 @@ TEST(FrameworkStartUp, ProginfoLineCount) {
       EXPECT_EQ(o.next, "GNXMMENU");
     }
   }
+}
+
+TEST(FrameworkStartUp, ModulesMenuWithAnUnreadableFileEndsInsteadOfRestartingItself) {
+  WorkFolder wf;
+  auto lines = wf.lines("PROGINFO.GNX");
+  lines.resize(119);
+  wf.write_lines("PROGINFO.GNX", lines);
+  Session s(wf.path(), "{ENTER}");
+  Outcome o = s.run(run_modules_menu);
+  EXPECT_EQ(o.how, Outcome::kEnded);
+  EXPECT_EQ(wf.lines("PROGINFO.GNX"), lines);  // nothing written
 }
 
 TEST(FrameworkStartUp, MissingProginfoAsksForDiskOne) {
@@ -314,6 +326,33 @@ TEST(FrameworkLineFiles, ModulesMenuWritesOnlyTheStamp) {
   ModuleRun r(wf, "", ModuleCode::CF, kDatabase);
   EXPECT_EQ(r.go().how, Outcome::kScriptEnd);
   EXPECT_TRUE(r.m.check_menu_stamp());
+}
+
+// ------------------------------------------------------------ record counts
+TEST(FrameworkDatabase, CountScanShowsEachNumberInTheScreenForm) {
+  struct Db : DatabaseModule {
+    using DatabaseModule::DatabaseModule;
+    void main_menu() override {}
+  };
+  struct Case {
+    const char* keys;
+    int count;
+    const char* row3;
+  };
+  for (const Case c : {Case{"", 3, " 1  2  3 "}, Case{"{POLL}{ESC}", -1, ""}}) {
+    SCOPED_TRACE(c.keys);
+    WorkFolder wf;
+    std::string records(3 * 218, 'x');
+    records += std::string(218, '\0');  // an empty record ends the count
+    wf.write("COUNT.PED", records);
+    Session s(wf.path(), c.keys);
+    Db m(*s.rt, ModuleCode::DS);
+    int got = 0;
+    s.run([&](Runtime&) { got = m.count_records("COUNT.PED", 218); });
+    EXPECT_EQ(got, c.count);
+    EXPECT_EQ(s.trimmed_row(1), "Verifying record count for COUNT.PED");
+    EXPECT_EQ(s.row(3).substr(0, 9), std::string(c.row3) + std::string(9 - std::strlen(c.row3), ' '));
+  }
 }
 
 // ------------------------------------------------------------ the entry routine
@@ -575,6 +614,22 @@ TEST(FrameworkScreen, BannerRowsAndFrameInBothHeights) {
     EXPECT_EQ(r.s.trimmed_row(9), std::string(" \xba  ") + t.name + " Module Main Menu:" +
                                       std::string(74 - 18 - std::strlen(t.name), ' ') + "\xba");
   }
+}
+
+TEST(FrameworkScreen, StatusLineWithALongNameDoesNotScroll) {
+  WorkFolder wf;
+  Session s(wf.path(), "");
+  TestModule m(*s.rt, ModuleCode::CD);
+  const std::string name = "B:" + std::string(40, 'P') + "\\" + std::string(40, 'Q') + ".DBI";
+  s.run([&](Runtime& rt) {
+    rt.locate(1, 1);
+    rt.print_text("top row");
+    rt.locate(25, 1);
+    m.show_status("REWRITING ", name);
+  });
+  EXPECT_EQ(s.trimmed_row(1), "top row");
+  EXPECT_EQ(s.row(25), ("REWRITING " + name).substr(0, 79) + " ");
+  EXPECT_EQ(s.trimmed_row(24), "");
 }
 
 TEST(FrameworkScreen, WrongMenuKeyBeepsAndPromptsOnTheSameRow) {

@@ -8,6 +8,7 @@
 
 #include "addrprint/address_print.h"
 #include "dbfiles/records.h"
+#include "tests/harness/db_fixture.h"
 #include "tests/harness/harness.h"
 
 namespace gnx::addrprint::test {
@@ -78,16 +79,10 @@ struct Db {
   void set_group(int person, int group) { persons[static_cast<std::size_t>(person - 1)].group_record = static_cast<int16_t>(group); }
 
   void write(const WorkFolder& wf) const {
-    std::string ped, grp, adr;
-    for (auto& p : persons) ped += p.to_bytes();
-    for (auto& g : groups) grp += g.to_bytes();
-    for (auto& a : addresses) adr += a.to_bytes();
-    wf.write("FAMILY.PED", ped);
-    wf.write("FAMILY.GRP", grp);
-    wf.write("FAMILY.ADR", adr);
-    wf.set_line("FAMILY.DBI", 18, " " + std::to_string(persons.size()));
-    wf.set_line("FAMILY.DBI", 19, " " + std::to_string(groups.size()));
-    wf.set_line("FAMILY.DBI", 20, " " + std::to_string(addresses.size()));
+    gnx::test::write_records(wf, "FAMILY.PED", persons);
+    gnx::test::write_records(wf, "FAMILY.GRP", groups);
+    gnx::test::write_records(wf, "FAMILY.ADR", addresses);
+    gnx::test::set_record_counts(wf, persons.size(), groups.size(), addresses.size());
   }
 };
 
@@ -109,23 +104,11 @@ inline std::string labels_of(const Db& db, const std::vector<int>& numbers, int 
 }
 
 // One run of the program with every screen it showed while it waited.
-struct ApRun {
-  ApRun(const WorkFolder& wf, std::string_view keys) : s(wf.path(), keys), m(*s.rt) {
-    s.console.set_on_present([this](const ScreenModel& sc) {
-      std::string text;
-      for (int r = 1; r <= ScreenModel::kRows; ++r) text += sc.row_text(r) + "\n";
-      if (shown.empty() || shown.back() != text) shown.push_back(text);
-    });
-  }
-  Outcome go() { return s.run([&](Runtime&) { m.run(); }); }
-  bool seen(std::string_view text) const {
-    for (auto& t : shown)
-      if (t.find(text) != std::string::npos) return true;
-    return s.screen_has(text);
-  }
-  Session s;
+struct ApRun : gnx::test::ProgramRun {
+  ApRun(const WorkFolder& wf, std::string_view keys)
+      : ProgramRun(wf, keys, [this](Runtime&) { m.run(); }, {.skip_repeats = true, .final_screen = true}),
+        m(*s.rt) {}
   AddressPrintModule m;
-  std::vector<std::string> shown;
 };
 
 }  // namespace gnx::addrprint::test

@@ -191,7 +191,7 @@ TEST(AddressPrintLabels, ChoiceOneShowsAtColumn25AndRestoresTheColumn) {
   EXPECT_EQ(r.go().how, Outcome::kChained);
   for (const char* name : {"ANNA", "CARL"}) {
     bool at25 = false;
-    for (const auto& screen : r.shown)
+    for (const auto& screen : r.screens)
       if (screen.find("\n" + std::string(24, ' ') + name + std::string(26, ' ') + " ") != std::string::npos) at25 = true;
     EXPECT_TRUE(at25) << name;
   }

@@ -8,6 +8,7 @@
 #include "dataentry/dataentry_module.h"
 #include "dbfiles/records.h"
 #include "framework/text_files.h"
+#include "tests/harness/db_fixture.h"
 #include "tests/harness/harness.h"
 
 namespace gnx::dataentry {
@@ -18,32 +19,9 @@ using test::Session;
 using test::WorkFolder;
 
 // One program run that keeps every screen shown while it waited for a key.
-struct DeRun {
-  DeRun(const WorkFolder& wf, std::string_view keys) : s(wf.path(), keys) {
-    s.console.set_on_present([this](const ScreenModel& m) {
-      std::string text;
-      for (int r = 1; r <= ScreenModel::kRows; ++r) text += m.row_text(r) + "\n";
-      screens.push_back(text);
-    });
-  }
-  Outcome go() { return s.run(run_dataentry); }
-  bool seen(std::string_view text) const {
-    for (const auto& sc : screens)
-      if (sc.find(text) != std::string::npos) return true;
-    return false;
-  }
-  Session s;
-  std::vector<std::string> screens;
+struct DeRun : test::ProgramRun {
+  DeRun(const WorkFolder& wf, std::string_view keys) : ProgramRun(wf, keys, run_dataentry) {}
 };
-
-template <class R>
-std::vector<R> records(const WorkFolder& wf, std::string_view name) {
-  const std::string bytes = wf.read(name);
-  std::vector<R> out;
-  for (size_t at = 0; at + R::kLength <= bytes.size(); at += R::kLength)
-    out.push_back(R::from_bytes(std::string_view(bytes).substr(at, R::kLength)));
-  return out;
-}
 
 std::string flags() { return "A" + text::edit_date_stamp(test::kTestToday); }
 
@@ -57,7 +35,7 @@ TEST(DataEntryScenario, AddedPersonsAreStoredAndCounted) {
   ASSERT_EQ(o.how, Outcome::kChained) << r.s.screen_text();
   EXPECT_EQ(o.next, "GNXMMENU");
   EXPECT_TRUE(r.seen(" 1 Added . . ."));
-  const auto p = records<PedigreeRecord>(wf, "FAMILY.PED");
+  const auto p = test::read_records<PedigreeRecord>(wf, "FAMILY.PED");
   ASSERT_EQ(p.size(), 2u);
   EXPECT_EQ(p[0].record_id, 'P');
   EXPECT_EQ(p[0].record_number, 1);
@@ -115,7 +93,7 @@ TEST(DataEntryScenario, SuspectDateIsKeptOnlyWhenSavedAgain) {
   EXPECT_EQ(wf.read("FAMILY.PED"), "");
   DeRun r2(wf, "1{ENTER*4}13-05-1950{F10}{F10}{ENTER}{ESC}{ENTER}");
   EXPECT_EQ(r2.go().how, Outcome::kChained);
-  const auto p = records<PedigreeRecord>(wf, "FAMILY.PED");
+  const auto p = test::read_records<PedigreeRecord>(wf, "FAMILY.PED");
   ASSERT_EQ(p.size(), 1u);
   EXPECT_EQ(p[0].birth_date, "13-05-1950");
 }
@@ -133,9 +111,9 @@ TEST(DataEntryScenario, GroupAndAddressAddedForAPersonAreLinkedBothWays) {
   Outcome o = r.go();
   ASSERT_EQ(o.how, Outcome::kChained) << r.s.screen_text();
   EXPECT_TRUE(r.seen("***** PED record 1 already has GRP record 1 : choose 3 to update it."));
-  const auto p = records<PedigreeRecord>(wf, "FAMILY.PED");
-  const auto g = records<GroupRecord>(wf, "FAMILY.GRP");
-  const auto a = records<AddressRecord>(wf, "FAMILY.ADR");
+  const auto p = test::read_records<PedigreeRecord>(wf, "FAMILY.PED");
+  const auto g = test::read_records<GroupRecord>(wf, "FAMILY.GRP");
+  const auto a = test::read_records<AddressRecord>(wf, "FAMILY.ADR");
   ASSERT_EQ(p.size(), 1u);
   ASSERT_EQ(g.size(), 1u);
   ASSERT_EQ(a.size(), 1u);

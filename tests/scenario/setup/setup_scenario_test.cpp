@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "setup/setup_module.h"
+#include "tests/harness/db_fixture.h"
 #include "tests/harness/harness.h"
 #include "tests/scenario/setup/expected_setup.h"
 
@@ -24,23 +25,8 @@ std::string trimmed(std::string s) {
 }
 
 // One program run that also keeps the screen as it was at every key wait.
-struct DsRun {
-  DsRun(const WorkFolder& wf, std::string_view keys) : s(wf.path(), keys) {
-    s.console.set_on_present([this](const ScreenModel& m) {
-      std::string text;
-      for (int r = 1; r <= ScreenModel::kRows; ++r) text += trimmed(m.row_text(r)) + "\n";
-      screens.push_back(text);
-    });
-  }
-  Outcome go() { return s.run(run_setup); }
-  // Whether some screen shown while waiting for a key held `text`.
-  bool seen(std::string_view text) const {
-    for (const auto& sc : screens)
-      if (sc.find(text) != std::string::npos) return true;
-    return false;
-  }
-  Session s;
-  std::vector<std::string> screens;
+struct DsRun : test::ProgramRun {
+  DsRun(const WorkFolder& wf, std::string_view keys) : ProgramRun(wf, keys, run_setup, {.trim_rows = true}) {}
 };
 
 std::string row_of(const std::string& screen, int r) {
@@ -52,11 +38,6 @@ std::string row_of(const std::string& screen, int r) {
 const char* kBeginPrompt = "Press <Esc> to Exit or TURN ON YOUR PRINTER and Press <Enter> to Begin.";
 const char* kExitPrompt = "Press <Enter> to Exit or <Esc> to Restart DS Module ";
 
-void set_counts(const WorkFolder& wf, const char* p, const char* g, const char* a) {
-  wf.set_line("FAMILY.DBI", 18, p);
-  wf.set_line("FAMILY.DBI", 19, g);
-  wf.set_line("FAMILY.DBI", 20, a);
-}
 
 // The text at row r from column col, as long as `text`.
 std::string at(const Session& s, int r, int col, std::string_view text) {
@@ -265,7 +246,7 @@ TEST(SetupCheck, NoQuestionWhenTheInfoFileCountsNoPersons) {
 
 TEST(SetupCheck, ScreenAProceedsAfterARefusedKey) {
   WorkFolder wf;
-  set_counts(wf, " 40", " 40", " 25");
+  test::set_record_counts(wf, 40, 40, 25);
   DsRun run(wf, "xP{ESC}{ENTER}");
   const Outcome o = run.go();
   EXPECT_EQ(o.how, Outcome::kChained);
@@ -284,7 +265,7 @@ TEST(SetupCheck, ScreenAProceedsAfterARefusedKey) {
 
 TEST(SetupCheck, ScreenAEscLeavesEverythingAlone) {
   WorkFolder wf;
-  set_counts(wf, " 40", " 40", " 25");
+  test::set_record_counts(wf, 40, 40, 25);
   const std::string before = wf.read("FAMILY.DBI");
   DsRun run(wf, "{ESC}{ENTER}");
   EXPECT_EQ(run.go().next, "GNXMMENU");
@@ -299,7 +280,7 @@ TEST(SetupCheck, ScreenBVerifiesThenRestarts) {
   WorkFolder wf;
   wf.set_line("PROGINFO.GNX", 35, "25");
   { DsRun first(wf, "{ENTER}{ENTER}"); first.go(); }
-  set_counts(wf, " 0", " 0", " 0");
+  test::set_record_counts(wf, 0, 0, 0);
   DsRun run(wf, "{ESC}pv");
   run.go();
   EXPECT_TRUE(run.seen("* FAMILY.PED exists and has data in it but FAMILY.DBI reports\n"));
@@ -317,7 +298,7 @@ TEST(SetupCheck, ScreenBEscDuringTheCountChangesNothing) {
   WorkFolder wf;
   wf.set_line("PROGINFO.GNX", 35, "25");
   { DsRun first(wf, "{ENTER}{ENTER}"); first.go(); }
-  set_counts(wf, " 0", " 0", " 0");
+  test::set_record_counts(wf, 0, 0, 0);
   const std::string before = wf.read("FAMILY.DBI");
   DsRun run(wf, "v{POLL}{ESC}");
   run.go();
@@ -328,7 +309,7 @@ TEST(SetupCheck, ScreenBEscDuringTheCountChangesNothing) {
 TEST(SetupCheck, ScreenCProceedsAndWritesFromRecordOne) {
   WorkFolder wf;
   wf.set_line("PROGINFO.GNX", 35, "25");
-  set_counts(wf, " 40", " 40", " 25");
+  test::set_record_counts(wf, 40, 40, 25);
   wf.write("FAMILY.PED", "");
   DsRun run(wf, "P{ENTER}{ENTER}");
   run.go();

@@ -8,6 +8,7 @@
 
 #include "dbfiles/text_record.h"
 #include "framework/numbers.h"
+#include "tests/harness/db_fixture.h"
 #include "tests/harness/harness.h"
 #include "textentry/editor.h"
 #include "textentry/textentry_module.h"
@@ -22,22 +23,9 @@ using test::WorkFolder;
 const std::string kRuler(kRulerLine);
 
 // One program run that keeps the screen as it was at every key wait.
-struct TeRun {
-  TeRun(const WorkFolder& wf, std::string_view keys) : s(wf.path(), keys) {
-    s.console.set_on_present([this](const ScreenModel& m) {
-      std::string text;
-      for (int r = 1; r <= ScreenModel::kRows; ++r) text += m.row_text(r) + "\n";
-      if (screens.empty() || screens.back() != text) screens.push_back(text);
-    });
-  }
-  Outcome go() { return s.run(run_text_entry); }
-  bool seen(std::string_view text) const {
-    for (const auto& sc : screens)
-      if (sc.find(text) != std::string::npos) return true;
-    return false;
-  }
-  Session s;
-  std::vector<std::string> screens;
+struct TeRun : test::ProgramRun {
+  TeRun(const WorkFolder& wf, std::string_view keys)
+      : ProgramRun(wf, keys, run_text_entry, {.skip_repeats = true}) {}
 };
 
 // A work folder whose FAMILY.TXT holds `n` records appended empty.
