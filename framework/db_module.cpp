@@ -49,7 +49,7 @@ int DatabaseModule::count_records(const std::string& name, int record_length) {
       rt.close_file(kCountFile);
       return -1;
     }
-    rt.print_text(num_str(n));
+    rt.print_text(num_print(n));  // the screen form: a blank before and after
     if (n >= 32767) {
       ++n;
       break;  // record numbers end here

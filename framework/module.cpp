@@ -194,9 +194,9 @@ void Module::start_up() {
   after_program_info();
   // 6. Derived file names.
   current_file = 2;
-  db_name = pl(1);
-  db_drive = pl(2);
-  db_path = pl(82);
+  db_name = pl(proginfo::db_name);
+  db_drive = pl(proginfo::db_drive);
+  db_path = pl(proginfo::db_path);
   db_prefix = db_drive + db_path;
   info_file = db_prefix + db_name + ".DBI";
   pedigree_file = db_prefix + db_name + ".PED";
@@ -206,14 +206,14 @@ void Module::start_up() {
   gedcom_file = db_name + ".GDC";
   file_table[2] = info_file;
   // 7. Pause length and colours.
-  pause_seconds = line_int(pl(34));
-  colour_fg = line_int(pl(3));
-  colour_bg = line_int(pl(4));
-  colour_border = line_int(pl(5));
+  pause_seconds = line_int(pl(proginfo::pause_seconds));
+  colour_fg = line_int(pl(proginfo::colour_fg));
+  colour_bg = line_int(pl(proginfo::colour_bg));
+  colour_border = line_int(pl(proginfo::colour_border));
   normal_colours();
   rt.clear_screen();
   // 8. Printer code file.
-  if (line_int(pl(9)) == 1) {
+  if (line_int(pl(proginfo::printer_number)) == 1) {
     printer_code_file = 7;
     printer_flag = "0";
   } else {
@@ -221,14 +221,14 @@ void Module::start_up() {
     printer_flag = "1";
   }
   // 9. Cursor, blink and file option.
-  entry.cursor_char = std::clamp(line_int(pl(71)), 0, 255);
-  entry.blink_delay = line_int(pl(72));
+  entry.cursor_char = std::clamp(line_int(pl(proginfo::cursor_char)), 0, 255);
+  entry.blink_delay = line_int(pl(proginfo::blink_delay));
   if (uses_file_option()) {
-    file_option = line_int(pl(60));
+    file_option = line_int(pl(proginfo::file_option));
     if (file_option < 1 || file_option > 4) file_option = 4;
   }
-  date_format = pl(13);
-  lds_option = pl(14);
+  date_format = pl(proginfo::date_format);
+  lds_option = pl(proginfo::lds_option);
   // 10. The modules menu must have run today.
   if (!check_menu_stamp()) {
     rt.clear_screen();
@@ -246,8 +246,8 @@ void Module::start_up() {
     attempt(kStepInfoExists, [&] { rt.file_exists(info_file); });
     read_lines_file(2, info_line_count);
     for (int i = 1; i <= info_line_count; ++i) info_lines[static_cast<size_t>(i)] = work_lines[static_cast<size_t>(i)];
-    lds_option = il(8) == "Y" ? il(7) : pl(14);
-    date_format = il(2) == "Y" ? il(1) : pl(13);
+    lds_option = il(8) == "Y" ? il(7) : pl(proginfo::lds_option);
+    date_format = il(2) == "Y" ? il(1) : pl(proginfo::date_format);
     person_count = line_int(il(18));
     group_count = line_int(il(19));
     address_count = line_int(il(20));
@@ -313,7 +313,7 @@ void Module::write_program_info() {
 bool Module::check_menu_stamp() {
   double stored = 0;
   try {
-    stored = val(pl(100));
+    stored = val(pl(proginfo::menu_stamp));
   } catch (const BasicError&) {
     return false;
   }
@@ -415,7 +415,11 @@ void Module::show_status(std::string_view text, std::string_view file_name) {
   rt.print_text(std::string(79, ' '));
   rt.locate(25, 1);
   reverse_colours();
-  rt.print_text(std::string(text) + std::string(file_name) + " ");
+  // A long drive and path must not run past column 79: that would scroll the
+  // whole screen up under the banner.
+  std::string line = std::string(text) + std::string(file_name) + " ";
+  if (line.size() > 79) line.resize(79);
+  rt.print_text(line);
   normal_colours();
 }
 
@@ -532,8 +536,8 @@ std::string Module::prepare_disk(int proginfo_line) {
   } else if (n == 4) {
     ask("    Insert Disk #4, Press <Enter>                          ", "DISK4.GNX");
   } else {
-    prefix = pl(6);
-    if (pl(55) == "Y") ask("    Insert Disk #2, Press <Enter>                          ", prefix + "DISK2.GNX");
+    prefix = pl(proginfo::disk2_prefix);
+    if (pl(proginfo::prompt_disk2) == "Y") ask("    Insert Disk #2, Press <Enter>                          ", prefix + "DISK2.GNX");
   }
   return prefix;
 }
@@ -555,6 +559,9 @@ void Module::dispatch_module(const std::string& code) {
 }
 
 void Module::leave_to_menu() {
+  // The modules menu leaving to itself would start again into the same
+  // failure (an unreadable PROGINFO.GNX, say) with no way out: it ends.
+  if (module_code == ModuleCode::MM) end_module();
   leaving_colours();
   rt.clear_screen();
   for (;;) {

@@ -22,7 +22,7 @@ const MenuRow kRows[] = {
 
 void ModulesMenu::after_program_info() {
   // Today's stamp lets the modules start; every other line is kept.
-  program_lines[100] = menu_stamp_text(rt.today());
+  program_lines[proginfo::menu_stamp] = menu_stamp_text(rt.today());
   write_program_info();
 }
 
