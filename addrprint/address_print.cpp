@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "addrprint/list_file.h"
 #include "dbfiles/database.h"
 #include "framework/numbers.h"
 #include "framework/record_list_io.h"
@@ -675,7 +674,9 @@ void AddressPrintModule::save_first_generation(int ancestor) {
   if (!save_descendants || ancestor < 1) return;
   const int saved = step;
   step = kStepListSave;
-  file_record_count = save_list_stage(*this, record_list_file, generation_list.items(), true, 0);
+  RecordListSave state;
+  save_record_list(*this, generation_list.items(), state, true, kListFileNo);
+  file_record_count = state.records_written;
   step = saved;
 }
 
@@ -683,7 +684,9 @@ void AddressPrintModule::save_next_generation() {
   if (!save_descendants) return;
   const int saved = step;
   step = kStepListSave;
-  file_record_count = save_list_stage(*this, record_list_file, generation_list.items(), false, file_record_count);
+  RecordListSave state{file_record_count};
+  save_record_list(*this, generation_list.items(), state, false, kListFileNo);
+  file_record_count = state.records_written;
   step = saved;
 }
 

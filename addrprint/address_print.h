@@ -57,6 +57,9 @@ class AddressPrintModule : public DatabaseModule {
   NumberList parent_list{kListRoom};
   NumberList next_parent_list{kListRoom};
   int file_record_count = 0;
+  // The channel the record list file is written on during the descendant
+  // search: the data files use 1 to 3 and the labels 4.
+  static constexpr int kListFileNo = 5;
   // The vector of choice 4, positions 1 to vector_count.
   std::vector<int16_t> vector;
 

@@ -65,6 +65,15 @@ void offer_record_list(Module& m, RecordList& list) {
   }
 }
 
+std::string save_status(int count, int number) {
+  constexpr std::size_t kWidth = 11;  // columns 70 to 80
+  std::string s = num_print(count) + num_print(number);
+  if (s.size() > kWidth) s = num_str(count) + num_str(number);
+  if (s.size() > kWidth && s[0] == ' ') s.erase(0, 1);
+  s.resize(kWidth, ' ');
+  return s;
+}
+
 void save_record_list(Module& m, std::span<const int16_t> numbers, RecordListSave& state, bool first,
                       int channel) {
   Runtime& rt = m.rt;
@@ -89,7 +98,7 @@ void save_record_list(Module& m, std::span<const int16_t> numbers, RecordListSav
     rt.put_record(channel, state.records_written + 1, int16_bytes(n));
     ++state.records_written;
     rt.locate(25, 70);
-    rt.print_text(num_print(state.records_written) + num_print(n));
+    rt.print_text(save_status(state.records_written, n));
   }
   rt.close_file(channel);
   rt.locate(row, col);

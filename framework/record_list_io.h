@@ -33,6 +33,14 @@ void load_record_list(Module& m, RecordList& list);
 // to the module's trap. `channel` is the file number the record list file
 // is opened on; a caller that keeps its pedigree file open on channel 1
 // passes a free one.
+// The progress shown at row 25, column 70 while the file is written: the
+// record count and the number written, as numbers are printed, held to the
+// 11 columns left on that row. The field is blank-padded so that a shorter
+// value wipes out the digits of a longer one before it, and it never runs
+// past column 80 (which would scroll the screen); a pair too wide for the
+// printed form drops the extra blanks.
+std::string save_status(int count, int number);
+
 struct RecordListSave {
   int records_written = 0;
 };

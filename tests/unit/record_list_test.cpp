@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "dbfiles/record_list.h"
+#include "framework/record_list_io.h"
 
 namespace gnx {
 namespace {
@@ -67,6 +68,21 @@ TEST(RecordList, InMemoryListIsMarkedLoadedOnlyWithEntries) {
   EXPECT_EQ(list.entry(2), 7);
   EXPECT_THROW(list.entry(0), std::out_of_range);
   EXPECT_THROW(list.entry(3), std::out_of_range);
+}
+
+// The save progress at row 25, column 70.
+TEST(SaveStatus, ElevenColumnsWhateverTheNumbers) {
+  struct Case {
+    int count, number;
+    const char* shown;
+  } cases[] = {
+      {1, 12, " 1  12     "},      {10, 5, " 10  5     "},      {100, 1000, " 100  1000 "},
+      {1000, 1000, " 1000 1000 "}, {24000, 32767, "24000 32767"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    EXPECT_EQ(save_status(c.count, c.number), c.shown);
+  }
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <map>
 
 #include "addrprint/descendants.h"
-#include "addrprint/list_file.h"
 
 namespace gnx::addrprint {
 namespace {
@@ -161,19 +160,6 @@ TEST(GenerationHeadings, ElevenFromTwoToTwelve) {
 // The progress field of the record list save always fills columns 70 to 80:
 // a short value blanks out a longer one before it, a wide one never runs past
 // the last column.
-TEST(SaveStatus, ElevenColumnsWhateverTheNumbers) {
-  struct Case {
-    int count, number;
-    const char* shown;
-  } cases[] = {
-      {1, 12, " 1  12     "},      {10, 5, " 10  5     "},      {100, 1000, " 100  1000 "},
-      {1000, 1000, " 1000 1000 "}, {24000, 32767, "24000 32767"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.shown);
-    EXPECT_EQ(save_status(c.count, c.number), c.shown);
-  }
-}
 
 }  // namespace
 }  // namespace gnx::addrprint
