@@ -461,6 +461,14 @@ void GedcomReader::read_person() {
   }
 }
 
+namespace {
+// Tags are compared as often as there are lines: two characters, no strlen.
+struct TagIs {
+  const std::string& tag;
+  bool operator()(const char (&t)[3]) const { return tag.size() == 2 && tag[0] == t[0] && tag[1] == t[1]; }
+};
+}  // namespace
+
 bool GedcomReader::take_line(const std::string& line) {
   using P = PedigreeRecord;
   using G = GroupRecord;
@@ -468,6 +476,7 @@ bool GedcomReader::take_line(const std::string& line) {
   if (line.size() < 7) return false;
   const char level = line[0];
   std::string tag = line.substr(1, 2);
+  const TagIs tag_is{tag};
   std::string value = line.substr(3);
   if (tag[0] == '@') {
     CrossReference x = parse_cross_reference(line);
@@ -477,11 +486,11 @@ bool GedcomReader::take_line(const std::string& line) {
   const bool lds = settings_.lds;
 
   if (level == '0') {
-    if (tag == "HH") {
+    if (tag_is("HH")) {
       std::string v = value;
       if (v.size() < kGedcomTitle.size()) v.resize(kGedcomTitle.size(), ' ');
       if (std::string_view(v).substr(0, kGedcomTitle.size()) == kGedcomTitle) own_format = true;
-    } else if (tag == "II") {
+    } else if (tag_is("II")) {
       individual_seen = true;
       if (record_open) {
         pending_line = line;
@@ -490,7 +499,7 @@ bool GedcomReader::take_line(const std::string& line) {
       record_open = true;
       init_person_buffers();
       person_identifier = value;
-    } else if (tag == "ND") {
+    } else if (tag_is("ND")) {
       end_of_input = true;
       return true;
     }
@@ -503,32 +512,32 @@ bool GedcomReader::take_line(const std::string& line) {
     a = std::move(p.city), b = std::move(p.county), c = std::move(p.state);
   };
   // Values arrive as text; the fields are fitted to their widths at the end.
-  if (tag == "NM") {
+  if (tag_is("NM")) {
     NameParts n = from_gedcom_name(value);
     person.set(&P::given_name, n.given);
     person.set(&P::middle_name, n.middle);
     person.set(&P::surname, n.surname);
-  } else if (tag == "BD") {
+  } else if (tag_is("BD")) {
     person.set(&P::birth_date, date(value));
-  } else if (tag == "DD") {
+  } else if (tag_is("DD")) {
     person.set(&P::death_date, date(value));
-  } else if (tag == "LD") {
+  } else if (tag_is("LD")) {
     if (lds) group.set(&G::date_ld, date(value));
-  } else if (tag == "CD") {
+  } else if (tag_is("CD")) {
     group.set(&G::date_cd, date(value));
-  } else if (tag == "UD") {
+  } else if (tag_is("UD")) {
     group.set(&G::date_ud, date(value));
-  } else if (tag == "PD" || tag == "ED" || tag == "SD") {
+  } else if (tag_is("PD") || tag_is("ED") || tag_is("SD")) {
     // A file of this system carries these fields as stored in 1ZB, 1ZD and
     // 1ZF; once taken from there, the date lines (the family record's 1SD
     // comes last) would turn a text such as a temple name into an empty date.
-    const int k = tag == "PD" ? 0 : tag == "ED" ? 1 : 2;
+    const int k = tag_is("PD") ? 0 : tag_is("ED") ? 1 : 2;
     auto field = k == 0 ? &G::date_pd : k == 1 ? &G::date_ed : &G::date_sd;
     if (lds && !custom_optional_taken[static_cast<std::size_t>(k)]) group.set(field, date(value));
-  } else if (tag == "MD") {
+  } else if (tag_is("MD")) {
     person.set(&P::date_md, date(value));
     after_marriage_date = true;
-  } else if (tag == "CT") {
+  } else if (tag_is("CT")) {
     if (own_format && after_marriage_date) {
       person.set(&P::extra_date_1, date(value));
       after_first_extra_date = true;
@@ -537,35 +546,35 @@ bool GedcomReader::take_line(const std::string& line) {
       person.set(&P::extra_date_2, date(value));
       after_marriage_date = after_first_extra_date = false;
     }
-  } else if (tag == "BP" || tag == "DP" || tag == "CP" || tag == "MP" || tag == "UP") {
+  } else if (tag_is("BP") || tag_is("DP") || tag_is("CP") || tag_is("MP") || tag_is("UP")) {
     std::string a, b, c;
     place(a, b, c);
-    if (tag == "BP") {
+    if (tag_is("BP")) {
       person.set(&P::birth_place_1, a), person.set(&P::birth_place_2, b), person.set(&P::birth_place_3, c);
-    } else if (tag == "DP") {
+    } else if (tag_is("DP")) {
       person.set(&P::death_place_1, a), person.set(&P::death_place_2, b), person.set(&P::death_place_3, c);
-    } else if (tag == "CP") {
+    } else if (tag_is("CP")) {
       group.set(&G::place_cp_1, a), group.set(&G::place_cp_2, b), group.set(&G::place_cp_3, c);
-    } else if (tag == "MP") {
+    } else if (tag_is("MP")) {
       group.set(&G::place_mp_1, a), group.set(&G::place_mp_2, b), group.set(&G::place_mp_3, c);
     } else {
       group.set(&G::place_up_1, a), group.set(&G::place_up_2, b), group.set(&G::place_up_3, c);
     }
-  } else if (tag == "SX") {
+  } else if (tag_is("SX")) {
     person.set(&P::sex, value.substr(0, 1));
-  } else if (tag == "PT" || tag == "ET" || tag == "ST") {
-    if (lds) group.set(tag == "PT" ? &G::text_pt : tag == "ET" ? &G::text_et : &G::text_st, value);
+  } else if (tag_is("PT") || tag_is("ET") || tag_is("ST")) {
+    if (lds) group.set(tag_is("PT") ? &G::text_pt : tag_is("ET") ? &G::text_et : &G::text_st, value);
   } else if (!own_format) {
     return false;
-  } else if (tag == "ZA") {
+  } else if (tag_is("ZA")) {
     person.set(&P::log_id, value);
-  } else if (tag == "ZB" || tag == "ZD" || tag == "ZF") {
-    const int k = tag == "ZB" ? 0 : tag == "ZD" ? 1 : 2;
+  } else if (tag_is("ZB") || tag_is("ZD") || tag_is("ZF")) {
+    const int k = tag_is("ZB") ? 0 : tag_is("ZD") ? 1 : 2;
     auto field = k == 0 ? &G::date_pd : k == 1 ? &G::date_ed : &G::date_sd;
     group.set(field, settings_.optional_dates ? date(value) : value);
     custom_optional_taken[static_cast<std::size_t>(k)] = true;
-  } else if (tag == "ZC" || tag == "ZE" || tag == "ZG") {
-    group.set(tag == "ZC" ? &G::text_pt : tag == "ZE" ? &G::text_et : &G::text_st, value);
+  } else if (tag_is("ZC") || tag_is("ZE") || tag_is("ZG")) {
+    group.set(tag_is("ZC") ? &G::text_pt : tag_is("ZE") ? &G::text_et : &G::text_st, value);
   } else if (tag.size() == 2 && tag[0] == 'Z' && tag[1] >= 'H' && tag[1] <= 'S') {
     static constexpr std::string A::*kFields[12] = {
         &A::address_extra_1, &A::address_extra_2, &A::address_extra_3, &A::address_extra_4,

@@ -216,8 +216,10 @@ long write_gedcom_file(DatabaseModule& m, const std::string& path, const SenderF
     const PedigreeRecord person = read_person(rt, number);
     // A person without a group or address record of its own gets the lines
     // of an empty record, never the values of the person before it.
-    GroupRecord group = blank_group();
-    AddressRecord address = blank_address();
+    static const GroupRecord kBlankGroup = blank_group();
+    static const AddressRecord kBlankAddress = blank_address();
+    GroupRecord group = kBlankGroup;
+    AddressRecord address = kBlankAddress;
     if (settings.has_group() && person.group_record >= 1 && person.group_record <= m.group_count)
       group = read_group(rt, person.group_record);
     if (settings.has_address() && person.address_record >= 1 && person.address_record <= m.address_count)

@@ -23,6 +23,8 @@ std::string num_str(double v) {
   if (std::isinf(v)) return v < 0 ? "-Inf" : " Inf";
   const std::string sign = v < 0 ? "-" : " ";
   if (v == 0) return " 0";
+  // Whole numbers of up to seven digits print as they are.
+  if (std::fabs(v) < 1e7 && v == std::trunc(v)) return sign + std::to_string(static_cast<long long>(std::fabs(v)));
 
   // Seven significant digits and the decimal exponent of the first one.
   char buf[32];
@@ -160,9 +162,14 @@ std::vector<Field> parse_picture(std::string_view pic) {
 std::string format_number(const Field& f, double v) {
   const std::size_t width = f.int_digits + (f.point ? 1 : 0) + f.decimals;
   const double rounded = std::round(std::fabs(v) * std::pow(10.0, f.decimals));
-  char buf[400];
-  std::snprintf(buf, sizeof buf, "%.0f", rounded);
-  std::string digits = buf;
+  std::string digits;
+  if (rounded < 1e18) {
+    digits = std::to_string(static_cast<long long>(rounded));
+  } else {
+    char buf[400];
+    std::snprintf(buf, sizeof buf, "%.0f", rounded);
+    digits = buf;
+  }
   const std::size_t dec = f.decimals;
   if (digits.size() <= dec) digits.insert(0, dec + 1 - digits.size(), '0');
   std::string int_part = digits.substr(0, digits.size() - dec);

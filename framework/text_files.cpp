@@ -37,7 +37,7 @@ CountResult count_text_records(Runtime& rt, EntryRoutine& entry, std::string_vie
   rt.print_line("Verifying record count for " + std::string(full_name));
   rt.print_line();
   for (int n = 1;; ++n) {
-    if (read_text_record(rt, n).is_empty()) {
+    if (rt.get_record(kTextFileNo, n)[0] == '\0') {  // the first byte tells an empty record
       rt.print_line();
       return {n - 1, true};
     }

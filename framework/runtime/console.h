@@ -24,6 +24,9 @@ class Console {
 
   // Shows what changed in the model since the last call.
   virtual void present() = 0;
+  // Before a poll for a key (no wait): a front end may hold the changes back
+  // for a moment, to send them with the next ones in one update.
+  virtual void present_before_poll() { present(); }
   // Waits up to timeout_ms (0: just poll, <0: no limit) for one key; "" when
   // none came. Never spins: a real terminal blocks in the kernel meanwhile.
   virtual Key read_key(int timeout_ms) = 0;

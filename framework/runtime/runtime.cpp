@@ -367,9 +367,51 @@ struct Runtime::OpenFile {
   int device_col = 0;
   bool at_eof = false;
   int pushback = -1;
+  // Read-ahead of a random file read record after record (the record count
+  // scans, the runs over all records): one block of records read at once.
+  // Kept exact: every record written through any channel of the same file is
+  // copied into it (see put_record).
+  std::string ahead;
+  off_t ahead_off = 0;
+  long last_read = -2;  // record number of the last get_record
+  // The file's identity, taken when first needed to match channels.
+  dev_t dev = 0;
+  ino_t ino = 0;
+  bool have_id = false;
 };
 
 namespace {
+
+constexpr size_t kReadAheadBytes = 32 * 1024;
+
+// Identity of an open random file, fetched once per opening. (Templates, so
+// that they need not name the run-time's private file type.)
+template <class OpenFile>
+bool file_id(OpenFile& f) {
+  if (!f.have_id) {
+    struct stat st{};
+    if (fstat(f.fd, &st) != 0) return false;
+    f.dev = st.st_dev;
+    f.ino = st.st_ino;
+    f.have_id = true;
+  }
+  return true;
+}
+
+// Copies bytes written at `off` into a read-ahead block that covers them.
+template <class OpenFile>
+void patch_ahead(OpenFile& f, off_t off, std::string_view bytes) {
+  if (f.ahead.empty()) return;
+  const off_t a0 = f.ahead_off, a1 = f.ahead_off + static_cast<off_t>(f.ahead.size());
+  const off_t w0 = off, w1 = off + static_cast<off_t>(bytes.size());
+  if (w1 <= a0 || w0 >= a1) {
+    // A write just past the block's end (an append after reading the last
+    // records) leaves the block as it is; anything else beyond it too.
+    return;
+  }
+  const off_t lo = std::max(a0, w0), hi = std::min(a1, w1);
+  std::memcpy(f.ahead.data() + (lo - a0), bytes.data() + (lo - w0), static_cast<size_t>(hi - lo));
+}
 
 void close_quietly(int fd) {
   if (fd >= 0) ::close(fd);
@@ -463,7 +505,10 @@ Key Runtime::wait_key(int timeout_ms) {
     soft_queue_.erase(0, 1);
     return k;
   }
-  console_.present();
+  if (timeout_ms == 0)
+    console_.present_before_poll();
+  else
+    console_.present();
   Key k = console_.read_key(timeout_ms);
   if (k.empty()) return k;
   return soft_or_key(std::move(k), key_texts_, soft_queue_);
@@ -575,6 +620,40 @@ std::string Runtime::get_record(int fileno, long n) {
   maybe_fail(FaultKind::kRead);
   std::string buf(static_cast<size_t>(f.record_length), '\0');
   off_t off = static_cast<off_t>(n - 1) * f.record_length;
+  const bool sequential = n == f.last_read + 1;
+  f.last_read = n;
+  const off_t len = f.record_length;
+  if (!f.ahead.empty() && off >= f.ahead_off && off + len <= f.ahead_off + static_cast<off_t>(f.ahead.size())) {
+    std::memcpy(buf.data(), f.ahead.data() + (off - f.ahead_off), buf.size());
+    return buf;
+  }
+  f.ahead.clear();
+  if (sequential && static_cast<size_t>(len) * 4 <= kReadAheadBytes) {
+    // The next records are likely to be read too: fetch a block of whole
+    // records. Only what the file holds is kept; past its end the record
+    // reads as zero bytes as before, since the block does not cover it.
+    const size_t want = kReadAheadBytes / static_cast<size_t>(len) * static_cast<size_t>(len);
+    std::string block(want, '\0');
+    size_t have = 0;
+    while (have < want) {
+      ssize_t r = ::pread(f.fd, block.data() + have, want - have, off + static_cast<off_t>(have));
+      if (r < 0) {
+        if (errno == EINTR) continue;
+        raise_error(error_from_errno(errno));
+      }
+      if (r == 0) break;
+      have += static_cast<size_t>(r);
+    }
+    block.resize(have);
+    if (have >= static_cast<size_t>(len)) {
+      std::memcpy(buf.data(), block.data(), buf.size());
+      f.ahead = std::move(block);
+      f.ahead_off = off;
+      return buf;
+    }
+    std::memcpy(buf.data(), block.data(), have);
+    return buf;
+  }
   size_t got = 0;
   while (got < buf.size()) {
     ssize_t r = ::pread(f.fd, buf.data() + got, buf.size() - got, off + static_cast<off_t>(got));
@@ -614,6 +693,23 @@ void Runtime::put_record(int fileno, long n, std::string_view bytes) {
   } catch (...) {
     throw;
   }
+  // Read-ahead blocks must show what is written: this channel's, and those
+  // of other channels open on the same file. (Whatever the outcome of the
+  // write, a block that covers the record is dropped or patched below.)
+  auto keep_blocks_exact = [&](bool written) {
+    if (!f.ahead.empty()) {
+      if (written) patch_ahead(f, off, buf);
+      else f.ahead.clear();
+    }
+    for (auto& [no, other] : files_) {
+      OpenFile& o = *other;
+      if (&o == &f || o.kind != OpenFile::kRandom || o.ahead.empty()) continue;
+      if (!file_id(f) || !file_id(o) || (o.dev == f.dev && o.ino == f.ino)) {
+        if (written) patch_ahead(o, off, buf);
+        else o.ahead.clear();
+      }
+    }
+  };
   size_t done = 0;
   while (done < buf.size()) {
     ssize_t w = ::pwrite(f.fd, buf.data() + done, buf.size() - done, off + static_cast<off_t>(done));
@@ -621,10 +717,12 @@ void Runtime::put_record(int fileno, long n, std::string_view bytes) {
       if (errno == EINTR) continue;
       int e = errno;
       undo(done);
+      keep_blocks_exact(false);
       raise_error(error_from_errno(e));
     }
     done += static_cast<size_t>(w);
   }
+  keep_blocks_exact(true);
 }
 
 long Runtime::file_length(int fileno) {
@@ -697,6 +795,8 @@ void Runtime::open_text(std::string_view name, int fileno, int mode) {
   fs::path p = host_path(name);
   maybe_fail(FaultKind::kOpen);
   const char* m = mode == kModeIn ? "rb" : mode == kModeOut ? "wb" : "ab";
+  if (mode != kModeIn)
+    for (auto& [no, of] : files_) of->ahead.clear();  // written other than by record
   if (mode == kModeIn) {
     std::error_code ec;
     if (!fs::is_regular_file(p, ec)) raise_error(kErrFileNotFound);
@@ -720,7 +820,8 @@ int next_byte(FILE* fp, int& pushback) {
     pushback = -1;
     return c;
   }
-  return std::getc(fp);
+  // One program thread reads each file: no stream locking per character.
+  return getc_unlocked(fp);
 }
 }  // namespace
 
@@ -742,6 +843,7 @@ std::string Runtime::read_line(int fileno) {
   if (f.kind != OpenFile::kTextIn) raise_error(54);
   if (at_end(fileno)) raise_error(kErrInputPastEnd);
   std::string line;
+  line.reserve(128);
   for (;;) {
     int c = next_byte(f.fp, f.pushback);
     if (c == EOF || c == 26) {
@@ -896,12 +998,14 @@ bool Runtime::folder_exists(std::string_view dos_folder) {
 
 void Runtime::delete_file(std::string_view name) {
   fs::path p = host_path(name);
+  for (auto& [no, f] : files_) f->ahead.clear();  // the file may come back with other contents
   maybe_fail(FaultKind::kWrite);
   if (::unlink(p.c_str()) != 0) raise_error(error_from_errno(errno));
 }
 
 void Runtime::rewrite_text_file(std::string_view name, const std::vector<std::string>& lines) {
   fs::path p = host_path(name);
+  for (auto& [no, f] : files_) f->ahead.clear();  // written other than by record
   fs::path tmp = p;
   tmp += ".~NEW";
   maybe_fail(FaultKind::kOpen);

@@ -27,9 +27,8 @@ void ScreenModel::clear() {
 }
 
 void ScreenModel::scroll_up() {
-  for (int r = 1; r < kScrollRows; ++r)
-    for (int c = 1; c <= kCols; ++c) at(r, c) = at(r + 1, c);
-  for (int c = 1; c <= kCols; ++c) at(kScrollRows, c) = Cell{' ', fg_, bg_};
+  std::copy(cells_.begin() + kCols, cells_.begin() + kScrollRows * kCols, cells_.begin());
+  std::fill(cells_.begin() + (kScrollRows - 1) * kCols, cells_.begin() + kScrollRows * kCols, Cell{' ', fg_, bg_});
   for (int r = 0; r < kScrollRows; ++r) dirty_[r] = true;
 }
 

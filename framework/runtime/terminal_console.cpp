@@ -160,7 +160,7 @@ TerminalConsole::TerminalConsole() {
   keypad(stdscr, FALSE);  // the bytes come to us undigested
   set_escdelay(KeyDecoder::kEscTimeoutMs);
   typeahead(-1);          // always finish a refresh, even with keys waiting
-  leaveok(stdscr, TRUE);  // the cursor is hidden: never spend bytes moving it
+  leaveok(stdscr, FALSE);  // the hidden cursor follows the screen cursor: the next update starts there
   scrollok(stdscr, FALSE);
   curs_set(0);
   setup_colours();
@@ -276,8 +276,17 @@ bool TerminalConsole::draw_changes() {
 
 void TerminalConsole::present() {
   if (!active_ || too_small_) return;
-  if (draw_changes()) wrefresh(stdscr);
+  if (draw_changes()) {
+    wmove(stdscr, screen_.row() - 1, screen_.col() - 1);
+    wrefresh(stdscr);
+  }
   screen_.clear_dirty();
+}
+
+void TerminalConsole::present_before_poll() {
+  constexpr int64_t kHoldAfterKeyMs = 50;
+  if (now_ms() - last_key_ms_ < kHoldAfterKeyMs) return;
+  present();
 }
 
 Key TerminalConsole::read_key(int timeout_ms) {
@@ -285,7 +294,10 @@ Key TerminalConsole::read_key(int timeout_ms) {
   Key key;
   for (;;) {
     while (decoder_.next(key))
-      if (!too_small_) return key;  // keys typed blind are dropped
+      if (!too_small_) {  // keys typed blind are dropped
+        last_key_ms_ = now_ms();
+        return key;
+      }
 
     int64_t now = now_ms();
     int wait = -1;

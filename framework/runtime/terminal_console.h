@@ -33,6 +33,10 @@ class TerminalConsole : public Console {
   TerminalConsole& operator=(const TerminalConsole&) = delete;
 
   void present() override;
+  // Right after a key, the screen changes that follow it (its echo, the
+  // cursor moving on) are sent in one update when the program next waits,
+  // not one at the poll in between; polls at any other time show at once.
+  void present_before_poll() override;
   Key read_key(int timeout_ms) override;
   void beep() override;
   void restore() override;
@@ -42,6 +46,7 @@ class TerminalConsole : public Console {
   static constexpr int kCols = ScreenModel::kCols;
 
  private:
+  int64_t last_key_ms_ = -1000000;
   void setup_colours();
   void take_size();
   void redraw_all();

@@ -3,6 +3,12 @@
 // Each takes any bytes, runs one reader over them, checks what must hold of
 // its result and returns "" when all held, else what went wrong. Errors the
 // run-time raises on purpose (BasicError) are expected results, not faults.
+//
+// Fuzzing: CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DGNX_FUZZ=ON,
+// build fuzz_gedcom (fuzz_linefile, fuzz_textrecord, fuzz_dates,
+// fuzz_dosname), then run e.g. build-fuzz/bin/fuzz_gedcom WORKDIR
+// tests/corpus/gedcom -max_len=8192, and merge what it keeps back with
+// -merge=1 into tests/corpus/gedcom.
 #pragma once
 #include <cstddef>
 #include <cstdint>

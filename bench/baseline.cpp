@@ -1,0 +1,324 @@
+// The baselines of the benchmark: for each job, a minimal program that does
+// the file operations the job must do - the same opens, closes, reads and
+// writes, in the same pattern - and nothing else (no screen, no keyboard, no
+// record decoding beyond the links it has to follow). Printed output is
+// written as blocks of the size the real job produced (its byte count is
+// given on the command line), one block per record, through stdio as the
+// programs' text files are.
+//
+//   gnxbench_base JOB DIR [OUTPUT_BYTES]
+// JOB: copy export import datefmt labels descendants report list textentry
+// DIR: the working folder prepared for the job (as for the program run).
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kPed = 218, kGrp = 281, kAdr = 235, kTxt = 501;
+
+[[noreturn]] void die(const std::string& what) {
+  std::perror(what.c_str());
+  std::exit(1);
+}
+
+int open_rw(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) die(path);
+  return fd;
+}
+
+std::string read_rec(int fd, long n, int len) {
+  std::string buf(static_cast<size_t>(len), '\0');
+  ssize_t r = ::pread(fd, buf.data(), buf.size(), static_cast<off_t>(n - 1) * len);
+  if (r < 0) die("pread");
+  return buf;
+}
+
+void write_rec(int fd, long n, const std::string& rec) {
+  if (::pwrite(fd, rec.data(), rec.size(), static_cast<off_t>(n - 1) * static_cast<off_t>(rec.size())) !=
+      static_cast<ssize_t>(rec.size()))
+    die("pwrite");
+}
+
+int16_t num_at(const std::string& rec, size_t off) {
+  return static_cast<int16_t>(static_cast<uint8_t>(rec[off]) | (static_cast<uint8_t>(rec[off + 1]) << 8));
+}
+
+// The line file read whole and rewritten whole through a temporary file, as
+// the programs' line-file rewrite does.
+std::vector<std::string> read_lines(const std::string& path) {
+  std::vector<std::string> lines;
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) die(path);
+  char buf[512];
+  while (std::fgets(buf, sizeof buf, f)) lines.emplace_back(buf);
+  std::fclose(f);
+  return lines;
+}
+
+void rewrite_lines(const std::string& path, const std::vector<std::string>& lines) {
+  std::string tmp = path + ".~NEW", out;
+  for (auto& l : lines) out += l;
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0 || ::write(fd, out.data(), out.size()) != static_cast<ssize_t>(out.size()) || fsync(fd) != 0)
+    die(tmp);
+  ::close(fd);
+  if (::rename(tmp.c_str(), path.c_str()) != 0) die("rename");
+}
+
+// Printed output: `total` bytes spread over `records` blocks.
+struct Output {
+  FILE* f = nullptr;
+  long total = 0, records = 1, done = 0, written = 0;
+  Output(const std::string& path, const char* mode, long bytes, long recs) : total(bytes), records(recs) {
+    f = std::fopen(path.c_str(), mode);
+    if (!f) die(path);
+  }
+  void block() {
+    ++done;
+    long upto = total * done / records;
+    static const std::string text(4096, 'x');
+    while (written < upto) {
+      long n = std::min<long>(upto - written, static_cast<long>(text.size()));
+      std::fwrite(text.data(), 1, static_cast<size_t>(n), f);
+      written += n;
+    }
+  }
+  void close(bool sync) {
+    while (done < records) block();
+    std::fflush(f);
+    if (sync) fsync(fileno(f));
+    std::fclose(f);
+  }
+};
+
+long count_of(const std::string& dbi, int line) {
+  auto lines = read_lines(dbi);
+  return static_cast<size_t>(line) <= lines.size() ? std::atol(lines[static_cast<size_t>(line - 1)].c_str()) : 0;
+}
+
+// The record count scan of a text file: read until the first empty record.
+long count_text(int fd) {
+  long n = 1;
+  for (;; ++n) {
+    std::string r = read_rec(fd, n, kTxt);
+    if (r[0] == '\0') return n - 1;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: gnxbench_base JOB DIR [OUTPUT_BYTES]\n");
+    return 2;
+  }
+  const std::string job = argv[1], dir = std::string(argv[2]) + "/";
+  const long out_bytes = argc > 3 ? std::atol(argv[3]) : 0;
+  if (chdir(dir.c_str()) != 0) die(dir);
+  std::vector<std::string> proginfo = read_lines("PROGINFO.GNX");  // every program reads it
+
+  if (job == "copy") {
+    // Linked copy of every person into B:TARGET: every record closes and
+    // reopens the source and target file it uses; the run log goes to LPT1.
+    const long n = count_of("FAMILY.DBI", 18);
+    auto tinfo = read_lines("B/TARGET.DBI");
+    Output log("LPT1.PRN", "ab", out_bytes, n);
+    const char* src[] = {"FAMILY.PED", "FAMILY.GRP", "FAMILY.ADR"};
+    const char* dst[] = {"B/TARGET.PED", "B/TARGET.GRP", "B/TARGET.ADR"};
+    const int len[] = {kPed, kGrp, kAdr};
+    int sfd[3], dfd[3];
+    for (int k = 0; k < 3; ++k) {
+      sfd[k] = open_rw(src[k]);
+      dfd[k] = open_rw(dst[k]);
+    }
+    for (long r = 1; r <= n; ++r) {
+      for (int k = 0; k < 3; ++k) {
+        ::close(sfd[k]);
+        sfd[k] = open_rw(src[k]);
+        ::close(dfd[k]);
+        dfd[k] = open_rw(dst[k]);
+        write_rec(dfd[k], r, read_rec(sfd[k], r, len[k]));
+      }
+      log.block();
+    }
+    for (int k = 0; k < 3; ++k) {
+      ::close(sfd[k]);
+      ::close(dfd[k]);
+    }
+    log.close(false);
+    rewrite_lines("B/TARGET.DBI", tinfo);
+  } else if (job == "export") {
+    const long n = count_of("FAMILY.DBI", 18);
+    int ped = open_rw("FAMILY.PED"), grp = open_rw("FAMILY.GRP"), adr = open_rw("FAMILY.ADR");
+    Output gdc("FAMILY.GDC", "wb", out_bytes, n);
+    for (long r = 1; r <= n; ++r) {
+      std::string p = read_rec(ped, r, kPed);
+      read_rec(grp, num_at(p, 176), kGrp);
+      read_rec(adr, num_at(p, 178), kAdr);
+      gdc.block();
+    }
+    gdc.close(true);
+    ::close(ped), ::close(grp), ::close(adr);
+  } else if (job == "import") {
+    // Read the GEDCOM file line by line; one pedigree, group and address
+    // record appended per individual ("0 @..@ INDI"); the log to LPT1.
+    auto info = read_lines("FAMILY.DBI");
+    int ped = open_rw("FAMILY.PED"), grp = open_rw("FAMILY.GRP"), adr = open_rw("FAMILY.ADR");
+    FILE* in = std::fopen("FAMILY.GDC", "rb");
+    if (!in) die("FAMILY.GDC");
+    long persons = 0;
+    {
+      char line[512];
+      while (std::fgets(line, sizeof line, in))
+        if (std::strncmp(line, "0 ", 2) == 0 && std::strstr(line, "INDI")) ++persons;
+      std::rewind(in);
+    }
+    Output log("LPT1.PRN", "ab", out_bytes, persons ? persons : 1);
+    const std::string p(kPed, 'P'), g(kGrp, 'G'), a(kAdr, 'A');
+    char line[512];
+    long r = 0;
+    while (std::fgets(line, sizeof line, in)) {
+      if (std::strncmp(line, "0 ", 2) == 0 && std::strstr(line, "INDI")) {
+        ++r;
+        write_rec(ped, r, p);
+        write_rec(grp, r, g);
+        write_rec(adr, r, a);
+        log.block();
+      }
+    }
+    std::fclose(in);
+    log.close(false);
+    ::close(ped), ::close(grp), ::close(adr);
+    rewrite_lines("FAMILY.DBI", info);
+  } else if (job == "datefmt") {
+    // Every pedigree and group record read and written back in place; the
+    // before-and-after listing to LPT1; the info file rewritten.
+    auto info = read_lines("FAMILY.DBI");
+    const long n = count_of("FAMILY.DBI", 18);
+    int ped = open_rw("FAMILY.PED"), grp = open_rw("FAMILY.GRP");
+    Output log("LPT1.PRN", "ab", out_bytes, 2 * n);
+    for (long r = 1; r <= n; ++r) {
+      write_rec(ped, r, read_rec(ped, r, kPed));
+      log.block();
+    }
+    for (long r = 1; r <= n; ++r) {
+      write_rec(grp, r, read_rec(grp, r, kGrp));
+      log.block();
+    }
+    log.close(false);
+    ::close(ped), ::close(grp);
+    rewrite_lines("FAMILY.DBI", info);
+  } else if (job == "labels") {
+    const long n = count_of("FAMILY.DBI", 18);
+    int ped = open_rw("FAMILY.PED"), adr = open_rw("FAMILY.ADR");
+    Output out("PRINTADR.1", "wb", out_bytes, n);
+    for (long r = 1; r <= n; ++r) {
+      std::string p = read_rec(ped, r, kPed);
+      read_rec(adr, num_at(p, 178), kAdr);
+      out.block();
+    }
+    out.close(true);
+    ::close(ped), ::close(adr);
+  } else if (job == "descendants") {
+    // The generation search from person 1 down to the twelfth generation:
+    // each parent's pedigree and group record, each child's pedigree and
+    // group record; then each listed person's label (pedigree + address).
+    int ped = open_rw("FAMILY.PED"), grp = open_rw("FAMILY.GRP"), adr = open_rw("FAMILY.ADR");
+    std::vector<long> generation{1}, parents;
+    {
+      std::string a = read_rec(ped, 1, kPed);
+      for (size_t s : {200u, 202u, 204u})
+        if (num_at(a, s) > 0) read_rec(ped, num_at(a, s), kPed);
+      std::string g = read_rec(grp, num_at(a, 176), kGrp);
+      for (int k = 0; k < 20; ++k) {
+        long c = num_at(g, 233 + 2 * static_cast<size_t>(k));
+        if (c < 1) continue;
+        generation.push_back(c);
+        parents.push_back(c);
+        std::string cp = read_rec(ped, c, kPed);
+        for (size_t s : {200u, 202u, 204u})
+          if (num_at(cp, s) > 0) generation.push_back(num_at(cp, s));
+      }
+    }
+    std::vector<std::vector<long>> printed{generation};
+    for (int level = 2; level <= 12 && !parents.empty(); ++level) {
+      std::vector<long> gen, next;
+      for (long p : parents) {
+        std::string pr = read_rec(ped, p, kPed);
+        long gn = num_at(pr, 176);
+        if (gn < 1) continue;
+        std::string g = read_rec(grp, gn, kGrp);
+        for (int k = 0; k < 20; ++k) {
+          long c = num_at(g, 233 + 2 * static_cast<size_t>(k));
+          if (c < 1) continue;
+          gen.push_back(c);
+          std::string cp = read_rec(ped, c, kPed);
+          long cg = num_at(cp, 176);
+          if (cg >= 1) {
+            std::string cgr = read_rec(grp, cg, kGrp);
+            if (cgr[0] != '\0' && num_at(cgr, 233) >= 1) next.push_back(c);
+          }
+        }
+      }
+      if (gen.empty()) break;
+      printed.push_back(gen);
+      parents = next;
+    }
+    long labels = 0;
+    for (auto& g : printed) labels += static_cast<long>(g.size());
+    Output out("PRINTADR.1", "wb", out_bytes, labels);
+    for (auto& g : printed)
+      for (long p : g) {
+        std::string pr = read_rec(ped, p, kPed);
+        if (num_at(pr, 178) > 0) read_rec(adr, num_at(pr, 178), kAdr);
+        out.block();
+      }
+    out.close(true);
+    ::close(ped), ::close(grp), ::close(adr);
+  } else if (job == "report" || job == "list") {
+    // The count scan at opening, then every record once along the links
+    // (report) or in number order (list), printed to PRINTTXT.1.
+    int txt = open_rw("FAMILY.TXT");
+    const long n = count_text(txt);
+    Output out("PRINTTXT.1", "wb", out_bytes, n);
+    if (job == "report") {
+      long r = 1;
+      for (long k = 0; k < n && r >= 1; ++k) {
+        std::string t = read_rec(txt, r, kTxt);
+        out.block();
+        r = num_at(t, 491);
+      }
+    } else {
+      for (long r = 1; r <= n; ++r) {
+        read_rec(txt, r, kTxt);
+        out.block();
+      }
+    }
+    out.close(true);
+    ::close(txt);
+    rewrite_lines("PROGINFO.GNX", proginfo);
+  } else if (job == "textentry") {
+    // The count scan at opening, nine empty records appended, one record
+    // read and written back, the program information file rewritten.
+    int txt = open_rw("FAMILY.TXT");
+    long n = count_text(txt);
+    const std::string empty(kTxt, 'T');
+    for (int k = 0; k < 9; ++k) write_rec(txt, ++n, empty);
+    write_rec(txt, n, read_rec(txt, n, kTxt));
+    ::close(txt);
+    rewrite_lines("PROGINFO.GNX", proginfo);
+  } else {
+    std::fprintf(stderr, "gnxbench_base: unknown job %s\n", job.c_str());
+    return 2;
+  }
+  return 0;
+}

@@ -1,0 +1,155 @@
+#!/usr/bin/env bash
+# The benchmarks at the largest database size, one command:
+#
+#   bench/run.sh [RUNS]        RUNS per job, default 5 (about 1.5 minutes; 3 with the first build)
+#
+# 1. Builds the programs and the bench tools in build-bench (Release, no
+#    tests) and generates the data once: a working folder with 32767 persons,
+#    groups and addresses in families, FAMILY.TXT of 32767 linked records,
+#    and FAMILY.GDC as the export writes it from that database.
+# 2. Runs every job as the whole program, headless from a key script
+#    (PROGRAM --keys-file=F), RUNS times, each time in a fresh copy of the
+#    folder, and the job's baseline (bench/baseline.cpp: the same file
+#    operations and nothing else; bench/start_only.cpp for start-up) as often.
+# 3. Prints per job the median wall time, the peak resident memory, the
+#    ratio to the baseline median, and the pause time skipped, as a markdown
+#    table; with tmux present, then the terminal figures of bench/idle.sh
+#    (the modules menu) and bench/terminal.sh (the editor; needs strace).
+#
+# Timed pauses (messages the programs show for a second or two) are user-facing
+# waits, not work: the programs run with bench/nosleep.cpp preloaded, which
+# makes sleeps return at once and moves the programs' clock on instead. The
+# table shows how much pause time each job would have shown.
+# A job whose program does not yet get through its key script to the next
+# program is shown as "not available".
+# Set GNXBENCH_DIR to keep the data in a chosen folder (default: a temporary
+# folder, removed at the end).
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+root="$(cd "$here/.." && pwd)"
+runs="${1:-5}"
+build="$root/build-bench"
+gen=(-G Ninja)
+command -v ninja >/dev/null || gen=()
+if [[ ! -f "$build/CMakeCache.txt" ]]; then
+  cmake -S "$root" -B "$build" "${gen[@]}" -DCMAKE_BUILD_TYPE=Release -DGNX_TESTS=OFF >/dev/null
+fi
+cmake --build "$build" -j2 >/dev/null
+bin="$build/bin"
+preload="$bin/libgnxbench_nosleep.so"
+
+work="${GNXBENCH_DIR:-$(mktemp -d /tmp/gnxbench.XXXXXX)}"
+[[ -n "${GNXBENCH_DIR:-}" ]] || trap 'rm -rf "$work"' EXIT
+mkdir -p "$work"
+data="$work/data" empty="$work/empty" run="$work/run"
+rm -rf "$data" "$empty"
+"$bin/gnxinit" "$empty" >/dev/null
+"$bin/gnxbench_gen" "$data" | sed 's/^/data: /'
+cp "$empty/FAMILY.DBI" "$data/B/TARGET.DBI"   # the empty target database of the copy
+
+# ---------------------------------------------------------------- the jobs
+# name | program | keys | preparation | output file (its size goes to the baseline) | baseline job
+EXPORT_KEYS='2{ENTER}X{ENTER}{ENTER}Bench Sender{ENTER}{ENTER*7}{ENTER}1{ESC}{ENTER}'
+JOBS=(
+  "copy|GNXDATAC|1{ENTER}TARGET{ENTER}B:\\{ENTER}11{ENTER}{ESC}{ESC}{ENTER}|plain|LPT1.PRN|copy"
+  "export|GNXDATAC|$EXPORT_KEYS|noexport|FAMILY.GDC|export"
+  "import|GNXDATAC|3{ENTER}{ENTER}X{ENTER}{ENTER}{ENTER}{ENTER}{ESC}{ENTER}|emptydb|LPT1.PRN|import"
+  "datefmt 1 to 3|GNXDATEF|3{ENTER}{ENTER}{ESC}{ENTER}|plain|LPT1.PRN|datefmt"
+  "AP all labels|GNXADRPR|65{ENTER}{ESC}{ENTER}|plain|PRINTADR.1|labels"
+  "AP descendants|GNXADRPR|5{ENTER}5{ENTER}1{ENTER}{ESC}{ENTER}|plain|PRINTADR.1|descendants"
+  "TP report|GNXTXTPR|35{ENTER}{ESC}{ENTER}|plain|PRINTTXT.1|report"
+  "TP list|GNXTXTPR|257{ENTER}2N{ESC}{ESC}{ENTER}|plain|PRINTTXT.1|list"
+  "TE append 9, save|GNXTEXTE|AC9AU32767{ENTER}Appended notes{F10}{ENTER}{ESC}{ESC}{ENTER}|textentry|FAMILY.TXT|textentry"
+)
+for p in GNXDATAS GNXDATAC GNXTEXTE GNXTXTPR GNXADRPR GNXDATEF; do
+  JOBS+=("start $p|$p|{ESC}{ENTER}|plain||start")
+done
+
+# A fresh copy of the data folder, made ready for the job.
+prepare() {
+  rm -rf "$run"
+  cp -r "$data" "$run"
+  case "$1" in
+    noexport) rm -f "$run/FAMILY.GDC" ;;
+    emptydb)
+      cp "$empty/FAMILY.DBI" "$run/FAMILY.DBI"
+      : >"$run/FAMILY.PED"; : >"$run/FAMILY.GRP"; : >"$run/FAMILY.ADR" ;;
+    textentry)
+      # Room for the nine records: 32758 records, the last one ending the chain.
+      local n=32758 f="$run/FAMILY.TXT"
+      truncate -s $((n * 501)) "$f"
+      printf '\0\0' | dd of="$f" bs=1 seek=$(((n - 1) * 501 + 491)) conv=notrunc status=none ;;
+  esac
+}
+
+median() { sort -g | awk '{v[NR]=$1} END {if (NR == 0) print "-"; else if (NR % 2) print v[(NR+1)/2]; else printf "%.2f\n", (v[NR/2]+v[NR/2+1])/2}'; }
+
+# The GEDCOM file of the import: what the export writes from the data.
+prepare noexport
+printf '%s' "$EXPORT_KEYS" >"$work/keys"
+(cd "$run" && "$bin/GNXDATAC" --keys-file="$work/keys" >/dev/null 2>&1) || true
+if [[ -f "$run/FAMILY.GDC" ]]; then
+  cp "$run/FAMILY.GDC" "$data/FAMILY.GDC"
+  echo "data: FAMILY.GDC $(stat -c %s "$data/FAMILY.GDC") bytes from the export"
+else
+  echo "data: no FAMILY.GDC (the export is not available); the import is skipped"
+fi
+
+rows=()
+for job in "${JOBS[@]}"; do
+  IFS='|' read -r name prog keys prep outfile base <<<"$job"
+  printf '%s' "$keys" >"$work/keys"
+  walls=() cpus=() rss=() slept=() ok=1 bytes=0
+  if [[ ! -x "$bin/$prog" ]] || { [[ $base == import ]] && [[ ! -f "$data/FAMILY.GDC" ]]; }; then ok=0; fi
+  for ((i = 0; i < runs && ok; ++i)); do
+    prepare "$prep"
+    m="$("$bin/gnxbench_run" --preload "$preload" --cwd "$run" --out "$work/out" -- "$bin/$prog" --keys-file="$work/keys")"
+    if ! grep -q '^NEXT ' "$work/out"; then ok=0; break; fi
+    read -r wall kib user sys _ <<<"$m"
+    walls+=("$wall"); rss+=("$kib"); cpus+=("$(awk -v u="$user" -v s="$sys" 'BEGIN {print u + s}')")
+    slept+=("$(sed -n 's/^gnxbench: slept \([0-9]*\) ms$/\1/p' "$work/out" | tail -1)")
+    [[ -n "$outfile" && -f "$run/$outfile" ]] && bytes="$(stat -c %s "$run/$outfile")"
+  done
+  if ((!ok)); then
+    rows+=("| $name | not available | | | | | | |")
+    echo "$name: not available"
+    continue
+  fi
+  bwalls=()
+  for ((i = 0; i < runs; ++i)); do
+    prepare "$prep"
+    if [[ $base == start ]]; then
+      m="$("$bin/gnxbench_run" --cwd "$run" -- "$bin/gnxbench_start")"
+    else
+      m="$("$bin/gnxbench_run" --cwd "$run" -- "$bin/gnxbench_base" "$base" "$run" "$bytes")"
+    fi
+    read -r wall _ _ _ _ <<<"$m"
+    bwalls+=("$wall")
+  done
+  med="$(printf '%s\n' "${walls[@]}" | median)"
+  cpu="$(printf '%s\n' "${cpus[@]}" | median)"
+  bmed="$(printf '%s\n' "${bwalls[@]}" | median)"
+  peak="$(printf '%s\n' "${rss[@]}" | sort -g | tail -1)"
+  pause="$(printf '%s\n' "${slept[@]}" | sed 's/^$/0/' | median)"
+  ratio="$(awk -v a="$med" -v b="$bmed" 'BEGIN {printf "%.2f", a / b}')"
+  diff="$(awk -v a="$med" -v b="$bmed" 'BEGIN {printf "%+.1f", a - b}')"
+  mib="$(awk -v k="$peak" 'BEGIN {printf "%.1f", k / 1024}')"
+  rows+=("| $name | $med | $cpu | $bmed | $ratio | $diff | $mib | $pause |")
+  echo "$name: median $med ms (cpu $cpu ms), baseline $bmed ms, ratio $ratio, peak $mib MiB, pauses $pause ms"
+done
+
+echo
+echo "Medians of $runs runs each, at 32767 records ($(date +%Y-%m-%d), load average $(cut -d' ' -f1 /proc/loadavg)):"
+echo "(wall time; cpu = user + system time of the program; the ratio is wall time to the baseline's)"
+echo
+echo "| job | median ms | cpu ms | baseline ms | ratio | difference ms | peak MiB | pauses skipped ms |"
+echo "|---|---:|---:|---:|---:|---:|---:|---:|"
+printf '%s\n' "${rows[@]}"
+
+if command -v tmux >/dev/null; then
+  echo
+  bash "$here/idle.sh" "$bin" 10 || echo "modules menu terminal figures: not available"
+  if command -v strace >/dev/null; then
+    bash "$here/terminal.sh" "$bin" 10 || echo "editor terminal figures: not available"
+  fi
+fi

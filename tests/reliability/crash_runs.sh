@@ -1,0 +1,77 @@
+#!/bin/bash
+# Crash runs: the real programs, headless, on a database of 3000 persons,
+# killed with SIGKILL at random moments of a copy, a GEDCOM import and a date
+# format conversion (KILLS times each, default 50). After every kill each
+# file must still be readable, every line file whole and every record whole.
+# Usage: bash crash_runs.sh BINDIR [KILLS] [PERSONS]
+set -u
+BIN="$(cd "$1" && pwd)"
+KILLS="${2:-50}"
+PERSONS="${3:-3000}"
+PRELOAD="$BIN/../lib/libgnx_nosleep.so"  # sleeps pass at once: the jobs run at full speed
+[[ -f "$PRELOAD" ]] || PRELOAD=""
+# A sanitizer build accepts the preloaded library before its runtime.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
+T="$(mktemp -d /tmp/gnxcrash.XXXXXX)"
+trap 'rm -rf "$T"' EXIT
+RANDOM=12  # the kill moments are the same on every run
+
+fail() { echo "FAIL: $*"; exit 1; }
+
+"$BIN/gnxinit" "$T/pristine" >/dev/null || fail "gnxinit"
+"$BIN/gnxbench_gen" "$T/pristine" "$PERSONS" >/dev/null || fail "gnxbench_gen"
+# An empty target database for the copy, on drive B:.
+for x in PED GRP ADR; do : >"$T/pristine/B/TGT.$x"; done
+cp "$T/pristine/FAMILY.DBI" "$T/pristine/B/TGT.DBI"
+sed -i '18,20s/.*/ 0\r/' "$T/pristine/B/TGT.DBI"
+"$BIN/gnx_relcheck" "$T/pristine" --counts >/dev/null || fail "the pristine folder is not whole"
+
+# The GEDCOM file of the import: the database exported by the program itself.
+cp -a "$T/pristine" "$T/export"
+printf '%s' '2{ENTER}A:{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}1{ENTER}{ESC}{ENTER}' >"$T/keys_export"
+(cd "$T/export" && LD_PRELOAD="$PRELOAD" timeout 120 "$BIN/GNXDATAC" --keys-file="$T/keys_export" >/dev/null)
+[[ -s "$T/export/A/FAMILY.GDC" ]] || fail "the export wrote no GEDCOM file"
+cp "$T/export/A/FAMILY.GDC" "$T/pristine/A/FAMILY.GDC"
+
+# job name, program, keys
+JOBS=(
+  "copy GNXDATAC 1{ENTER}TGT{ENTER}B:\\{ENTER}121{ENTER}${PERSONS}{ENTER}S{ENTER}{ESC}{ENTER}{ESC}{ESC}{ENTER}"
+  "import GNXDATAC 3{ENTER}A:{ENTER}{ENTER}{ENTER}S{ENTER}{ESC}{ENTER}{ESC}{ESC}{ENTER}"
+  "conversion GNXDATEF 2{ENTER}{ENTER}{ENTER}{ESC}{ENTER}{ESC}{ESC}{ENTER}"
+)
+
+now_ms() { date +%s%3N; }
+total_kills=0 total_temps=0
+for job in "${JOBS[@]}"; do
+  read -r name prog keys <<<"$job"
+  printf '%s' "$keys" >"$T/keys_$name"
+  # A clean run first: it must finish whole, and its length bounds the kill moments.
+  rm -rf "$T/w" && cp -a "$T/pristine" "$T/w"
+  start=$(now_ms)
+  # Exit 3: the key script was used up (the program waited for more keys).
+  (cd "$T/w" && LD_PRELOAD="$PRELOAD" timeout 120 "$BIN/$prog" --keys-file="$T/keys_$name" >/dev/null)
+  rc=$?
+  [[ $rc == 0 || $rc == 3 ]] || fail "$name: the clean run failed ($rc)"
+  span=$(( $(now_ms) - start ))
+  (( span < 20 )) && span=20
+  "$BIN/gnx_relcheck" "$T/w" --counts >"$T/check" || { cat "$T/check"; fail "$name: the clean run left damage"; }
+  killed=0 finished=0
+  for ((i = 1; i <= KILLS; i++)); do
+    rm -rf "$T/w" && cp -a "$T/pristine" "$T/w"
+    delay=$(( (RANDOM * 32768 + RANDOM) % span ))
+    (cd "$T/w" && exec env LD_PRELOAD="$PRELOAD" "$BIN/$prog" --keys-file="$T/keys_$name" >/dev/null) &
+    pid=$!
+    sleep "$(awk -v ms="$delay" 'BEGIN { printf "%.3f", ms / 1000 }')"
+    if kill -KILL "$pid" 2>/dev/null; then killed=$((killed + 1)); else finished=$((finished + 1)); fi
+    wait "$pid" 2>/dev/null
+    if ! "$BIN/gnx_relcheck" "$T/w" >"$T/check"; then
+      cat "$T/check"
+      fail "$name: damage after a kill at ${delay} ms (run $i)"
+    fi
+    temps=$(sed -n 's/.*problems, \([0-9]*\) temporary.*/\1/p' "$T/check")
+    total_temps=$((total_temps + ${temps:-0}))
+  done
+  total_kills=$((total_kills + killed))
+  echo "crash $name: clean run ${span} ms, $KILLS runs, $killed killed, $finished finished first, 0 damaged"
+done
+echo "crash runs: $total_kills kills, $total_temps temporary files left by interrupted rewrites, 0 files damaged"

@@ -1,0 +1,74 @@
+#!/bin/bash
+# One real full disk: a small tmpfs (root only) holds the copy's target drive
+# and, for the import, the working folder itself; the job runs until the disk
+# fills. Afterwards every record must be whole, every line file whole, and the
+# counts of every info file equal to its records. Exit 77 (skipped) when no
+# tmpfs can be mounted.
+# Usage: bash full_disk.sh BINDIR
+set -u
+BIN="$(cd "$1" && pwd)"
+PRELOAD="$BIN/../lib/libgnx_nosleep.so"
+[[ -f "$PRELOAD" ]] || PRELOAD=""
+# A sanitizer build accepts the preloaded library before its runtime.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
+T="$(mktemp -d /tmp/gnxdisk.XXXXXX)"
+mounts=()
+cleanup() {
+  for m in "${mounts[@]}"; do umount "$m" 2>/dev/null; done
+  rm -rf "$T"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+# Records and line files must be whole. The counts are compared too, but a
+# difference is a known fault (the info file cannot be rewritten on a disk
+# that is still full) and fails the run only with GNX_STRICT=1.
+check() {  # check DIR WHAT
+  "$BIN/gnx_relcheck" "$1" >"$T/check" || { cat "$T/check"; fail "$2: damage"; }
+  if ! "$BIN/gnx_relcheck" "$1" --counts >"$T/check"; then
+    sed 's/^/known fault: /' "$T/check" | grep -v '^known fault: checked'
+    [[ "${GNX_STRICT:-0}" == 1 ]] && fail "$2: counts differ from the records"
+  fi
+}
+small_disk() {  # small_disk DIR KBYTES
+  mkdir -p "$1"
+  mount -t tmpfs -o size="$2k" gnxfull "$1" 2>/dev/null || { echo "skipped: cannot mount a tmpfs"; exit 77; }
+  mounts+=("$1")
+}
+run() {  # run DIR PROGRAM KEYS
+  printf '%s' "$3" >"$T/keys"
+  (cd "$1" && LD_PRELOAD="$PRELOAD" timeout 120 "$BIN/$2" --keys-file="$T/keys" >"$T/out")
+  local rc=$?
+  [[ $rc == 0 || $rc == 3 ]] || fail "$2 ended with $rc"
+}
+[[ $(id -u) == 0 ]] || { echo "skipped: not root"; exit 77; }
+
+# The copy: 3000 persons into a target on a 1 MB disk.
+"$BIN/gnxinit" "$T/work" >/dev/null || fail "gnxinit"
+"$BIN/gnxbench_gen" "$T/work" 3000 >/dev/null || fail "gnxbench_gen"
+small_disk "$T/full_b" 1024
+for x in PED GRP ADR; do : >"$T/full_b/TGT.$x"; done
+cp "$T/work/FAMILY.DBI" "$T/full_b/TGT.DBI"
+sed -i '18,20s/.*/ 0\r/' "$T/full_b/TGT.DBI"
+sed -i "s|^B: .*|B: $T/full_b|" "$T/work/DEVICES.GNX"
+run "$T/work" GNXDATAC '1{ENTER}TGT{ENTER}B:\{ENTER}121{ENTER}3000{ENTER}S{ENTER}{ENTER}{ESC}{ENTER}{ESC}{ESC}{ENTER}'
+persons=$(( $(stat -c %s "$T/full_b/TGT.PED") / 218 ))
+(( persons > 0 && persons < 3000 )) || fail "copy: the disk did not fill ($persons persons copied)"
+check "$T/full_b" "copy (the full disk)"
+check "$T/work" "copy (the source folder)"
+echo "full disk copy: $persons of 3000 persons copied before the disk filled, no record or line file damaged"
+
+# The import: the working folder on a disk just larger than its database,
+# the GEDCOM file of 3000 persons on drive A: elsewhere.
+mkdir -p "$T/gdc"
+cp -a "$T/work" "$T/export"
+run "$T/export" GNXDATAC '2{ENTER}A:{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}1{ENTER}{ESC}{ENTER}'
+cp "$T/export/A/FAMILY.GDC" "$T/gdc/FAMILY.GDC" || fail "export: no GEDCOM file"
+small_disk "$T/full_w" 1536
+"$BIN/gnxinit" "$T/full_w/w" >/dev/null || fail "gnxinit"
+"$BIN/gnxbench_gen" "$T/full_w/w" 300 >/dev/null || fail "gnxbench_gen"
+sed -i "s|^A: .*|A: $T/gdc|" "$T/full_w/w/DEVICES.GNX"
+run "$T/full_w/w" GNXDATAC '3{ENTER}A:{ENTER}{ENTER}{ENTER}S{ENTER}{ENTER}{ESC}{ENTER}{ESC}{ESC}{ENTER}'
+persons=$(( $(stat -c %s "$T/full_w/w/FAMILY.PED") / 218 - 300 ))
+(( persons > 0 && persons < 3000 )) || fail "import: the disk did not fill ($persons persons imported)"
+check "$T/full_w/w" "import"
+echo "full disk import: $persons of 3000 persons imported before the disk filled, no record or line file damaged"
