@@ -69,7 +69,11 @@ CountsRead read_counts(const std::vector<std::string>& lines) {
   return out;
 }
 
-std::string count_text(long long n) { return (n >= 0 ? " " : "") + std::to_string(n); }
+std::string count_text(long long n) {
+  std::string text = std::to_string(n);
+  if (n >= 0) text.insert(text.begin(), ' ');
+  return text;
+}
 
 void set_info_counts(std::vector<std::string>& lines, const RecordCounts& counts, std::string_view today,
                      std::string_view time_now) {
