@@ -1003,43 +1003,68 @@ void Runtime::delete_file(std::string_view name) {
   if (::unlink(p.c_str()) != 0) raise_error(error_from_errno(errno));
 }
 
+namespace {
+
+// The last resort of a rewrite on a full disk: the new text written over the
+// old file in place, which needs no new space when it fits the blocks the old
+// file already holds (line files change little: counts, dates). One write,
+// then the length cut and flushed. True when done.
+bool overwrite_in_place(const fs::path& p, const std::string& out) {
+  int fd = ::open(p.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool ok = fstat(fd, &st) == 0 && static_cast<long long>(st.st_blocks) * 512 >= static_cast<long long>(out.size()) &&
+            ::pwrite(fd, out.data(), out.size(), 0) == static_cast<ssize_t>(out.size()) &&
+            ::ftruncate(fd, static_cast<off_t>(out.size())) == 0 && fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
+}  // namespace
+
 void Runtime::rewrite_text_file(std::string_view name, const std::vector<std::string>& lines) {
   fs::path p = host_path(name);
   for (auto& [no, f] : files_) f->ahead.clear();  // written other than by record
-  fs::path tmp = p;
-  tmp += ".~NEW";
-  maybe_fail(FaultKind::kOpen);
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) raise_error(error_from_errno(errno));
   std::string out;
   for (auto& l : lines) {
     out += l;
     out += "\r\n";
   }
-  auto fail = [&](int e) {
-    ::close(fd);
+  // Written to a temporary file beside it, flushed and renamed over it, so
+  // that the file is always whole: old or new. Only when the disk is full is
+  // the old file overwritten in place (see overwrite_in_place); otherwise the
+  // counts of records already written could never be saved on that disk.
+  fs::path tmp = p;
+  tmp += ".~NEW";
+  auto fail = [&](int fd, int e) {
+    if (fd >= 0) ::close(fd);
     ::unlink(tmp.c_str());
+    if (e == kErrDiskFull && fs::exists(p) && overwrite_in_place(p, out)) return;
     raise_error(e);
   };
   try {
+    maybe_fail(FaultKind::kOpen);
+  } catch (const BasicError& e) {
+    return fail(-1, e.number);
+  }
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return fail(-1, error_from_errno(errno));
+  try {
     maybe_fail(FaultKind::kWrite);
   } catch (const BasicError& e) {
-    fail(e.number);
+    return fail(fd, e.number);
   }
   size_t done = 0;
   while (done < out.size()) {
     ssize_t w = ::write(fd, out.data() + done, out.size() - done);
     if (w < 0) {
       if (errno == EINTR) continue;
-      fail(error_from_errno(errno));
+      return fail(fd, error_from_errno(errno));
     }
     done += static_cast<size_t>(w);
   }
-  if (fsync(fd) != 0) fail(error_from_errno(errno));
-  if (::close(fd) != 0) {
-    ::unlink(tmp.c_str());
-    raise_error(error_from_errno(errno));
-  }
+  if (fsync(fd) != 0) return fail(fd, error_from_errno(errno));
+  if (::close(fd) != 0) return fail(-1, error_from_errno(errno));
   try {
     maybe_fail(FaultKind::kRename);
   } catch (...) {

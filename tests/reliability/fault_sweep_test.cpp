@@ -185,7 +185,7 @@ TEST(FaultSweepKnown, DISABLED_CdImportDiskFullLeavesNoRecordPastTheCounts) {
 // also refuses the temporary file of the info file's rewrite, so the counts
 // of the records already written are never saved (seen on a full tmpfs by
 // full_disk.sh too).
-TEST(FaultSweepKnown, DISABLED_DiskThatStaysFullStillSavesTheCounts) {
+TEST(FaultSweepKnown, DiskThatStaysFullStillSavesTheCounts) {
   std::vector<std::string> problems;
   for (int j : {1, 2}) {  // CdCopy, CdImport
     for (long nth : {10L, 40L}) {
