@@ -50,7 +50,13 @@ std::vector<std::string> listing_header(std::string_view file_name, std::string_
 std::vector<std::string> record_block(const TextRecord& r) {
   std::vector<std::string> out;
   const int n = r.record_number;
-  std::string first = n < 10000 ? print_using("#### ", n) : print_using("#####", n);
+  // Four digits and a blank; five digits or a minus and four digits fill the
+  // field; a damaged record's number from -10000 down takes one more column
+  // (the 132nd), so that the line never breaks at the printer.
+  std::string first = n <= -10000  ? print_using("######", n)
+                      : n <= -1000 ? print_using("#####", n)
+                      : n < 10000  ? print_using("#### ", n)
+                                   : print_using("#####", n);
   first += fit(std::string(1, r.record_id) + r.edit_flags, 5);
   first += fit(r.line(1), 60) + " " + fit(r.line(2), 60);
   out.push_back(first);

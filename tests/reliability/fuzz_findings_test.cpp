@@ -12,7 +12,7 @@ namespace {
 // textprint/layout.cpp record_block(): "#### " overflows for record numbers
 // below -999 (a damaged file) and prints "%-15164 ", so the first line of the
 // block is 134 characters and the printer breaks it after 132.
-TEST(FuzzFindings, DISABLED_ListingBlockOfADamagedRecordNumberFitsThePrinter) {
+TEST(FuzzFindings, ListingBlockOfADamagedRecordNumberFitsThePrinter) {
   for (int16_t n : {int16_t{-1000}, int16_t{-15164}, int16_t{-32768}}) {
     TextRecord r = TextRecord::appended(1);
     r.record_number = n;
