@@ -357,7 +357,24 @@ std::optional<Resume> SetupModule::own_trap(int error, int s) {
     message_wait(kDiskFullMessage);
     return Resume{Resume::kOwn, kResumeFinish};
   }
-  if (s == kStepSetupRun && error != kErrDiskNotReady) {
+  if (s == kStepSetupRun && error == kErrDiskNotReady) {
+    // The program starts again, as for any drive that is not ready; the
+    // counts of the records already in the files are recorded first when the
+    // drive lets them be, so that the info file never counts fewer records
+    // than the files hold.
+    for (int f : {kPedigreeFileNo, kGroupFileNo, kAddressFileNo}) {
+      try {
+        rt.close_file(f);
+      } catch (const BasicError&) {
+      }
+    }
+    try {
+      update_counts(person_count, group_count, address_count);
+    } catch (const BasicError&) {
+    }
+    return std::nullopt;
+  }
+  if (s == kStepSetupRun) {
     // Any other failure while the records are written (a printer that stops
     // after the header, for one) gets the catch-all message and leaves to the
     // modules menu; the counts of the records already in the files are

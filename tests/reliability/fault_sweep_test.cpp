@@ -162,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(Jobs, FaultSweep, ::testing::ValuesIn(jobs()),
 // Data Setup: drive not ready (71) while the records are written resumes at
 // the program start without writing the counts of the records already in
 // the files, so FAMILY.DBI says 0 persons while FAMILY.PED holds some.
-TEST(FaultSweepKnown, DISABLED_DsRunDriveNotReadyKeepsCountsOfTheRecordsWritten) {
+TEST(FaultSweepKnown, DsRunDriveNotReadyKeepsCountsOfTheRecordsWritten) {
   std::vector<std::string> problems;
   for (long nth : {3L, 20L, 60L}) {
     run_job(jobs()[0], FaultPlan{FaultKind::kWrite, nth, 71, false}, &problems);
