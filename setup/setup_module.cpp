@@ -210,6 +210,9 @@ void SetupModule::screen_d() {
       if (rt.exists(name)) rt.delete_file(name);
   });
   set_counts_zero();
+  // The info file says so at once: if the user leaves before the run, it
+  // counts no records in files that hold none.
+  attempt(kStepFinishRewrite, [&] { update_counts(0, 0, 0); });
   info_mode = 1;
   ped_state = 1;
   files_destroyed = true;

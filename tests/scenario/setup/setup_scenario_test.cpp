@@ -338,6 +338,8 @@ TEST(SetupCheck, ScreenDTwicePDestroysAndRecreates) {
   EXPECT_EQ(wf.read("FAMILY.PED"), "");
   EXPECT_EQ(wf.read("FAMILY.GRP"), "");
   EXPECT_EQ(wf.read("FAMILY.ADR"), "");
+  // The info file counts the empty files at once, before any run.
+  EXPECT_EQ(wf.lines("FAMILY.DBI")[17], " 0");
   EXPECT_EQ(run.s.trimmed_row(25), "(Note: Previously existing PED/GRP/ADR database files have been destroyed.)");
   EXPECT_AT(run.s, 20, 4, kBeginPrompt);
 }
