@@ -254,7 +254,6 @@ class Module {
 
  private:
   Resume framework_trap(int error, int step);
-  int disk_prompt_number_ = 0;
 };
 
 // Thrown by a resume point that its loop catches.
