@@ -299,7 +299,9 @@ std::string from_gedcom_date(std::string_view value, const ImportSettings& s) {
   std::string sep = f == "1" ? "-" : "/";
   if (style == "B") sep = " ";
   if (v[0] == 'D') v = v.substr(6, 8) + "  ";
-  if (v[0] == 'N') return v.substr(1, 10);
+  // A date stored as text; a "D" value that holds one is cut to 10 characters
+  // above, so it is filled up to the width of a date field again.
+  if (v[0] == 'N') return fit(v.substr(1, 10), kDateWidth);
   std::string year = v.substr(0, 4), month = v.substr(4, 2), day = v.substr(6, 2);
   auto by_style = [&](std::string& part, std::string_view dots, std::string_view blanks, std::string_view letters) {
     if (style == "D") part = dots;

@@ -173,7 +173,7 @@ TEST(FaultSweepKnown, DsRunDriveNotReadyKeepsCountsOfTheRecordsWritten) {
 // GEDCOM import: disk full after a person's pedigree record (and group
 // record) is written but before the rest of that person is: the counts leave
 // the person out, the record stays in FAMILY.PED past the counts.
-TEST(FaultSweepKnown, DISABLED_CdImportDiskFullLeavesNoRecordPastTheCounts) {
+TEST(FaultSweepKnown, CdImportDiskFullLeavesNoRecordPastTheCounts) {
   std::vector<std::string> problems;
   for (long nth : {2L, 3L, 60L}) {
     run_job(jobs()[2], FaultPlan{FaultKind::kWrite, nth, 61, false}, &problems);

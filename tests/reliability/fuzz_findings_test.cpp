@@ -24,7 +24,7 @@ TEST(FuzzFindings, ListingBlockOfADamagedRecordNumberFitsThePrinter) {
 // "N..." is cut to its 8 characters from position 6 plus 2 blanks and then
 // read as an "N" value, which returns characters 1 to 10 of a 10-character
 // text: 9 characters instead of the 10 of a date field.
-TEST(FuzzFindings, DISABLED_ImportedDateIsAlwaysTenCharacters) {
+TEST(FuzzFindings, ImportedDateIsAlwaysTenCharacters) {
   convert::ImportSettings s;
   for (const char* fmt : {"1", "2", "3", "4"}) {
     s.date_format = fmt;
