@@ -185,11 +185,8 @@ std::string check_text_record(const TextRecord& r, int reads) {
     if (d.size() > 132 || p.size() > 132) return "report line wider than the printer";
   }
   (void)textprint::record_lines(reads == 1, r.paragraph_number != 0, w);
-  // Known fault (DISABLED_ test in tests/reliability/fuzz_findings_test.cpp):
-  // a record number below -999 widens the first listing line.
-  const bool known_wide = r.record_number < -999;
   for (const std::string& l : textprint::record_block(r))
-    if (l.size() > 132 && !known_wide) return "listing line wider than the printer";
+    if (l.size() > 132) return "listing line wider than the printer";
   for (char sel : {'Y', 'N', 'D'}) (void)textprint::listed(r, sel);
   if (textprint::listing_header(r.line(1), "12-23-2026", r.record_number).size() != textprint::kListingHeaderLines)
     return "listing header of the wrong length";
@@ -273,10 +270,7 @@ std::string dates(const uint8_t* data, std::size_t size) {
     is.date_format = src;
     is.date_fill_style = fill;
     std::string g = convert::from_gedcom_date(date, is);
-    // Known fault (DISABLED_ test in tests/reliability/fuzz_findings_test.cpp):
-    // a "D" value whose 7th character is "N" gives 9 characters.
-    const bool known_short = date.size() >= 7 && date[0] == 'D' && date[6] == 'N';
-    if (g.size() != kDateWidth && !known_short) return "imported date is not 10 characters";
+    if (g.size() != kDateWidth) return "imported date is not 10 characters";
     if (convert::to_gedcom_date(date, src).size() != 8) return "exported date is not 8 characters";
     (void)convert::import_empty_date(is);
     (void)convert::from_gedcom_name(date);
