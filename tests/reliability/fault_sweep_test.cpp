@@ -35,9 +35,10 @@ struct Job {
   std::function<void(const WorkFolder&)> prepare;  // more files or settings
   std::string keys;                                // the job, then leaving the module
   void (*body)(Runtime&);
-  // A known fault of the job (reported, with a DISABLED_ test below): after
-  // some faults its info file's counts differ from its records. The sweep
-  // then still checks everything else.
+  // After some faults the job's info file keeps counts that differ from its
+  // records: Database Setup when the info file itself cannot be rewritten at
+  // the end of the run (the records are whole, the old counts stay). The
+  // sweep then still checks everything else.
   bool known_count_fault = false;
 };
 
@@ -64,7 +65,7 @@ const std::vector<Job>& jobs() {
        "{ENTER}{ENTER}{ENTER}" + kRecover, setup::run_setup, true},
       {"CdCopy", true, empty_target, "1{ENTER}TGT{ENTER}B:\\{ENTER}121{ENTER}40{ENTER}S" + kRecover,
        convert::run_convert},
-      {"CdImport", true, gedcom_file, "3{ENTER}A:{ENTER}{ENTER}{ENTER}S" + kRecover, convert::run_convert, true},
+      {"CdImport", true, gedcom_file, "3{ENTER}A:{ENTER}{ENTER}{ENTER}S" + kRecover, convert::run_convert},
       {"CfRun", true, nullptr, "2{ENTER}{ENTER}" + kRecover, datefmt::run_datefmt},
       {"TeAppend", true, nullptr, "AC3{ESC}{ESC}{ENTER}" + kRecover, textentry::run_text_entry},
       {"TeEmpty", true, nullptr, "E2{ENTER}x{ENTER}" + kRecover, textentry::run_text_entry},
