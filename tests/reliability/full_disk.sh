@@ -19,15 +19,11 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
-# Records and line files must be whole. The counts are compared too, but a
-# difference is a known fault (the info file cannot be rewritten on a disk
-# that is still full) and fails the run only with GNX_STRICT=1.
+# Records and line files must be whole, and the info file's counts must equal
+# the records that are complete.
 check() {  # check DIR WHAT
   "$BIN/gnx_relcheck" "$1" >"$T/check" || { cat "$T/check"; fail "$2: damage"; }
-  if ! "$BIN/gnx_relcheck" "$1" --counts >"$T/check"; then
-    sed 's/^/known fault: /' "$T/check" | grep -v '^known fault: checked'
-    [[ "${GNX_STRICT:-0}" == 1 ]] && fail "$2: counts differ from the records"
-  fi
+  "$BIN/gnx_relcheck" "$1" --counts >"$T/check" || { cat "$T/check"; fail "$2: counts differ from the records"; }
 }
 small_disk() {  # small_disk DIR KBYTES
   mkdir -p "$1"
