@@ -1,5 +1,6 @@
 #include "convert/gedcom_format.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "dbfiles/fields.h"
@@ -10,71 +11,196 @@ namespace gnx::convert {
 
 namespace {
 
-// Trailing blanks cut, but never the first character.
-std::string cut_trailing_blanks(std::string_view text) {
-  std::size_t n = text.size();
-  while (n > 1 && text[n - 1] == ' ') --n;
-  return std::string(text.substr(0, n));
-}
-
 std::string rtrim(std::string_view text) {
   std::size_t n = text.size();
   while (n > 0 && text[n - 1] == ' ') --n;
   return std::string(text.substr(0, n));
 }
 
-// Values written as stored keep their bytes, except the ones that would end
-// the line or the file for any reader (CR, LF, Ctrl-Z): those become "?" so
-// the line structure, the check sums and the count stay right.
-std::string line_safe(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c == '\r' || c == '\n' || c == '\x1a') c = '?';
-  return out;
+// Whether a date part reads as the number 0. A part of digits only is 0
+// when every digit is; anything else is read the way VAL reads it.
+bool zero_value(std::string_view part) {
+  bool digits = true, zeros = true;
+  for (char c : part) {
+    if (c < '0' || c > '9') digits = false;
+    if (c != '0') zeros = false;
+  }
+  return digits ? zeros : val(part) == 0;
 }
 
-bool zero_value(std::string_view part) { return val(part) == 0; }
+char clean_char(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return u < 32 || u > 126 ? '?' : c;
+}
+char line_safe_char(char c) { return c == '\r' || c == '\n' || c == '\x1a' ? '?' : c; }
 
-// One record of the file: its lines and the running check sum.
+// A stored field's characters: its text cut or filled with blanks to `width`.
+struct Fitted {
+  std::string_view text;
+  std::size_t width;
+  char operator[](std::size_t i) const { return i < text.size() ? text[i] : ' '; }
+};
+
+// How many characters of a value remain with its trailing blanks cut, never
+// the first character.
+std::size_t cut_length(const Fitted& f) {
+  std::size_t n = f.width;
+  while (n > 1 && f[n - 1] == ' ') --n;
+  return n;
+}
+
+// A name part: trailing blanks cut, inner blanks as "_", then cleaned.
+void append_name_part(std::string& out, const Fitted& f) {
+  const std::size_t n = cut_length(f);
+  for (std::size_t i = 0; i < n; ++i) out += f[i] == ' ' ? '_' : clean_char(f[i]);
+}
+
+void append_place_part(std::string& out, const Fitted& f) {
+  const std::size_t n = cut_length(f);
+  const std::size_t at = out.size();
+  out.resize(at + n);
+  for (std::size_t i = 0; i < n; ++i) out[at + i] = clean_char(f[i]);
+}
+
+void append_name(std::string& out, const Fitted& given, const Fitted& middle, const Fitted& surname) {
+  append_name_part(out, given);
+  out += ' ';
+  append_name_part(out, middle);
+  out += '/';
+  append_name_part(out, surname);
+  out += '/';
+}
+
+void append_place(std::string& out, const Fitted& city, const Fitted& county, const Fitted& state) {
+  append_place_part(out, city);
+  out += ',';
+  append_place_part(out, county);
+  out += ',';
+  append_place_part(out, state);
+}
+
+// The 8 characters of a date value, appended.
+void append_gedcom_date(std::string& out, const Fitted& d, std::string_view date_format) {
+  const char f = date_format.size() == 1 ? date_format[0] : 0;
+  char year[4], month[2], day[2];
+  auto take = [&](char* part, std::size_t n, std::size_t at) {
+    for (std::size_t i = 0; i < n; ++i) part[i] = d[at + i];
+  };
+  if (f == '1') {
+    take(year, 4, 6), take(month, 2, 0), take(day, 2, 3);
+  } else if (f == '2') {
+    take(year, 4, 6), take(month, 2, 3), take(day, 2, 0);
+  } else if (f == '3') {
+    take(year, 4, 5), take(day, 2, 0);
+    const char letters[3] = {d[2], d[3], d[4]};
+    const std::string number = month_number(std::string_view(letters, 3)).value_or("00");
+    month[0] = number[0], month[1] = number[1];
+  } else if (f == '4') {
+    take(year, 4, 0), take(month, 2, 4), take(day, 2, 6);
+  } else {
+    out += "00000000";
+    return;
+  }
+  auto add = [&out](char* part, std::size_t n) {
+    if (zero_value(std::string_view(part, n))) std::fill(part, part + n, '0');
+    for (std::size_t i = 0; i < n; ++i) out += line_safe_char(part[i]);
+  };
+  add(year, 4), add(month, 2), add(day, 2);
+}
+
+// The lines of one record, each followed by the line end, appended to the
+// text of the file; the running check sum counts the characters of the lines.
 class RecordLines {
  public:
-  explicit RecordLines(std::vector<std::string>& out) : out_(out) {}
-  void first(std::string line) {
-    sum_ = static_cast<long>(line.size());
-    out_.push_back(std::move(line));
+  RecordLines(std::string& out, long& lines) : out_(out), lines_(lines) {}
+  void first(std::string_view line) {
+    sum_ = 0;
+    open();
+    out_ += line;
+    shut();
+  }
+  // Opens a line "1" + tag; its value is appended to text() before shut().
+  std::string& open(std::string_view tag) {
+    open();
+    out_ += '1';
+    out_ += tag;
+    return out_;
+  }
+  void shut() {
+    sum_ += static_cast<long>(out_.size() - start_);
+    out_ += kGedcomLineEnd;
+    ++lines_;
   }
   void add(std::string_view tag, std::string_view value) {
-    std::string line = "1";
-    line += tag;
-    line += value;
-    sum_ += static_cast<long>(line.size());
-    out_.push_back(std::move(line));
+    open(tag) += value;
+    shut();
   }
-  void close() { out_.push_back("1CK" + std::to_string(sum_)); }
+  void close() {
+    out_ += "1CK";
+    out_ += std::to_string(sum_);
+    out_ += kGedcomLineEnd;
+    ++lines_;
+  }
 
  private:
-  std::vector<std::string>& out_;
+  void open() { start_ = out_.size(); }
+  std::string& out_;
+  long& lines_;
+  std::size_t start_ = 0;
   long sum_ = 0;
 };
 
 template <class R>
-std::string stored(const R& rec, std::string R::*field) {
-  return clean_text(fit(rec.*field, R::width(field)));
+Fitted field_of(const R& rec, std::string R::*field) {
+  return {rec.*field, R::width(field)};
+}
+
+// A stored text field as it is: outside 32 to 126 as "?".
+template <class R>
+void add_stored(RecordLines& r, std::string_view tag, const R& rec, std::string R::*field) {
+  std::string& out = r.open(tag);
+  const Fitted f = field_of(rec, field);
+  const std::size_t at = out.size();
+  out.resize(at + f.width);
+  for (std::size_t i = 0; i < f.width; ++i) out[at + i] = clean_char(f[i]);
+  r.shut();
+}
+
+// Values written as stored keep their bytes, except the ones that would end
+// the line or the file for any reader (CR, LF, Ctrl-Z): those become "?" so
+// the line structure, the check sums and the count stay right.
+template <class R>
+void add_raw(RecordLines& r, std::string_view tag, const R& rec, std::string R::*field) {
+  std::string& out = r.open(tag);
+  const Fitted f = field_of(rec, field);
+  const std::size_t at = out.size();
+  out.resize(at + f.width);
+  for (std::size_t i = 0; i < f.width; ++i) out[at + i] = line_safe_char(f[i]);
+  r.shut();
 }
 
 template <class R>
-std::string raw(const R& rec, std::string R::*field) {
-  return line_safe(fit(rec.*field, R::width(field)));
+void add_date(RecordLines& r, std::string_view tag, const R& rec, std::string R::*field, const ExportSettings& s) {
+  const Fitted f = field_of(rec, field);
+  append_gedcom_date(r.open(tag), Fitted{f.text.substr(0, f.width), kDateWidth}, s.date_format);
+  r.shut();
 }
 
 template <class R>
-std::string date_of(const R& rec, std::string R::*field, const ExportSettings& s) {
-  return to_gedcom_date(fit(rec.*field, R::width(field)), s.date_format);
+void add_place(RecordLines& r, std::string_view tag, const R& rec, std::string R::*a, std::string R::*b,
+               std::string R::*c) {
+  append_place(r.open(tag), field_of(rec, a), field_of(rec, b), field_of(rec, c));
+  r.shut();
 }
 
-template <class R>
-std::string place_of(const R& rec, std::string R::*a, std::string R::*b, std::string R::*c) {
-  return to_gedcom_place(fit(rec.*a, R::width(a)), fit(rec.*b, R::width(b)), fit(rec.*c, R::width(c)));
+// The lines of a text written with line ends. No value holds a line end:
+// every one is cleaned or made line safe.
+std::vector<std::string> split_lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::size_t from = 0;
+  for (std::size_t end; (end = text.find(kGedcomLineEnd, from)) != std::string::npos; from = end + 1)
+    out.emplace_back(text, from, end - from);
+  return out;
 }
 
 }  // namespace
@@ -82,53 +208,33 @@ std::string place_of(const R& rec, std::string R::*a, std::string R::*b, std::st
 // ---------------------------------------------------------------- writing
 std::string clean_text(std::string_view text) {
   std::string out(text);
-  for (char& c : out) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u < 32 || u > 126) c = '?';
-  }
+  for (char& c : out) c = clean_char(c);
   return out;
 }
 
 std::string to_gedcom_date(std::string_view date, std::string_view date_format) {
-  const std::string d = fit(date, kDateWidth);
-  std::string year, month, day;
-  if (date_format == "1") {
-    year = d.substr(6, 4), month = d.substr(0, 2), day = d.substr(3, 2);
-  } else if (date_format == "2") {
-    year = d.substr(6, 4), month = d.substr(3, 2), day = d.substr(0, 2);
-  } else if (date_format == "3") {
-    year = d.substr(5, 4), day = d.substr(0, 2);
-    month = month_number(d.substr(2, 3)).value_or("00");
-  } else if (date_format == "4") {
-    year = d.substr(0, 4), month = d.substr(4, 2), day = d.substr(6, 2);
-  } else {
-    return "00000000";
-  }
-  if (zero_value(year)) year = "0000";
-  if (zero_value(month)) month = "00";
-  if (zero_value(day)) day = "00";
-  return line_safe(year + month + day);
+  std::string out;
+  append_gedcom_date(out, Fitted{date, kDateWidth}, date_format);
+  return out;
 }
 
 std::string to_gedcom_name(std::string_view given, std::string_view middle, std::string_view surname) {
-  auto part = [](std::string_view p) {
-    std::string s = cut_trailing_blanks(p);
-    for (char& c : s)
-      if (c == ' ') c = '_';
-    return clean_text(s);
-  };
-  return part(given) + " " + part(middle) + "/" + part(surname) + "/";
+  std::string out;
+  append_name(out, {given, given.size()}, {middle, middle.size()}, {surname, surname.size()});
+  return out;
 }
 
 std::string to_gedcom_place(std::string_view city, std::string_view county, std::string_view state) {
-  return clean_text(cut_trailing_blanks(city)) + "," + clean_text(cut_trailing_blanks(county)) + "," +
-         clean_text(cut_trailing_blanks(state));
+  std::string out;
+  append_place(out, {city, city.size()}, {county, county.size()}, {state, state.size()});
+  return out;
 }
 
 std::vector<std::string> header_lines(const SenderForm& form) {
   static constexpr const char* kTags[8] = {"HN", "HA", "CT", "CT", "HP", "HC", "CT", "CT"};
-  std::vector<std::string> out;
-  RecordLines rec(out);
+  std::string text;
+  long lines = 0;
+  RecordLines rec(text, lines);
   rec.first("0HH" + std::string(kGedcomTitle));
   for (std::size_t k = 0; k < 8; ++k) {
     std::string_view v = form[k];
@@ -136,16 +242,16 @@ std::vector<std::string> header_lines(const SenderForm& form) {
   }
   rec.add("CT", kGedcomChecksumNote);
   rec.close();
-  return out;
+  return split_lines(text);
 }
 
 std::string person_identifier(const PedigreeRecord& person, const ExportSettings& settings) {
   if (!settings.log_id_identifier) return std::to_string(person.record_number);
   // An "@" would end the cross-reference early and merge this person into
   // the one before it on import.
-  std::string id = stored(person, &PedigreeRecord::log_id);
-  for (char& c : id)
-    if (c == '@') c = '?';
+  const Fitted f = field_of(person, &PedigreeRecord::log_id);
+  std::string id;
+  for (std::size_t i = 0; i < f.width; ++i) id += f[i] == '@' ? '?' : clean_char(f[i]);
   return id;
 }
 
@@ -173,88 +279,95 @@ AddressRecord blank_address() {
 
 std::vector<std::string> person_lines(const PedigreeRecord& p, const GroupRecord& g, const AddressRecord& a,
                                       const ExportSettings& s) {
+  std::string text;
+  append_person_lines(text, p, g, a, s);
+  return split_lines(text);
+}
+
+long append_person_lines(std::string& text, const PedigreeRecord& p, const GroupRecord& g, const AddressRecord& a,
+                         const ExportSettings& s) {
   using P = PedigreeRecord;
   using G = GroupRecord;
   using A = AddressRecord;
   const bool grp = s.has_group(), lds = grp && s.lds, adr = s.has_address();
   const std::string id = person_identifier(p, s);
-  std::vector<std::string> out;
+  long lines = 0;
 
   // Individual record.
-  RecordLines ind(out);
+  RecordLines ind(text, lines);
   ind.first("0@" + id + "@II");
-  ind.add("SX", raw(p, &P::sex));
-  ind.add("NM", to_gedcom_name(fit(p.given_name, P::width(&P::given_name)),
-                               fit(p.middle_name, P::width(&P::middle_name)),
-                               fit(p.surname, P::width(&P::surname))));
-  ind.add("BD", date_of(p, &P::birth_date, s));
-  ind.add("MD", date_of(p, &P::date_md, s));
-  ind.add("CT", date_of(p, &P::extra_date_1, s));
-  ind.add("CT", date_of(p, &P::extra_date_2, s));
-  ind.add("DD", date_of(p, &P::death_date, s));
-  ind.add("BP", place_of(p, &P::birth_place_1, &P::birth_place_2, &P::birth_place_3));
-  ind.add("DP", place_of(p, &P::death_place_1, &P::death_place_2, &P::death_place_3));
-  if (lds) ind.add("LD", date_of(g, &G::date_ld, s));
+  add_raw(ind, "SX", p, &P::sex);
+  append_name(ind.open("NM"), field_of(p, &P::given_name), field_of(p, &P::middle_name), field_of(p, &P::surname));
+  ind.shut();
+  add_date(ind, "BD", p, &P::birth_date, s);
+  add_date(ind, "MD", p, &P::date_md, s);
+  add_date(ind, "CT", p, &P::extra_date_1, s);
+  add_date(ind, "CT", p, &P::extra_date_2, s);
+  add_date(ind, "DD", p, &P::death_date, s);
+  add_place(ind, "BP", p, &P::birth_place_1, &P::birth_place_2, &P::birth_place_3);
+  add_place(ind, "DP", p, &P::death_place_1, &P::death_place_2, &P::death_place_3);
+  if (lds) add_date(ind, "LD", g, &G::date_ld, s);
   if (grp) {
-    ind.add("CD", date_of(g, &G::date_cd, s));
-    ind.add("CP", place_of(g, &G::place_cp_1, &G::place_cp_2, &G::place_cp_3));
-    ind.add("MP", place_of(g, &G::place_mp_1, &G::place_mp_2, &G::place_mp_3));
-    ind.add("UD", date_of(g, &G::date_ud, s));
-    ind.add("UP", place_of(g, &G::place_up_1, &G::place_up_2, &G::place_up_3));
+    add_date(ind, "CD", g, &G::date_cd, s);
+    add_place(ind, "CP", g, &G::place_cp_1, &G::place_cp_2, &G::place_cp_3);
+    add_place(ind, "MP", g, &G::place_mp_1, &G::place_mp_2, &G::place_mp_3);
+    add_date(ind, "UD", g, &G::date_ud, s);
+    add_place(ind, "UP", g, &G::place_up_1, &G::place_up_2, &G::place_up_3);
   }
   if (lds) {
-    ind.add("PD", date_of(g, &G::date_pd, s));
-    ind.add("ED", date_of(g, &G::date_ed, s));
-    ind.add("SD", date_of(g, &G::date_sd, s));
-    ind.add("PT", stored(g, &G::text_pt));
-    ind.add("ET", stored(g, &G::text_et));
-    ind.add("ST", stored(g, &G::text_st));
+    add_date(ind, "PD", g, &G::date_pd, s);
+    add_date(ind, "ED", g, &G::date_ed, s);
+    add_date(ind, "SD", g, &G::date_sd, s);
+    add_stored(ind, "PT", g, &G::text_pt);
+    add_stored(ind, "ET", g, &G::text_et);
+    add_stored(ind, "ST", g, &G::text_st);
   }
   ind.close();
 
   // Custom record.
-  RecordLines cus(out);
-  cus.first(std::string(kGedcomCustomLine));
+  RecordLines cus(text, lines);
+  cus.first(kGedcomCustomLine);
   cus.add("ZX", std::to_string(p.record_number));
-  cus.add("ZA", stored(p, &P::log_id));
+  add_stored(cus, "ZA", p, &P::log_id);
   if (grp) {
-    auto optional_date = [&](std::string G::*field) {
-      return s.optional_dates ? date_of(g, field, s) : stored(g, field);
+    auto optional_date = [&](std::string_view tag, std::string G::*field) {
+      if (s.optional_dates) add_date(cus, tag, g, field, s);
+      else add_stored(cus, tag, g, field);
     };
-    cus.add("ZB", optional_date(&G::date_pd));
-    cus.add("ZC", stored(g, &G::text_pt));
-    cus.add("ZD", optional_date(&G::date_ed));
-    cus.add("ZE", stored(g, &G::text_et));
-    cus.add("ZF", optional_date(&G::date_sd));
-    cus.add("ZG", stored(g, &G::text_st));
+    optional_date("ZB", &G::date_pd);
+    add_stored(cus, "ZC", g, &G::text_pt);
+    optional_date("ZD", &G::date_ed);
+    add_stored(cus, "ZE", g, &G::text_et);
+    optional_date("ZF", &G::date_sd);
+    add_stored(cus, "ZG", g, &G::text_st);
   }
   if (adr) {
-    cus.add("ZH", stored(a, &A::address_extra_1));
-    cus.add("ZI", stored(a, &A::address_extra_2));
-    cus.add("ZJ", stored(a, &A::address_extra_3));
-    cus.add("ZK", stored(a, &A::address_extra_4));
-    cus.add("ZL", stored(a, &A::address_extra_5));
-    cus.add("ZM", stored(a, &A::address_extra_6));
-    cus.add("ZN", stored(a, &A::address_line_1));
-    cus.add("ZO", stored(a, &A::address_line_2));
-    cus.add("ZP", stored(a, &A::address_line_3));
-    cus.add("ZQ", stored(a, &A::address_line_4));
-    cus.add("ZR", stored(a, &A::phone));
-    cus.add("ZS", stored(a, &A::print_flag));
+    add_stored(cus, "ZH", a, &A::address_extra_1);
+    add_stored(cus, "ZI", a, &A::address_extra_2);
+    add_stored(cus, "ZJ", a, &A::address_extra_3);
+    add_stored(cus, "ZK", a, &A::address_extra_4);
+    add_stored(cus, "ZL", a, &A::address_extra_5);
+    add_stored(cus, "ZM", a, &A::address_extra_6);
+    add_stored(cus, "ZN", a, &A::address_line_1);
+    add_stored(cus, "ZO", a, &A::address_line_2);
+    add_stored(cus, "ZP", a, &A::address_line_3);
+    add_stored(cus, "ZQ", a, &A::address_line_4);
+    add_stored(cus, "ZR", a, &A::phone);
+    add_stored(cus, "ZS", a, &A::print_flag);
   }
   cus.close();
 
   // Family record.
-  RecordLines fam(out);
+  RecordLines fam(text, lines);
   fam.first("0@" + id + "@FI");
-  fam.add("MD", date_of(p, &P::date_md, s));
-  if (grp) fam.add("MP", place_of(g, &G::place_mp_1, &G::place_mp_2, &G::place_mp_3));
+  add_date(fam, "MD", p, &P::date_md, s);
+  if (grp) add_place(fam, "MP", g, &G::place_mp_1, &G::place_mp_2, &G::place_mp_3);
   if (lds) {
-    fam.add("SD", date_of(g, &G::date_sd, s));
-    fam.add("ST", raw(g, &G::text_st));
+    add_date(fam, "SD", g, &G::date_sd, s);
+    add_raw(fam, "ST", g, &G::text_st);
   }
   fam.close();
-  return out;
+  return lines;
 }
 
 std::string count_line(long lines_before) { return "0ND" + std::to_string(lines_before) + std::string(kGedcomCountText); }
@@ -292,44 +405,67 @@ std::string import_empty_date(const ImportSettings& s) {
 }
 
 std::string from_gedcom_date(std::string_view value, const ImportSettings& s) {
-  const std::string& f = s.date_format;
-  const std::string& style = s.date_fill_style;
-  if (f != "1" && f != "2" && f != "3" && f != "4") return std::string(kDateWidth, ' ');
-  std::string v = std::string(value) + std::string(20, ' ');
-  std::string sep = f == "1" ? "-" : "/";
-  if (style == "B") sep = " ";
-  if (v[0] == 'D') v = v.substr(6, 8) + "  ";
+  // Runs for every date line of an import: the parts are built in place.
+  const std::string& fs = s.date_format;
+  const char f = fs.size() == 1 ? fs[0] : 0;
+  if (f < '1' || f > '4') return std::string(kDateWidth, ' ');
+  const std::string& st = s.date_fill_style;
+  const char style = st.size() == 1 ? st[0] : 0;  // 'B', 'D' or 'L'; anything else keeps the zeros
+  char sep = f == '1' ? '-' : '/';
+  if (style == 'B') sep = ' ';
+
+  // The value with blanks after it: its first 14 characters are all that is read.
+  char padded[14];
+  for (std::size_t i = 0; i < sizeof padded; ++i) padded[i] = i < value.size() ? value[i] : ' ';
+  // A "D" value holds its date after six characters; cut to 10 characters.
+  char v[11];
+  std::size_t v_len = sizeof v;  // characters of v that exist (the rest is blank padding)
+  if (padded[0] == 'D') {
+    for (std::size_t i = 0; i < 8; ++i) v[i] = padded[6 + i];
+    v[8] = v[9] = ' ';
+    v_len = 10;
+  } else {
+    for (std::size_t i = 0; i < sizeof v; ++i) v[i] = padded[i];
+  }
   // A date stored as text; a "D" value that holds one is cut to 10 characters
   // above, so it is filled up to the width of a date field again.
-  if (v[0] == 'N') return fit(v.substr(1, 10), kDateWidth);
-  std::string year = v.substr(0, 4), month = v.substr(4, 2), day = v.substr(6, 2);
-  auto by_style = [&](std::string& part, std::string_view dots, std::string_view blanks, std::string_view letters) {
-    if (style == "D") part = dots;
-    else if (style == "B") part = blanks;
-    else if (style == "L") part = letters;
+  if (v[0] == 'N') return fit(std::string_view(v + 1, v_len - 1), kDateWidth);
+
+  char year[4] = {v[0], v[1], v[2], v[3]}, month[2] = {v[4], v[5]}, day[2] = {v[6], v[7]};
+  auto by_style = [&](char* part, std::size_t n, char letter) {
+    if (style == 'D') std::fill(part, part + n, '.');
+    else if (style == 'B') std::fill(part, part + n, ' ');
+    else if (style == 'L') std::fill(part, part + n, letter);
   };
-  if (day == "00") by_style(day, "..", "  ", "DD");
-  if (year == "0000") by_style(year, "....", "    ", "YYYY");
-  if (month == "00") by_style(month, "..", "  ", "MM");
+  auto zeros = [](const char* part, std::size_t n) { return std::all_of(part, part + n, [](char c) { return c == '0'; }); };
+  if (zeros(day, 2)) by_style(day, 2, 'D');
+  if (zeros(year, 4)) by_style(year, 4, 'Y');
+  if (zeros(month, 2)) by_style(month, 2, 'M');
+
   std::string out;
-  if (f == "1") {
-    out = month + sep + day + sep + year;
-  } else if (f == "2") {
-    out = day + sep + month + sep + year;
-  } else if (f == "3") {
+  out.reserve(kDateWidth);
+  auto add = [&out](const char* part, std::size_t n) { out.append(part, n); };
+  if (f == '1') {
+    add(month, 2), out += sep, add(day, 2), out += sep, add(year, 4);
+  } else if (f == '2') {
+    add(day, 2), out += sep, add(month, 2), out += sep, add(year, 4);
+  } else if (f == '3') {
     static constexpr const char* kNames[12] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                                "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
-    const double m = val(month);
-    std::string name = month;
-    if (m >= 1 && m <= 12 && m == std::floor(m)) name = kNames[static_cast<int>(m) - 1];
-    else if (style == "B") name = "   ";
-    else if (style == "D") name = "...";
-    else if (style == "L") name = "MMM";
-    out = day + name + year + " ";
+    const double m = val(std::string_view(month, 2));
+    add(day, 2);
+    if (m >= 1 && m <= 12 && m == std::floor(m)) out += kNames[static_cast<int>(m) - 1];
+    else if (style == 'B') out += "   ";
+    else if (style == 'D') out += "...";
+    else if (style == 'L') out += "MMM";
+    else add(month, 2);
+    add(year, 4);
+    out += ' ';
   } else {
-    out = year + month + day + "  ";
+    add(year, 4), add(month, 2), add(day, 2), out += "  ";
   }
-  return fit(out, kDateWidth);
+  out.resize(kDateWidth, ' ');
+  return out;
 }
 
 NameParts from_gedcom_name(std::string_view value) {
@@ -387,19 +523,29 @@ CrossReference parse_cross_reference(std::string_view line) {
 
 GedcomReader::GedcomReader(LineSource& source, ImportSettings settings)
     : source_(source), settings_(std::move(settings)) {
+  make_start_records();
   init_person_buffers();
 }
 
 void GedcomReader::init_person_buffers() {
+  // The two 1CT flags belong to one individual record: a 1MD of the previous
+  // person's family record must not send this person's 1CT lines elsewhere.
+  after_marriage_date = after_first_extra_date = false;
+  custom_optional_taken.fill(false);
+  person = start_person_;
+  group = start_group_;
+  address = start_address_;
+}
+
+void GedcomReader::make_start_records() {
   const char F = settings_.fill_char;
   const std::string E = import_empty_date(settings_);
   using P = PedigreeRecord;
   using G = GroupRecord;
   using A = AddressRecord;
-  // The two 1CT flags belong to one individual record: a 1MD of the previous
-  // person's family record must not send this person's 1CT lines elsewhere.
-  after_marriage_date = after_first_extra_date = false;
-  custom_optional_taken.fill(false);
+  PedigreeRecord& person = start_person_;
+  GroupRecord& group = start_group_;
+  AddressRecord& address = start_address_;
 
   person = PedigreeRecord();
   person.record_id = 'P';
@@ -456,7 +602,8 @@ void GedcomReader::read_person() {
         end_of_input = true;
         return;
       }
-      line = source_.read_line() + "    ";
+      line = source_.read_line();
+      line.append(4, ' ');
     }
     have_line = false;
     if (take_line(line)) return;
@@ -465,33 +612,40 @@ void GedcomReader::read_person() {
 
 namespace {
 // Tags are compared as often as there are lines: two characters, no strlen.
+constexpr int tag_code(char a, char b) {
+  return static_cast<unsigned char>(a) << 8 | static_cast<unsigned char>(b);
+}
 struct TagIs {
-  const std::string& tag;
-  bool operator()(const char (&t)[3]) const { return tag.size() == 2 && tag[0] == t[0] && tag[1] == t[1]; }
+  int code;  // -1 for a tag that is not two characters
+  explicit TagIs(std::string_view tag) : code(tag.size() == 2 ? tag_code(tag[0], tag[1]) : -1) {}
+  bool operator()(const char (&t)[3]) const { return code == tag_code(t[0], t[1]); }
 };
 }  // namespace
 
-bool GedcomReader::take_line(const std::string& line) {
+bool GedcomReader::take_line(std::string_view line) {
   using P = PedigreeRecord;
   using G = GroupRecord;
   using A = AddressRecord;
   if (line.size() < 7) return false;
   const char level = line[0];
-  std::string tag = line.substr(1, 2);
-  const TagIs tag_is{tag};
-  std::string value = line.substr(3);
+  std::string_view tag = line.substr(1, 2);
+  std::string_view value = line.substr(3);
+  CrossReference x;
   if (tag[0] == '@') {
-    CrossReference x = parse_cross_reference(line);
-    tag = std::move(x.tag);
-    value = std::move(x.value);
+    x = parse_cross_reference(line);
+    tag = x.tag;
+    value = x.value;
   }
+  const TagIs tag_is(tag);
   const bool lds = settings_.lds;
 
   if (level == '0') {
     if (tag_is("HH")) {
-      std::string v = value;
-      if (v.size() < kGedcomTitle.size()) v.resize(kGedcomTitle.size(), ' ');
-      if (std::string_view(v).substr(0, kGedcomTitle.size()) == kGedcomTitle) own_format = true;
+      // The title, the value's missing end taken as blanks.
+      const std::string_view head = value.substr(0, kGedcomTitle.size());
+      if (kGedcomTitle.substr(0, head.size()) == head &&
+          kGedcomTitle.find_first_not_of(' ', head.size()) == std::string_view::npos)
+        own_format = true;
     } else if (tag_is("II")) {
       individual_seen = true;
       if (record_open) {
@@ -573,7 +727,8 @@ bool GedcomReader::take_line(const std::string& line) {
   } else if (tag_is("ZB") || tag_is("ZD") || tag_is("ZF")) {
     const int k = tag_is("ZB") ? 0 : tag_is("ZD") ? 1 : 2;
     auto field = k == 0 ? &G::date_pd : k == 1 ? &G::date_ed : &G::date_sd;
-    group.set(field, settings_.optional_dates ? date(value) : value);
+    if (settings_.optional_dates) group.set(field, date(value));
+    else group.set(field, value);
     custom_optional_taken[static_cast<std::size_t>(k)] = true;
   } else if (tag_is("ZC") || tag_is("ZE") || tag_is("ZG")) {
     group.set(tag_is("ZC") ? &G::text_pt : tag_is("ZE") ? &G::text_et : &G::text_st, value);

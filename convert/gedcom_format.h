@@ -67,6 +67,10 @@ std::string person_identifier(const PedigreeRecord& person, const ExportSettings
 // without one gets blank_group() / blank_address().
 std::vector<std::string> person_lines(const PedigreeRecord& person, const GroupRecord& group,
                                       const AddressRecord& address, const ExportSettings& settings);
+// The same lines, each followed by kGedcomLineEnd, appended to `text`, as
+// the export writes them; returns the number of lines.
+long append_person_lines(std::string& text, const PedigreeRecord& person, const GroupRecord& group,
+                         const AddressRecord& address, const ExportSettings& settings);
 
 // Records with every text field blank: the values of a person that has no
 // group or address record.
@@ -187,11 +191,17 @@ class GedcomReader {
  private:
   // Acts on one line (4 blanks already appended); true when the person is
   // complete or the input ended and read_person should return.
-  bool take_line(const std::string& line);
-  std::string date(const std::string& value) const { return from_gedcom_date(value, settings_); }
+  bool take_line(std::string_view line);
+  std::string date(std::string_view value) const { return from_gedcom_date(value, settings_); }
+  // The defaults of a new person depend on the settings only: built once,
+  // copied for every person.
+  void make_start_records();
 
   LineSource& source_;
   ImportSettings settings_;
+  PedigreeRecord start_person_;
+  GroupRecord start_group_;
+  AddressRecord start_address_;
 };
 
 }  // namespace gnx::convert

@@ -208,6 +208,7 @@ long write_gedcom_file(DatabaseModule& m, const std::string& path, const SenderF
     }
   };
   write(header_lines(form));
+  std::string text;
   for (int i = selection.first; i <= selection.last; ++i) {
     const int number = selection.record_of(i);
     // A number outside the pedigree file (a stale record list) would export
@@ -226,7 +227,10 @@ long write_gedcom_file(DatabaseModule& m, const std::string& path, const SenderF
       address = read_address(rt, person.address_record);
     const bool stop = m.entry.esc_pressed();
     rt.print_text(num_print(number));
-    write(person_lines(person, group, address, settings));
+    // One write per person: the lines with their line ends.
+    text.clear();
+    lines_written += append_person_lines(text, person, group, address, settings);
+    rt.write_text(kGedcomFileNo, text);
     if (stop) break;
   }
   rt.write_text(kGedcomFileNo, count_line(lines_written) + kGedcomLineEnd);
@@ -276,13 +280,15 @@ bool import_fits(int person_count, int group_count, int address_count, int file_
   return true;
 }
 
-ImportedRecords build_imported_records(const GedcomReader& reader, const ImportCounts& counts, int file_option) {
-  ImportedRecords out;
-  out.person_number = counts.persons + 1;
-  out.group_number = has_group_file(file_option) && reader.person.group_record > 0 ? counts.groups + 1 : 0;
-  out.address_number = has_address_file(file_option) && reader.person.address_record > 0 ? counts.addresses + 1 : 0;
+namespace {
 
-  out.person = reader.person;
+// Numbers the records of one imported person after the counts and links
+// them only to each other.
+void number_imported_records(ImportedRecords& out, const ImportCounts& counts, int file_option) {
+  out.person_number = counts.persons + 1;
+  out.group_number = has_group_file(file_option) && out.person.group_record > 0 ? counts.groups + 1 : 0;
+  out.address_number = has_address_file(file_option) && out.person.address_record > 0 ? counts.addresses + 1 : 0;
+
   out.person.record_number = static_cast<int16_t>(out.person_number);
   out.person.father = out.person.mother = 0;
   out.person.group_record = static_cast<int16_t>(out.group_number);
@@ -290,16 +296,24 @@ ImportedRecords build_imported_records(const GedcomReader& reader, const ImportC
   out.person.spouse_1 = out.person.spouse_2 = out.person.spouse_3 = 0;
   out.person.extra_link_1 = out.person.extra_link_2 = out.person.extra_link_3 = 0;
 
-  out.group = reader.group;
   out.group.record_number = static_cast<int16_t>(out.group_number);
   out.group.group_links.fill(0);
   out.group.set_group_link(GroupRecord::kOwnerLink, static_cast<int16_t>(out.person_number));
   out.group.set_group_link(GroupRecord::kAddressLink, static_cast<int16_t>(out.address_number));
 
-  out.address = reader.address;
   out.address.record_number = static_cast<int16_t>(out.address_number);
   out.address.person_record = static_cast<int16_t>(out.person_number);
   out.address.group_record = static_cast<int16_t>(out.group_number);
+}
+
+}  // namespace
+
+ImportedRecords build_imported_records(const GedcomReader& reader, const ImportCounts& counts, int file_option) {
+  ImportedRecords out;
+  out.person = reader.person;
+  out.group = reader.group;
+  out.address = reader.address;
+  number_imported_records(out, counts, file_option);
   return out;
 }
 
@@ -400,7 +414,13 @@ bool import_gedcom_file(DatabaseModule& m, const std::string& path,
     }
     // The counts are handed on after every record written, so an error in
     // the middle of a person still leaves counts that match the files.
-    const ImportedRecords rec = build_imported_records(reader, counts, option);
+    // The reader's buffers are taken over: the next person starts from its
+    // defaults again (init_person_buffers) before any line is read into them.
+    ImportedRecords rec;
+    rec.person = std::move(reader.person);
+    rec.group = std::move(reader.group);
+    rec.address = std::move(reader.address);
+    number_imported_records(rec, counts, option);
     write_person(rt, rec.person_number, rec.person);
     ++counts.persons;
     after_person(counts);

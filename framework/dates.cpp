@@ -31,19 +31,21 @@ std::string placeholder(std::string_view style, std::size_t width, std::string_v
   return std::string(letters);
 }
 
+bool all_of_char(std::string_view part, char c) {
+  for (char x : part)
+    if (x != c) return false;
+  return true;
+}
+
 bool is_placeholder_of(std::string_view part, std::size_t width, std::string_view letters) {
-  return part == std::string(width, '.') || part == std::string(width, ' ') || part == letters;
+  if (part == letters) return true;
+  return part.size() == width && !part.empty() && (all_of_char(part, '.') || all_of_char(part, ' '));
 }
 
 std::string two_digits(int n) {
   return std::string{static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)};
 }
 
-std::string lower(std::string_view s) {
-  std::string r(s);
-  for (char& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return r;
-}
 
 // The date as a 10-character field: blank-padded, cut at 10.
 std::string as_field(std::string_view date) {
@@ -76,18 +78,25 @@ bool is_month_no_placeholder(std::string_view part) { return is_placeholder_of(p
 bool is_year_placeholder(std::string_view part) { return is_placeholder_of(part, 4, "YYYY"); }
 
 std::string month_letters(std::string_view number, std::string_view fill_style) {
-  for (int m = 1; m <= 12; ++m)
-    if (number == two_digits(m)) return std::string(kMonthAbbr[m - 1]);
+  if (number.size() == 2 && number[0] >= '0' && number[0] <= '1' && number[1] >= '0' && number[1] <= '9') {
+    const int m = (number[0] - '0') * 10 + (number[1] - '0');
+    if (m >= 1 && m <= 12) return std::string(kMonthAbbr[m - 1]);
+  }
   return month_abbr_placeholder(fill_style);
 }
 
 std::optional<std::string> month_number(std::string_view letters) {
-  // Months in calendar order, each in its three spellings.
+  // Each month in three spellings: all lower case, a capital first letter,
+  // all upper case.
+  if (letters.size() != 3) return std::nullopt;
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
   for (int m = 1; m <= 12; ++m) {
-    const std::string upper(kMonthAbbr[m - 1]);
-    const std::string low = lower(upper);
-    const std::string capital = upper.substr(0, 1) + low.substr(1);
-    if (letters == low || letters == capital || letters == upper) return two_digits(m);
+    const std::string_view upper = kMonthAbbr[m - 1];
+    const bool first = letters[0] == upper[0] || letters[0] == lower(upper[0]);
+    const bool rest_upper = letters[1] == upper[1] && letters[2] == upper[2];
+    const bool rest_lower = letters[1] == lower(upper[1]) && letters[2] == lower(upper[2]);
+    // "jan", "Jan", "JAN"; never "jAN".
+    if ((first && rest_lower) || (letters[0] == upper[0] && rest_upper)) return two_digits(m);
   }
   return std::nullopt;
 }

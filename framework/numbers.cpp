@@ -201,10 +201,24 @@ std::string format_value(const Field& f, const UsingValue& v) {
   return f.literal;
 }
 
+// The fields of the picture last used: a report prints the same picture for
+// every line.
+const std::vector<Field>& picture_fields(std::string_view picture) {
+  thread_local std::string last_picture;
+  thread_local std::vector<Field> last_fields;
+  thread_local bool parsed = false;
+  if (!parsed || picture != last_picture) {
+    last_fields = parse_picture(picture);
+    last_picture = picture;
+    parsed = true;
+  }
+  return last_fields;
+}
+
 }  // namespace
 
 std::string print_using(std::string_view picture, const std::vector<UsingValue>& values) {
-  const std::vector<Field> fields = parse_picture(picture);
+  const std::vector<Field>& fields = picture_fields(picture);
   std::string out;
   bool has_field = false;
   for (const Field& f : fields) has_field = has_field || f.kind != Field::kLiteral;

@@ -4,7 +4,10 @@
 
 namespace gnx {
 
-ScreenModel::ScreenModel() { clear(); }
+ScreenModel::ScreenModel() {
+  for (int r = 0; r < kRows; ++r) row_slot_[r] = static_cast<uint8_t>(r);
+  clear();
+}
 
 void ScreenModel::set_cursor(int row, int col) {
   row_ = std::clamp(row, 1, kRows);
@@ -27,8 +30,10 @@ void ScreenModel::clear() {
 }
 
 void ScreenModel::scroll_up() {
-  std::copy(cells_.begin() + kCols, cells_.begin() + kScrollRows * kCols, cells_.begin());
-  std::fill(cells_.begin() + (kScrollRows - 1) * kCols, cells_.begin() + kScrollRows * kCols, Cell{' ', fg_, bg_});
+  // Row 1's cells become the new blank row 24.
+  std::rotate(row_slot_.begin(), row_slot_.begin() + 1, row_slot_.begin() + kScrollRows);
+  Cell* last = &at(kScrollRows, 1);
+  std::fill(last, last + kCols, Cell{' ', fg_, bg_});
   for (int r = 0; r < kScrollRows; ++r) dirty_[r] = true;
 }
 
@@ -61,7 +66,27 @@ void ScreenModel::put(uint8_t ch) {
 }
 
 void ScreenModel::put_text(std::string_view text) {
-  for (char c : text) put(static_cast<uint8_t>(c));
+  // put() for each byte, a row at a time.
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (pending_wrap_) new_line();
+    Cell* row = &at(row_, 1);
+    bool changed = false;
+    while (i < text.size()) {
+      const Cell now{static_cast<uint8_t>(text[i++]), fg_, bg_};
+      Cell& cell = row[col_ - 1];
+      if (!(cell == now)) {
+        cell = now;
+        changed = true;
+      }
+      if (col_ == kCols) {
+        pending_wrap_ = true;
+        break;
+      }
+      ++col_;
+    }
+    if (changed) dirty_[row_ - 1] = true;
+  }
 }
 
 std::string ScreenModel::row_text(int row) const {

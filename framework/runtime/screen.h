@@ -25,8 +25,8 @@ class ScreenModel {
 
   // 1-based positions. Out-of-range positions are clamped by the callers' rules
   // (locate refuses them); at() asserts in range.
-  Cell& at(int row, int col) { return cells_[(row - 1) * kCols + (col - 1)]; }
-  const Cell& at(int row, int col) const { return cells_[(row - 1) * kCols + (col - 1)]; }
+  Cell& at(int row, int col) { return cells_[row_slot_[row - 1] * kCols + (col - 1)]; }
+  const Cell& at(int row, int col) const { return cells_[row_slot_[row - 1] * kCols + (col - 1)]; }
 
   int row() const { return row_; }
   int col() const { return col_; }
@@ -58,6 +58,9 @@ class ScreenModel {
  private:
   void scroll_up();
   std::array<Cell, kRows * kCols> cells_{};
+  // Where each screen row's cells are in cells_: scrolling moves these
+  // numbers, not the cells.
+  std::array<uint8_t, kRows> row_slot_{};
   std::array<bool, kRows> dirty_{};
   int row_ = 1, col_ = 1;
   uint8_t fg_ = 7, bg_ = 0, border_ = 0;
