@@ -366,7 +366,9 @@ struct Runtime::OpenFile {
   pid_t child = -1;
   int device_col = 0;
   bool at_eof = false;
-  int pushback = -1;
+  // Text input is read a block at a time into a buffer of its own.
+  std::string inbuf;
+  std::size_t inpos = 0;
   // Read-ahead of a random file read record after record (the record count
   // scans, the runs over all records): one block of records read at once.
   // Kept exact: every record written through any channel of the same file is
@@ -710,6 +712,39 @@ void Runtime::put_record(int fileno, long n, std::string_view bytes) {
       }
     }
   };
+  // A write that crosses a page boundary can be cut short at that boundary
+  // when the program is killed. Such a record is written page piece by page
+  // piece from its end backwards: a record appended and cut short then ends
+  // the file whole, with its first byte still 0 (a record that is not there),
+  // never as half a record. Its old length lets a failed write take it back.
+  constexpr off_t kPage = 4096;
+  const off_t end = off + static_cast<off_t>(buf.size());
+  if (!buf.empty() && off / kPage != (end - 1) / kPage) {
+    struct stat st{};
+    const off_t old_size = fstat(f.fd, &st) == 0 ? st.st_size : -1;
+    off_t piece_end = end;
+    while (piece_end > off) {
+      const off_t piece_start = std::max(off, ((piece_end - 1) / kPage) * kPage);
+      const size_t from = static_cast<size_t>(piece_start - off);
+      size_t done = 0;
+      const size_t len = static_cast<size_t>(piece_end - piece_start);
+      while (done < len) {
+        ssize_t w = ::pwrite(f.fd, buf.data() + from + done, len - done, piece_start + static_cast<off_t>(done));
+        if (w < 0) {
+          if (errno == EINTR) continue;
+          int e = errno;
+          if (old_size >= 0 && old_size <= off && ftruncate(f.fd, old_size) != 0) {
+          }
+          keep_blocks_exact(false);
+          raise_error(error_from_errno(e));
+        }
+        done += static_cast<size_t>(w);
+      }
+      piece_end = piece_start;
+    }
+    keep_blocks_exact(true);
+    return;
+  }
   size_t done = 0;
   while (done < buf.size()) {
     ssize_t w = ::pwrite(f.fd, buf.data() + done, buf.size() - done, off + static_cast<off_t>(done));
@@ -813,51 +848,57 @@ void Runtime::open_text_input(std::string_view name, int fileno) { open_text(nam
 void Runtime::open_text_output(std::string_view name, int fileno) { open_text(name, fileno, kModeOut); }
 void Runtime::open_text_append(std::string_view name, int fileno) { open_text(name, fileno, kModeAppend); }
 
-namespace {
-int next_byte(FILE* fp, int& pushback) {
-  if (pushback >= 0) {
-    int c = pushback;
-    pushback = -1;
-    return c;
-  }
-  // One program thread reads each file: no stream locking per character.
-  return getc_unlocked(fp);
+bool Runtime::text_input_ready(OpenFile& f) {
+  if (f.inpos < f.inbuf.size()) return true;
+  constexpr std::size_t kBlock = 65536;
+  f.inbuf.resize(kBlock);
+  const std::size_t n = std::fread(f.inbuf.data(), 1, kBlock, f.fp);
+  f.inbuf.resize(n);
+  f.inpos = 0;
+  return n > 0;
 }
-}  // namespace
 
 bool Runtime::at_end(int fileno) {
   OpenFile& f = file(fileno);
   if (f.kind != OpenFile::kTextIn) return false;
   if (f.at_eof) return true;
-  int c = next_byte(f.fp, f.pushback);
-  if (c == EOF || c == 26) {  // Ctrl-Z ends a DOS text file
-    f.at_eof = true;
-    return true;
-  }
-  f.pushback = c;
-  return false;
+  // Ctrl-Z ends a DOS text file.
+  if (!text_input_ready(f) || f.inbuf[f.inpos] == 26) f.at_eof = true;
+  return f.at_eof;
 }
 
 std::string Runtime::read_line(int fileno) {
   OpenFile& f = file(fileno);
   if (f.kind != OpenFile::kTextIn) raise_error(54);
   if (at_end(fileno)) raise_error(kErrInputPastEnd);
+  // A line ends at CR LF, LF or CR alone, or where the file ends (at its
+  // end or a Ctrl-Z, which is left for at_end to see).
   std::string line;
-  line.reserve(128);
   for (;;) {
-    int c = next_byte(f.fp, f.pushback);
-    if (c == EOF || c == 26) {
+    if (!text_input_ready(f)) {
       f.at_eof = true;
       break;
     }
-    if (c == '\n') break;
-    if (c == '\r') {
-      int d = next_byte(f.fp, f.pushback);
-      if (d != '\n' && d != EOF) f.pushback = d;
-      if (d == EOF) f.at_eof = true;
+    const char* b = f.inbuf.data() + f.inpos;
+    const char* e = f.inbuf.data() + f.inbuf.size();
+    const char* p = b;
+    while (p < e && *p != '\n' && *p != '\r' && *p != 26) ++p;
+    line.append(b, p);
+    f.inpos += static_cast<std::size_t>(p - b);
+    if (p == e) continue;  // the line goes on in the next block
+    const char c = *p;
+    if (c == 26) {
+      f.at_eof = true;
       break;
     }
-    line += static_cast<char>(c);
+    ++f.inpos;
+    if (c == '\r') {
+      if (!text_input_ready(f))
+        f.at_eof = true;
+      else if (f.inbuf[f.inpos] == '\n')
+        ++f.inpos;
+    }
+    break;
   }
   if (std::ferror(f.fp)) raise_error(kErrDeviceIO);
   return line;

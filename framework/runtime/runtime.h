@@ -196,6 +196,9 @@ class Runtime {
  private:
   struct OpenFile;
   OpenFile& file(int fileno);
+  // Makes at least one byte of a text input ready in its buffer; false at the
+  // end of the file.
+  static bool text_input_ready(OpenFile& f);
   void open_text(std::string_view name, int fileno, int mode);
   void write_device(OpenFile& f, std::string_view bytes);
 
