@@ -4,7 +4,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/scripts/packages.sh"
-need_packages cmake make g++ pkg-config libncurses-dev libgtest-dev tmux
+need_packages cmake make g++ pkg-config libncurses-dev libgtest-dev tmux python3
 
 jobs="$(nproc)"
 for kind in plain sanitize; do
