@@ -398,7 +398,7 @@ void DataEntryModule::leave_editor() {
 void DataEntryModule::draw_row(const FieldEditor& e, int f, const std::string& value) {
   const int row = e.row_of(f);
   if (row == 0) return;
-  const FieldSpec& s = e.specs[static_cast<size_t>(f)];
+  const FieldFormat& s = e.formats[static_cast<size_t>(f)];
   rt.locate(row, 1);
   rt.print_text(print_using("###:", f) + pad_to(s.label, 12) + ":" + fit(value, s.width) + ":");
 }
@@ -437,11 +437,11 @@ bool DataEntryModule::edit(RecordKind kind, std::vector<std::string>& values, co
   FieldEditor& e = editor_of(kind);
   // The bounds of the record numbers follow the counts of the moment.
   const FormContext c = context();
-  const std::vector<FieldSpec> fresh =
+  const std::vector<FieldFormat> fresh =
       kind == RecordKind::kPerson ? person_layout(c) : kind == RecordKind::kGroup ? group_layout(c) : address_layout(c);
-  for (size_t i = 1; i < e.specs.size() && i < fresh.size(); ++i) e.specs[i].maximum = fresh[i].maximum;
+  for (size_t i = 1; i < e.formats.size() && i < fresh.size(); ++i) e.formats[i].maximum = fresh[i].maximum;
   e.date_format = date_format;
-  e.clear_values = clear_values(e.specs, fill());
+  e.clear_values = clear_values(e.formats, fill());
   e.start_record(values);
   soft_keys(true);
   rt.key_labels(true);

@@ -17,7 +17,7 @@ bool two_digits(std::string_view s) {
 
 std::string fit(std::string_view text, int width) { return fit_text(text, width); }
 
-bool date_suspect(std::string_view date, std::string_view date_format) {
+bool date_doubtful(std::string_view date, std::string_view date_format) {
   if (!is_date_format(date_format)) return false;
   const std::string d = fit(date, 10);
   std::string day, month;
@@ -47,10 +47,10 @@ bool date_suspect(std::string_view date, std::string_view date_format) {
 }
 
 // ------------------------------------------------------------ layout and record
-void FieldEditor::set_layout(std::vector<FieldSpec> layout) {
-  specs = std::move(layout);
-  if (specs.empty()) specs.resize(1);
-  const size_t n = specs.size();
+void FieldEditor::set_layout(std::vector<FieldFormat> layout) {
+  formats = std::move(layout);
+  if (formats.empty()) formats.resize(1);
+  const size_t n = formats.size();
   previous_values.assign(n, std::string());
   clear_values.assign(n, std::string());
   field_values.assign(n, std::string());
@@ -60,8 +60,8 @@ void FieldEditor::set_layout(std::vector<FieldSpec> layout) {
 
 void FieldEditor::start_record(const std::vector<std::string>& values) {
   field_values = values;
-  field_values.resize(specs.size());
-  for (size_t f = 1; f < specs.size(); ++f) field_values[f] = fit(field_values[f], specs[f].width);
+  field_values.resize(formats.size());
+  for (size_t f = 1; f < formats.size(); ++f) field_values[f] = fit(field_values[f], formats[f].width);
   undo_values = field_values;
   saved = false;
   message.clear();
@@ -84,7 +84,7 @@ std::vector<std::string> FieldEditor::current_fields() const {
 }
 
 bool FieldEditor::editable(int f) const {
-  return f >= 1 && f <= field_count() && specs[static_cast<size_t>(f)].kind != FieldKind::kFixed;
+  return f >= 1 && f <= field_count() && formats[static_cast<size_t>(f)].kind != FieldKind::kFixed;
 }
 
 int FieldEditor::first_editable(int from) const {
@@ -179,7 +179,7 @@ void FieldEditor::question_key(const Key& k) {
 }
 
 bool FieldEditor::range_ok() {
-  const FieldSpec& s = specs[static_cast<size_t>(field)];
+  const FieldFormat& s = formats[static_cast<size_t>(field)];
   if (s.kind != FieldKind::kNumber) return true;
   double v = 0;
   try {
@@ -195,7 +195,7 @@ bool FieldEditor::range_ok() {
 
 bool FieldEditor::commit(bool to_clipboard) {
   if (!line_changed) return true;
-  const FieldSpec& s = specs[static_cast<size_t>(field)];
+  const FieldFormat& s = formats[static_cast<size_t>(field)];
   if (!range_ok()) {
     beep();
     cursor_pos = 1;
@@ -210,15 +210,15 @@ bool FieldEditor::commit(bool to_clipboard) {
   field_values[static_cast<size_t>(field)] = text;
   if (to_clipboard) clipboard = text;
   line_changed = false;
-  if (s.kind == FieldKind::kDate && date_suspect(text, date_format))
+  if (s.kind == FieldKind::kDate && date_doubtful(text, date_format))
     message = "*****>> Check this date: month 01 to 12 (or JAN to DEC), day up to 31";
   return true;
 }
 
 void FieldEditor::save_key() {
   for (int f = 1; f <= field_count(); ++f) {
-    const FieldSpec& s = specs[static_cast<size_t>(f)];
-    if (s.kind != FieldKind::kDate || !date_suspect(field_values[static_cast<size_t>(f)], date_format)) continue;
+    const FieldFormat& s = formats[static_cast<size_t>(f)];
+    if (s.kind != FieldKind::kDate || !date_doubtful(field_values[static_cast<size_t>(f)], date_format)) continue;
     if (field_values == warned_values_) break;
     // The first F10 on these values warns; the same values saved again are kept.
     warned_values_ = field_values;
@@ -296,7 +296,7 @@ void FieldEditor::extended(int code) {
       for (int f = 1; f <= field_count(); ++f) {
         if (!editable(f)) continue;
         undo_values[static_cast<size_t>(f)] = now[static_cast<size_t>(f)];
-        field_values[static_cast<size_t>(f)] = fit(clear_values[static_cast<size_t>(f)], specs[static_cast<size_t>(f)].width);
+        field_values[static_cast<size_t>(f)] = fit(clear_values[static_cast<size_t>(f)], formats[static_cast<size_t>(f)].width);
       }
       restart();
       return;

@@ -21,7 +21,7 @@ enum class FieldKind {
   kNumber,  // a record number (or other 16-bit number), 0 to `maximum`
 };
 
-struct FieldSpec {
+struct FieldFormat {
   std::string label;  // up to 12 characters
   int width = 1;      // characters stored
   FieldKind kind = FieldKind::kText;
@@ -37,15 +37,15 @@ std::string fit(std::string_view text, int width);
 // Whether a date text of `date_format` ("1" to "4") has a month that is not
 // 01 to 12 (or, in format 3, not one of the month abbreviations) or a day
 // above 31. Placeholders of unknown parts are fine.
-bool date_suspect(std::string_view date, std::string_view date_format);
+bool date_doubtful(std::string_view date, std::string_view date_format);
 
 using EditorMode = ::gnx::EditorMode;
 
 // The line being edited (line, cursor, insert mode) is the LineEditor part.
 class FieldEditor : public LineEditor {
  public:
-  // Fields are numbered from 1; specs[0] and values[0] are unused.
-  std::vector<FieldSpec> specs{1};
+  // Fields are numbered from 1; formats[0] and values[0] are unused.
+  std::vector<FieldFormat> formats{1};
   std::string date_format = "1";
 
   // ---- kept for the whole program run (per record kind)
@@ -70,14 +70,14 @@ class FieldEditor : public LineEditor {
   std::string message;  // row-24 message, "" when none
 
   // Sets the layout; previous values and clear values get their defaults.
-  void set_layout(std::vector<FieldSpec> layout);
+  void set_layout(std::vector<FieldFormat> layout);
   void start_record(const std::vector<std::string>& values);
   void restart();
   void key(const Key& k);
   std::vector<std::string> current_fields() const;
 
-  int field_count() const { return static_cast<int>(specs.size()) - 1; }
-  int width() const { return specs[static_cast<size_t>(field)].width; }
+  int field_count() const { return static_cast<int>(formats.size()) - 1; }
+  int width() const { return formats[static_cast<size_t>(field)].width; }
   // The screen row of field f on the current page (3 to 22), 0 when not shown.
   int row_of(int f) const;
   int last_on_page() const;
@@ -105,7 +105,7 @@ class FieldEditor : public LineEditor {
     if (o == Outcome::kBeep) beep();
   }
   std::string& field_undo() { return undo_values[static_cast<size_t>(field)]; }
-  // The fields with a suspect date, as they were when the last warning was
+  // The fields with a doubtful date, as they were when the last warning was
   // given: a second F10 on the same values saves them.
   std::vector<std::string> warned_values_;
 };

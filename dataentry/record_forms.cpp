@@ -143,8 +143,8 @@ int text_width(const Binding<R>& b) {
 }
 
 template <class R>
-std::vector<FieldSpec> layout_of(const char* record_label, const std::vector<Binding<R>>& bs, const FormContext& c) {
-  std::vector<FieldSpec> l(1);
+std::vector<FieldFormat> layout_of(const char* record_label, const std::vector<Binding<R>>& bs, const FormContext& c) {
+  std::vector<FieldFormat> l(1);
   l.push_back({record_label, kNumberWidth, FieldKind::kFixed, 0});
   for (const auto& b : bs) {
     if (b.kind == FieldKind::kNumber)
@@ -217,17 +217,17 @@ std::string fill_text(char c, int width) { return std::string(static_cast<size_t
 
 }  // namespace
 
-std::vector<FieldSpec> person_layout(const FormContext& c) { return layout_of("PED RECORD..", person_bindings(), c); }
+std::vector<FieldFormat> person_layout(const FormContext& c) { return layout_of("PED RECORD..", person_bindings(), c); }
 
-std::vector<FieldSpec> group_layout(const FormContext& c) {
-  std::vector<FieldSpec> l = layout_of("GRP RECORD..", group_bindings(), c);
+std::vector<FieldFormat> group_layout(const FormContext& c) {
+  std::vector<FieldFormat> l = layout_of("GRP RECORD..", group_bindings(), c);
   if (c.optional_dates)
     for (auto& s : l)
       if (s.label == "LDS PD......" || s.label == "LDS ED......" || s.label == "LDS SD......") s.kind = FieldKind::kDate;
   return l;
 }
 
-std::vector<FieldSpec> address_layout(const FormContext& c) {
+std::vector<FieldFormat> address_layout(const FormContext& c) {
   return layout_of("ADR RECORD..", address_bindings(), c);
 }
 
@@ -263,10 +263,10 @@ AddressRecord address_from_fields(AddressRecord r, const std::vector<std::string
   return r;
 }
 
-std::vector<std::string> clear_values(const std::vector<FieldSpec>& layout, const NewRecordFill& fill) {
+std::vector<std::string> clear_values(const std::vector<FieldFormat>& layout, const NewRecordFill& fill) {
   std::vector<std::string> v(layout.size());
   for (size_t i = 1; i < layout.size(); ++i) {
-    const FieldSpec& s = layout[i];
+    const FieldFormat& s = layout[i];
     if (s.kind == FieldKind::kNumber)
       v[i] = "0";
     else if (s.kind == FieldKind::kDate)

@@ -29,9 +29,9 @@ struct NewRecordFill {
   bool optional_dates = false;
 };
 
-std::vector<FieldSpec> person_layout(const FormContext& c);
-std::vector<FieldSpec> group_layout(const FormContext& c);
-std::vector<FieldSpec> address_layout(const FormContext& c);
+std::vector<FieldFormat> person_layout(const FormContext& c);
+std::vector<FieldFormat> group_layout(const FormContext& c);
+std::vector<FieldFormat> address_layout(const FormContext& c);
 
 // Field texts of a record (index 0 unused), each fitted to its width;
 // numbers as decimal text without a leading blank.
@@ -50,7 +50,7 @@ AddressRecord address_from_fields(AddressRecord r, const std::vector<std::string
 
 // What Ctrl-F1 puts into each field of a form: fill characters, the date
 // template, 0 for numbers.
-std::vector<std::string> clear_values(const std::vector<FieldSpec>& layout, const NewRecordFill& fill);
+std::vector<std::string> clear_values(const std::vector<FieldFormat>& layout, const NewRecordFill& fill);
 
 // New records, filled as the setup run fills its records.
 PedigreeRecord new_person(int n, const NewRecordFill& fill);

@@ -93,7 +93,7 @@ TEST(AddressPrintLabels, ChoiceEightPrintsTheLoadedListInOrder) {
   WorkFolder wf;
   Db db = five_persons();
   db.write(wf);
-  // 12, 40, 0, 55 in the spec's sense: the list ends at the 0.
+  // 12, 40, 0, 55: the list ends at the 0.
   wf.write("FAMILY.ARR", list_bytes({4, 3, 1, 0, 1}));
   ApRun r(wf, std::string("L8{ENTER}") + kLeave);
   EXPECT_EQ(r.go().how, Outcome::kChained);

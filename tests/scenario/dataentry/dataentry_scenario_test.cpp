@@ -85,7 +85,7 @@ TEST(DataEntryScenario, RecordNumbersAboveTheCountAreRefused) {
   EXPECT_TRUE(r.s.screen_has(" UPDATE ROUTINE: (Press <F10> to Save or <Esc> to Exit)"));
 }
 
-TEST(DataEntryScenario, SuspectDateIsKeptOnlyWhenSavedAgain) {
+TEST(DataEntryScenario, DoubtfulDateIsKeptOnlyWhenSavedAgain) {
   WorkFolder wf;
   DeRun r(wf, "1{ENTER*4}13-05-1950{F10}");
   EXPECT_EQ(r.go().how, Outcome::kScriptEnd);

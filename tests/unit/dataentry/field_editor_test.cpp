@@ -17,7 +17,7 @@ TEST(DateCheck, MonthsAndDays) {
   struct Case {
     const char* date;
     const char* format;
-    bool suspect;
+    bool doubtful;
   } cases[] = {
       {"05-17-1950", "1", false}, {"13-05-1950", "1", true},  {"05-32-1950", "1", true},
       {"MM-DD-1950", "1", false}, {"..-..-....", "1", false}, {"          ", "1", false},
@@ -26,7 +26,7 @@ TEST(DateCheck, MonthsAndDays) {
       {"40JAN1984 ", "3", true},  {"DDMMM1984 ", "3", false}, {"19840203  ", "4", false},
       {"19841503  ", "4", true},  {"19840299  ", "4", true},  {"13-05-1950", "9", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(date_suspect(c.date, c.format), c.suspect) << c.date << " " << c.format;
+  for (const auto& c : cases) EXPECT_EQ(date_doubtful(c.date, c.format), c.doubtful) << c.date << " " << c.format;
 }
 
 TEST(FieldEditor, WidthsRangesAndPages) {
@@ -69,7 +69,7 @@ TEST(FieldEditor, WidthsRangesAndPages) {
   EXPECT_EQ(e.top_field, 1);
 }
 
-TEST(FieldEditor, SuspectDateIsKeptOnlyWhenSavedAgain) {
+TEST(FieldEditor, DoubtfulDateIsKeptOnlyWhenSavedAgain) {
   FieldEditor e;
   e.set_layout(person_layout(FormContext{}));
   e.date_format = "1";
