@@ -122,10 +122,8 @@ void AddressPrintModule::address_print_menu() {
       save_descendants = false;
     } else {
       for (;;) {
-        rt.locate(24, 1);
-        rt.print_text(std::string(79, ' '));
-        rt.locate(25, 1);
-        rt.print_text(std::string(79, ' '));
+        blank_row(rt, 24);
+        blank_row(rt, 25);
         rt.locate(24, 1);
         rt.print_text("Save Descendant PED numbers into .ARR File? <Enter>=No, Y=Yes ");
         const std::string key = wait_any_key();

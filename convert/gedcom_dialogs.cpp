@@ -7,10 +7,8 @@ namespace {
 constexpr const char* kEscEnterPrompt = "  <-----Press <Esc> to Return to the CD Main Menu, <Enter> to Continue ";
 
 void blank_rows_24_25(Runtime& rt) {
-  for (int row : {24, 25}) {
-    rt.locate(row, 1);
-    rt.print_text(std::string(79, ' '));
-  }
+  blank_row(rt, 24);
+  blank_row(rt, 25);
 }
 
 void at(Runtime& rt, int row, const std::string& text) {

@@ -16,11 +16,6 @@ namespace {
 
 constexpr int kCtrlF10 = 103;
 
-void blank_row(Runtime& rt, int row) {
-  rt.locate(row, 1);
-  rt.print_text(std::string(79, ' '));
-}
-
 std::string info_text(const DatabaseModule& m, InfoLine line) { return m.il(static_cast<int>(line)); }
 
 }  // namespace

@@ -415,8 +415,7 @@ void DataEntryModule::draw_form(const FieldEditor& e, const std::string& title, 
 }
 
 void DataEntryModule::draw_status(const FieldEditor& e) {
-  rt.locate(24, 1);
-  rt.print_text(std::string(79, ' '));
+  blank_row(rt, 24);
   rt.locate(24, 1);
   if (!e.message.empty()) {
     rt.print_text(e.message);
@@ -466,8 +465,7 @@ bool DataEntryModule::edit(RecordKind kind, std::vector<std::string>& values, co
       rt.locate(e.row_of(e.field), kValueColumn + std::min(e.cursor_pos, e.width()) - 1);
       k = entry.get_key(e.cursor_pos);
     } else {
-      rt.locate(24, 1);
-      rt.print_text(std::string(79, ' '));
+      blank_row(rt, 24);
       rt.locate(24, 1);
       rt.print_text(e.mode == EditorMode::kEscQuestion ? FieldEditor::kEscQuestionText
                                                        : FieldEditor::kSaveQuestionText);

@@ -253,14 +253,12 @@ void FieldEditor::field_key(const Key& k) {
         insert_mode = false;
       }
       return;
-    case 8:
-      extended(scan::kAltF1 + 5);
-      return;
-    case 9:
-      extended(scan::kPgDn);
-      return;
     default:
       break;
+  }
+  if (const int twin = control_twin(c)) {
+    extended(twin);
+    return;
   }
   if (c < 32) {
     beep();

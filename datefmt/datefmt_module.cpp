@@ -120,10 +120,8 @@ void DateFormatModule::convert_date_menu() {
   target_format = k;
   extra_dates = optional_group_dates(il(36)) ? "YES" : "NOT";
   for (;;) {
-    rt.locate(24, 1);
-    rt.print_text(std::string(79, ' '));
-    rt.locate(25, 1);
-    rt.print_text(std::string(79, ' '));
+    blank_row(rt, 24);
+    blank_row(rt, 25);
     rt.locate(24, 1);
     rt.print_text(" MAKE SURE YOU HAVE BACKED UP YOUR FILES BEFORE PROCEEDING!");
     rt.locate(25, 1);

@@ -70,6 +70,12 @@ class LineEditor {
   void revert_line();
   // A printable character at the cursor; refused past the last position.
   Outcome type_char(char c);
+  // The extended key that a control character stands for in the editors:
+  // Backspace is Alt-F6 (blank the character before the cursor), Tab is
+  // PgDn; 0 for any other character.
+  static int control_twin(unsigned char c) {
+    return c == 8 ? scan::kAltF1 + 5 : c == 9 ? scan::kPgDn : 0;
+  }
   // An extended key (its scan code) that edits the line or moves the cursor
   // in it. `undo` is the field's undo text: the blanking keys keep the line
   // there before they change it, and Ctrl-F9 brings it back.

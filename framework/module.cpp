@@ -267,11 +267,15 @@ void Module::start_up() {
   prepare();
 }
 
+void blank_row(Runtime& rt, int row) {
+  rt.locate(row, 1);
+  rt.print_text(std::string(79, ' '));
+}
+
 // ------------------------------------------------------------ line files
 void Module::read_lines_file(int file_index, int count) {
   const std::string name = file_table[static_cast<size_t>(file_index)];
-  rt.locate(25, 1);
-  rt.print_text(std::string(79, ' '));
+  blank_row(rt, 25);
   ++read_counter;
   if (read_counter > 1) show_status("READING ", name);
   constexpr int kLineChannel = 14;
@@ -411,8 +415,7 @@ std::string Module::menu_choice(std::string_view keys) {
 }
 
 void Module::show_status(std::string_view text, std::string_view file_name) {
-  rt.locate(25, 1);
-  rt.print_text(std::string(79, ' '));
+  blank_row(rt, 25);
   rt.locate(25, 1);
   reverse_colours();
   // A long drive and path must not run past column 79: that would scroll the
@@ -425,8 +428,7 @@ void Module::show_status(std::string_view text, std::string_view file_name) {
 
 void Module::clear_status() {
   int r = rt.cursor_row(), c = rt.cursor_col();
-  rt.locate(25, 1);
-  rt.print_text(std::string(79, ' '));
+  blank_row(rt, 25);
   rt.locate(r, c);
 }
 

@@ -115,6 +115,10 @@ enum Step : int {
   kStepModule = 100,
 };
 
+// Blanks columns 1 to 79 of `row` (the 80th is left alone so that the screen
+// never scrolls); the cursor stays after the blanks.
+void blank_row(Runtime& rt, int row);
+
 // ------------------------------------------------------------ the module
 class Module {
  public:

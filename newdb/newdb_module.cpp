@@ -34,8 +34,7 @@ void NewdbModule::clear_work_area() {
     rt.print_text(std::string(74, ' '));
   }
   for (int r = 24; r <= 25; ++r) {
-    rt.locate(r, 1);
-    rt.print_text(std::string(79, ' '));
+    blank_row(rt, r);
   }
   rt.locate(9, 5);
 }
@@ -81,8 +80,7 @@ std::optional<std::string> NewdbModule::ask_name() {
 std::optional<DrivePath> NewdbModule::ask_drive_path() {
   for (;;) {
     for (int r = 24; r <= 25; ++r) {
-      rt.locate(r, 1);
-      rt.print_text(std::string(79, ' '));
+      blank_row(rt, r);
     }
     rt.locate(24, 5);
     rt.print_text("Enter the COMPLETE Drive:\\PATH\\ for the NEW DATABASE.");
@@ -128,8 +126,7 @@ void NewdbModule::create_database() {
     db.drive = dp->drive;
     db.path = dp->path;
     for (int r = 24; r <= 25; ++r) {
-      rt.locate(r, 1);
-      rt.print_text(std::string(79, ' '));
+      blank_row(rt, r);
     }
     row_message(13, "New database name: " + db.name + "   Drive and path: " +
                         (db.drive.empty() ? std::string("(default drive)") : db.drive + db.path));

@@ -121,14 +121,12 @@ void RecordEditor::field_key(const Key& k) {
         insert_mode = false;
       }
       return;
-    case 8:  // Backspace
-      extended(scan::kAltF1 + 5);
-      return;
-    case 9:  // Tab: page down
-      extended(scan::kPgDn);
-      return;
     default:
       break;
+  }
+  if (const int twin = control_twin(c)) {  // Backspace, Tab
+    extended(twin);
+    return;
   }
   if (c < 32) {
     beep();

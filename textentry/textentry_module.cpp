@@ -549,8 +549,7 @@ void TextEntryModule::draw_edit_status() {
 }
 
 void TextEntryModule::ask_question(std::string_view text) {
-  rt.locate(24, 1);
-  rt.print_text(std::string(79, ' '));
+  blank_row(rt, 24);
   rt.locate(24, 1);
   rt.print_text(text);
 }

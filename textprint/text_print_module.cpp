@@ -195,8 +195,7 @@ bool TextPrintModule::poll_pause_or_esc() {
       if (typed.size() == 1 && static_cast<unsigned char>(typed[0]) >= 32 && rt.cursor_col() < 79)
         rt.print_text(typed);
     }
-    rt.locate(25, 1);
-    rt.print_text(std::string(79, ' '));
+    blank_row(rt, 25);
     rt.locate(row, col);
     return false;
   }
