@@ -13,6 +13,7 @@
 #include "dataentry/dataentry_module.h"
 #include "datefmt/datefmt_module.h"
 #include "menu/modules_menu.h"
+#include "tests/harness/db_fixture.h"
 #include "newdb/newdb_module.h"
 #include "setup/setup_module.h"
 #include "tests/harness/harness.h"
@@ -67,11 +68,7 @@ inline Ran run_program(const WorkFolder& wf, const std::string& program, std::st
 // The fixed-length records of a data file.
 template <class R>
 std::vector<R> records(const WorkFolder& wf, std::string_view name) {
-  const std::string bytes = wf.read(name);
-  std::vector<R> out;
-  for (std::size_t at = 0; at + R::kLength <= bytes.size(); at += R::kLength)
-    out.push_back(R::from_bytes(std::string_view(bytes).substr(at, R::kLength)));
-  return out;
+  return test::read_records<R>(wf, name);
 }
 
 // The lines of a GEDCOM file, which ends each line with a CR alone.

@@ -8,6 +8,7 @@
 
 #include "dbfiles/fields.h"
 #include "dbfiles/records.h"
+#include "tests/harness/db_fixture.h"
 #include "tests/harness/harness.h"
 
 namespace gnx::convert::test {
@@ -187,14 +188,7 @@ inline void write_family(const WorkFolder& wf, const Family& f, const DbSettings
   write_settings(wf, s, static_cast<int>(p.size()), static_cast<int>(g.size()), static_cast<int>(a.size()));
 }
 
-template <class R>
-std::vector<R> read_records(const WorkFolder& wf, const std::string& name) {
-  const std::string all = wf.read(name);
-  std::vector<R> out;
-  for (std::size_t at = 0; at + R::kLength <= all.size(); at += R::kLength)
-    out.push_back(R::from_bytes(std::string_view(all).substr(at, R::kLength)));
-  return out;
-}
+using gnx::test::read_records;
 
 // ---------------------------------------------------------------- expected file
 inline std::string printable(std::string s) {
