@@ -181,13 +181,7 @@ void FieldEditor::question_key(const Key& k) {
 bool FieldEditor::range_ok() {
   const FieldFormat& s = formats[static_cast<size_t>(field)];
   if (s.kind != FieldKind::kNumber) return true;
-  double v = 0;
-  try {
-    v = val(line);
-  } catch (const BasicError&) {
-    v = HUGE_VAL;
-  }
-  v = std::nearbyint(v);
+  const double v = std::nearbyint(try_val(line).value_or(HUGE_VAL));
   if (v >= 0 && v <= s.maximum) return true;
   message = "*****>> Cannot Exceed" + num_print(s.maximum);
   return false;

@@ -62,13 +62,7 @@ void RecordEditor::question_key(const Key& k) {
 }
 
 bool RecordEditor::range_ok() {
-  double v = 0;
-  try {
-    v = val(line);
-  } catch (const BasicError&) {
-    v = HUGE_VAL;  // too large for any number
-  }
-  v = std::nearbyint(v);
+  const double v = std::nearbyint(try_val(line).value_or(HUGE_VAL));  // too large: beyond every range
   if (field == 11 || field == 12) {
     if (v >= 0 && v <= record_count) return true;
     message = "*****>> Cannot Exceed" + num_print(record_count);
