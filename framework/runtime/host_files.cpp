@@ -45,47 +45,43 @@ IoResult read_all(int fd, char* out, std::size_t len, off_t at) {
 
 namespace {
 
-// Writes a file just opened (flushed to the disk with `flush`); on failure
-// closes and removes it and raises.
-void fill_new_file(int fd, const fs::path& path, std::string_view bytes, bool flush) {
+// Writes a file just opened (flushed to the disk with `flush`) and closes it;
+// the errno of the first failure, or 0.
+int fill_file(int fd, std::string_view bytes, bool flush) {
   IoResult r = write_all(fd, bytes);
   if (r.ok() && flush && fsync(fd) != 0) r.err = errno;
   if (::close(fd) != 0 && r.ok()) r.err = errno;
-  if (r.ok()) return;
-  ::unlink(path.c_str());
-  raise_error(error_from_errno(r.err));
+  return r.err;
+}
+
+int open_for_writing(const fs::path& path, int flags) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, 0644);
+  if (fd < 0 && !(errno == EEXIST && (flags & O_EXCL))) raise_error(error_from_errno(errno));
+  return fd;
 }
 
 }  // namespace
 
 bool write_new_host_file(const fs::path& path, std::string_view bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    if (errno == EEXIST) return false;
-    raise_error(error_from_errno(errno));
+  const int fd = open_for_writing(path, O_EXCL);
+  if (fd < 0) return false;  // there already
+  if (const int e = fill_file(fd, bytes, false)) {
+    ::unlink(path.c_str());  // made just now: nothing half written stays
+    raise_error(error_from_errno(e));
   }
-  fill_new_file(fd, path, bytes, false);
   return true;
 }
 
-namespace {
-
-void write_host_file(const fs::path& path, std::string_view bytes, bool flush) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) raise_error(error_from_errno(errno));
-  fill_new_file(fd, path, bytes, flush);
+void write_host_file(const fs::path& path, std::string_view bytes) {
+  if (const int e = fill_file(open_for_writing(path, O_TRUNC), bytes, false)) raise_error(error_from_errno(e));
 }
-
-}  // namespace
-
-void write_host_file(const fs::path& path, std::string_view bytes) { write_host_file(path, bytes, false); }
 
 void replace_host_file(const fs::path& path, std::string_view bytes) {
   fs::path tmp = path;
   tmp += ".~NEW";
-  write_host_file(tmp, bytes, true);
-  if (::rename(tmp.c_str(), path.c_str()) != 0) {
-    const int e = errno;
+  int e = fill_file(open_for_writing(tmp, O_TRUNC), bytes, true);
+  if (e == 0 && ::rename(tmp.c_str(), path.c_str()) != 0) e = errno;
+  if (e != 0) {
     ::unlink(tmp.c_str());
     raise_error(error_from_errno(e));
   }

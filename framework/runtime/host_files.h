@@ -34,7 +34,8 @@ IoResult read_all(int fd, char* out, std::size_t len, off_t at);
 // Writes a new file with these bytes unless one is there already; false when
 // it was there. A failed write removes the file again.
 bool write_new_host_file(const std::filesystem::path& path, std::string_view bytes);
-// Writes a file with these bytes, replacing what was there.
+// Writes a file with these bytes, replacing what was there (a failure
+// leaves what was written).
 void write_host_file(const std::filesystem::path& path, std::string_view bytes);
 // Replaces a file whole: a temporary file beside it, flushed, then renamed
 // over it (the file is always old or new, never half written).
