@@ -25,8 +25,6 @@ struct FieldFormat {
   int maximum = 0;    // kNumber: the highest value accepted
 };
 
-inline constexpr int kRowsPerPage = kFormRowsPerPage;
-
 // The text cut or blank-filled to `width`.
 std::string fit(std::string_view text, int width);
 

@@ -237,14 +237,12 @@ void FormEditor::extended(int code) {
       return;
     case kAltF1 + 9: {  // Alt-F10: the same field of the record saved before
       const std::string& prev = previous_values[static_cast<size_t>(field)];
-      if (prev.empty()) {
-        // No record saved yet, and no notice in the field's place: it is
-        // shown on row 24 instead.
+      if (prev.empty() && !rules.no_previous_in_line) {
         beep();
         message = "*****>> " + std::string(kNoPreviousRecord);
         return;
       }
-      replace_line(prev, field_undo());
+      replace_line(prev.empty() ? kNoPreviousRecord : std::string_view(prev), field_undo());
       if (home_after) cursor_pos = 1;
       return;
     }

@@ -41,6 +41,10 @@ struct FormRules {
   // An accepted text of a range-tested field is stored as its whole number's
   // decimal text ("  7x" can never be stored; " 7" becomes "7").
   bool store_whole_numbers = false;
+  // Alt-F10 before the first save of the run: true puts kNoPreviousRecord in
+  // the line like a previous value (it fits a 60-character line); false beeps
+  // and shows it on row 24, as it would not fit most narrow fields.
+  bool no_previous_in_line = false;
 };
 
 // The line being edited (line, cursor, insert mode) is the LineEditor part.

@@ -11,6 +11,7 @@ FormRules text_rules() {
       {scan::kAltF1 + 2, std::string(skip_directive_line())},   // Alt-F3
       {scan::kAltF1 + 3, std::string(eject_directive_line())},  // Alt-F4
   };
+  r.no_previous_in_line = true;
   return r;
 }
 
@@ -28,10 +29,6 @@ RecordEditor::RecordEditor() : FormEditor(text_rules()), blank_template(kRulerLi
   l[1].editable = false;
   set_layout(std::move(l));
   field = kFirstEditField;
-  // The notice fits a 60-character line: Alt-F10 shows it there until the
-  // first save of the run.
-  for (int f = kFirstEditField; f <= kEditorFields; ++f)
-    previous_values[static_cast<size_t>(f)] = std::string(kNoPreviousRecord);
 }
 
 void RecordEditor::start_record(const FieldArray& values) {
