@@ -48,8 +48,8 @@ FieldEditor::FieldEditor() {
   rules.store_whole_numbers = true;
 }
 
-void FieldEditor::set_layout(std::vector<FieldFormat> layout) {
-  formats = std::move(layout);
+void FieldEditor::set_layout(std::vector<FieldFormat> form) {
+  formats = std::move(form);
   if (formats.empty()) formats.resize(1);
   std::vector<FormField> fields(formats.size());
   for (size_t f = 1; f < formats.size(); ++f)

@@ -50,7 +50,7 @@ class FieldEditor : public FormEditor {
 
   // Sets the layout; previous values ("": no record saved yet) and clear
   // values get their defaults.
-  void set_layout(std::vector<FieldFormat> layout);
+  void set_layout(std::vector<FieldFormat> form);
   // Starts editing a record: the values cut or blank-filled to their widths.
   void start_record(const std::vector<std::string>& values);
 
