@@ -43,7 +43,9 @@ class FieldEditor : public FormEditor {
  public:
   FieldEditor();
 
-  // Fields are numbered from 1; formats[0] is unused.
+  // Fields are numbered from 1; formats[0] is unused. Set through
+  // set_layout, which gives the form its widths; only `maximum` may change
+  // afterwards (the range test reads it when the cursor leaves a field).
   std::vector<FieldFormat> formats{1};
   std::string date_format = "1";
   std::vector<std::string> clear_values;  // what Ctrl-F1 puts in each field
