@@ -129,6 +129,56 @@ TEST_F(RuntimeTest, DosNameResolution) {
   }
 }
 
+// A symlink in a drive's folder is followed only while it stays inside that
+// folder: one that leads out is refused as ".." is, 76 for a folder and 64
+// for a file, and nothing outside is read, written or created.
+TEST_F(RuntimeTest, SymlinksOutOfADriveAreRefused) {
+  const fs::path out = dir / "outside";
+  fs::create_directories(out);
+  write(out / "victim.txt", "VICTIM");
+  fs::create_directories(dir / "A" / "SUB");
+  write(dir / "A" / "SUB" / "REAL.TXT", "REAL");
+  fs::create_symlink(out / "victim.txt", dir / "A" / "FAMILY.GDC");
+  fs::create_symlink(out / "victim.txt", dir / "A" / "FAMILY.PED");
+  fs::create_symlink(out / "new.txt", dir / "A" / "DANGLE.TXT");
+  fs::create_symlink("../outside", dir / "A" / "UP");
+  fs::create_symlink("LOOP", dir / "A" / "LOOP");
+  fs::create_symlink(out, drive_b / "LINK");
+  fs::create_symlink("SUB/REAL.TXT", dir / "A" / "IN.TXT");
+  fs::create_symlink(dir / "A" / "SUB" / "REAL.TXT", dir / "A" / "ABS.TXT");
+  fs::create_symlink(drive_b / "Family", drive_b / "INLINK");
+  fs::create_symlink("..", dir / "A" / "SUB" / "BACK");  // back to A itself
+  struct Case {
+    const char* name;
+    int error;  // of host_path, and of every open below
+  };
+  const Case cases[] = {
+      {"A:FAMILY.GDC", 64},        {"A:\\FAMILY.PED", 64},      {"A:DANGLE.TXT", 64},
+      {"A:LOOP", 64},              {"A:\\UP\\VICTIM.TXT", 76},  {"A:\\UP\\NEW.TXT", 76},
+      {"B:\\LINK\\VICTIM.TXT", 76}, {"B:\\LINK\\NEW.TXT", 76},  {"A:IN.TXT", 0},
+      {"A:ABS.TXT", 0},            {"B:\\INLINK\\NOTES.TXT", 0}, {"A:\\SUB\\BACK\\IN.TXT", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(error_of([&] { rt->host_path(c.name); }), c.error);
+    EXPECT_EQ(error_of([&] {
+                rt->open_text_output(c.name, 1);
+                rt->write_line(1, "OVERWRITTEN");
+                rt->close_file(1);
+              }),
+              c.error);
+    EXPECT_EQ(error_of([&] { rt->open_text_input(c.name, 1); rt->close_file(1); }), c.error);
+    EXPECT_EQ(error_of([&] { rt->open_random(c.name, 2, 8); rt->close_file(2); }), c.error);
+    EXPECT_EQ(error_of([&] { rt->rewrite_text_file(c.name, {"NEW"}); }), c.error);
+  }
+  EXPECT_FALSE(rt->folder_exists("B:\\LINK\\"));
+  EXPECT_FALSE(rt->folder_exists("A:\\UP\\"));
+  EXPECT_TRUE(rt->folder_exists("B:\\INLINK\\"));
+  EXPECT_EQ(read(out / "victim.txt"), "VICTIM");
+  EXPECT_FALSE(fs::exists(out / "new.txt"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 1);
+}
+
 TEST_F(RuntimeTest, FolderAndFileExistence) {
   EXPECT_TRUE(rt->folder_exists("B:\\FAMILY\\"));
   EXPECT_TRUE(rt->folder_exists("b:"));
