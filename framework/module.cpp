@@ -90,6 +90,9 @@ void Module::run() {
             on_main_menu_resume();
           }
           step = kStepMainMenu;
+          // What the last pass printed is one job: its output is whole on
+          // disk, and a printer command has printed it (or failed: 25).
+          rt.end_print_jobs();
           main_menu();
         } catch (const BasicError& e) {
           Resume r = trap(e.number, step);

@@ -206,6 +206,8 @@ void Printer::reset_on_leaving() {
     default:
       break;
   }
+  // A printer command would print the codes as a job of their own.
+  if (m_.rt.is_command_printer(channel)) return;
   send_printer_codes();
 }
 
