@@ -15,7 +15,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cerrno>
 
 #include "framework/runtime/host_files.h"
@@ -119,18 +121,27 @@ void Runtime::start_command(OpenFile& f) {
   f.child = pid;
 }
 
+namespace {
+// Real time, whatever clock the program reads the time of day from: the
+// printer's limit counts the time the program actually waits.
+long long steady_ms() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+}  // namespace
+
 bool Runtime::wait_for_printer(int fd, short events, PrinterWait& note) {
   // The screen is brought up to date before the program waits.
   console_.present();
   console_.present_before_block();
-  const long long start = clock_.monotonic_ms();
+  const long long start = steady_ms();
   const long long deadline = start + printer_wait_limit_ms_;
   // A moment's wait is normal (the command is busy); after that row 25 tells
   // the user why nothing happens.
   const long long note_at = start + std::min(500, printer_wait_limit_ms_ / 2);
   constexpr int kSlice = 250;  // how often Esc is looked for meanwhile
   for (;;) {
-    const long long now = clock_.monotonic_ms();
+    const long long now = steady_ms();
     if (now >= deadline) return false;
     if (now >= note_at) {
       note.put_up();
