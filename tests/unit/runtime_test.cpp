@@ -324,6 +324,69 @@ TEST_F(RuntimeTest, Devices) {
   EXPECT_EQ(read(dir / "PIPED.OUT"), "PIPED\r\n");
 }
 
+// A printer command that stops taking the output: the screen is shown, row 25
+// says why the program waits, and after the wait limit without progress (or
+// at Esc) the write fails with 25; row 25 comes back, keys typed meanwhile
+// stay for the program, and the command is stopped.
+TEST_F(RuntimeTest, APrinterCommandThatStopsReading) {
+  const std::string big(300000, 'x');  // far more than a pipe holds
+  const std::string note = "***** PRINTER IS NOT TAKING THE OUTPUT, waiting . . .  Press <Esc> to stop";
+  struct Case {
+    const char* keys;   // typed while the program waits
+    int limit_ms;
+    const char* after;  // the key the program reads afterwards
+  };
+  // Esc is seen before the moment after which row 25 would speak.
+  for (const Case c : {Case{"{POLL}A{POLL}{F2}", 300, "A"}, Case{"{POLL}{ESC}{POLL}B", 60000, "B"}}) {
+    SCOPED_TRACE(c.keys);
+    HeadlessConsole con(c.keys);
+    std::vector<std::string> row25;
+    con.set_on_present([&](const ScreenModel& m) { row25.push_back(m.row_text(25)); });
+    Runtime piped(con, clock, dir, DeviceMap::parse("LPT1: command sleep 1000\n", dir));
+    piped.set_printer_wait_limit(c.limit_ms);
+    piped.locate(25, 1);
+    piped.print_text("KEY LABELS");
+    piped.locate(3, 4);
+    piped.open_text_output("LPT1:", 1);
+    EXPECT_EQ(error_of([&] { piped.write_text(1, big); }), 25);
+    ASSERT_FALSE(row25.empty());
+    EXPECT_EQ(row25.front().substr(0, 10), "KEY LABELS");  // shown before the wait
+    if (c.limit_ms == 300) {
+      EXPECT_EQ(row25.back().substr(0, note.size()), note);
+    }
+    EXPECT_EQ(piped.screen().row_text(25).substr(0, 11), "KEY LABELS ");
+    EXPECT_EQ(piped.cursor_row(), 3);
+    EXPECT_EQ(piped.cursor_col(), 4);
+    EXPECT_EQ(piped.inkey(), c.after);
+    if (std::string(c.after) == "A") {
+      EXPECT_EQ(piped.inkey(), ext_key(60));
+    }
+    // The channel is still open; its next write starts the command again.
+    EXPECT_TRUE(piped.is_open(1));
+    piped.close_all();
+  }
+}
+
+// Each print job of a command printer is one run of the command: its end
+// closes the pipe and waits for it, and the next write starts it again.
+TEST_F(RuntimeTest, EachPrintJobIsOneRunOfThePrinterCommand) {
+  write(dir / "PRINTS", "#!/bin/sh\n{ cat; echo '<end>'; } >> " + (dir / "JOBS.OUT").string() + "\n");
+  ::chmod((dir / "PRINTS").c_str(), 0755);
+  Runtime piped(console, clock, dir, DeviceMap::parse("LPT1: command " + (dir / "PRINTS").string() + "\n", dir));
+  piped.open_text_output("LPT1:", 1);
+  piped.open_text_output("FILE.TXT", 2);
+  piped.write_line(1, "JOB 1");
+  piped.write_line(2, "TEXT");
+  piped.end_print_jobs();
+  EXPECT_EQ(read(dir / "JOBS.OUT"), "JOB 1\r\n<end>\n");
+  EXPECT_EQ(read(dir / "FILE.TXT"), "TEXT\r\n");
+  piped.end_print_jobs();  // nothing printed since: no empty job
+  piped.write_line(1, "JOB 2");
+  piped.close_file(1);
+  EXPECT_EQ(read(dir / "JOBS.OUT"), "JOB 1\r\n<end>\nJOB 2\r\n<end>\n");
+  EXPECT_TRUE(piped.is_open(2));
+}
+
 TEST_F(RuntimeTest, RunModuleFindsProgramsIgnoringCase) {
   fs::create_directories(dir / "bin");
   make_program(dir / "gnxdatac");        // the working folder
