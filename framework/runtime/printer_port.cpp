@@ -105,8 +105,15 @@ void Runtime::start_command(OpenFile& f) {
   std::vector<char*> argv;
   for (auto& a : f.command) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
+  // A process group of its own, so that a command that has to be stopped
+  // goes with everything it started.
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attr, 0);
   pid_t pid = -1;
-  int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+  int rc = posix_spawnp(&pid, argv[0], &fa, &attr, argv.data(), environ);
+  posix_spawnattr_destroy(&attr);
   posix_spawn_file_actions_destroy(&fa);
   close_quietly(devnull);
   ::close(pipefd[0]);
@@ -200,7 +207,7 @@ int Runtime::stop_command(OpenFile& f, bool kill_it) {
     }
     close_quietly(pfd);
   }
-  if (kill_it) ::kill(pid, SIGKILL);
+  if (kill_it) ::kill(-pid, SIGKILL);
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {
     if (errno != EINTR) return kErrDeviceFault;

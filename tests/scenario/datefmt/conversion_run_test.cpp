@@ -260,7 +260,7 @@ TEST(ConversionListing, TheListingIsWholeOnceTheRunIsBackAtTheMenu) {
 // A printer command that fails, or never ends, is a printer fault when the
 // run's listing ends, however little it printed.
 TEST(ConversionListing, APrinterCommandThatFailsOrHangsIsAPrinterFaultAtTheRunsEnd) {
-  for (const char* body : {"cat > /dev/null; exit 3", "exec sleep 1000"}) {
+  for (const char* body : {"cat > /dev/null; exit 3", "sleep 1000"}) {
     SCOPED_TRACE(body);
     WorkFolder wf;
     write_database(wf, make_fixture(1), "1", "D", "NO");
