@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dbfiles/blank_records.h"
 #include "dbfiles/fields.h"
 #include "framework/dates.h"
 #include "framework/numbers.h"
@@ -253,28 +254,6 @@ std::string person_identifier(const PedigreeRecord& person, const ExportSettings
   std::string id;
   for (std::size_t i = 0; i < f.width; ++i) id += f[i] == '@' ? '?' : clean_char(f[i]);
   return id;
-}
-
-GroupRecord blank_group() {
-  GroupRecord g;
-  for (const FieldInfo& f : GroupRecord::layout()) {
-    if (f.kind != FieldKind::text) continue;
-    std::string bytes = g.to_bytes();
-    bytes.replace(f.offset, f.width, f.width, ' ');
-    g = GroupRecord::from_bytes(bytes);
-  }
-  return g;
-}
-
-AddressRecord blank_address() {
-  AddressRecord a;
-  for (const FieldInfo& f : AddressRecord::layout()) {
-    if (f.kind != FieldKind::text) continue;
-    std::string bytes = a.to_bytes();
-    bytes.replace(f.offset, f.width, f.width, ' ');
-    a = AddressRecord::from_bytes(bytes);
-  }
-  return a;
 }
 
 std::vector<std::string> person_lines(const PedigreeRecord& p, const GroupRecord& g, const AddressRecord& a,
@@ -541,50 +520,26 @@ void GedcomReader::make_start_records() {
   const char F = settings_.fill_char;
   const std::string E = import_empty_date(settings_);
   using P = PedigreeRecord;
-  using G = GroupRecord;
   using A = AddressRecord;
-  PedigreeRecord& person = start_person_;
-  GroupRecord& group = start_group_;
-  AddressRecord& address = start_address_;
+  NewRecordStyle style;
+  style.fill = F;
+  style.empty_date = E;
+  style.optional_dates = !settings_.optional_text;
+  style.edit_flags = "I...";
 
-  person = PedigreeRecord();
-  person.record_id = 'P';
-  person.edit_flags = "I...";
-  person.set(&P::sex, settings_.default_sex);
-  for (auto f : {&P::given_name, &P::middle_name, &P::surname, &P::birth_place_1, &P::birth_place_2,
-                 &P::birth_place_3, &P::death_place_1, &P::death_place_2, &P::death_place_3, &P::log_id})
-    person.fill(f, F);
-  for (auto f : {&P::birth_date, &P::date_md, &P::death_date}) person.set(f, E);
-  person.set_extension(E + E + "............filler");
-  person.group_record = settings_.has_group() ? 1 : 0;
-  person.address_record = settings_.has_address() ? 1 : 0;
+  start_person_ = new_person(style);
+  start_person_.set(&P::sex, settings_.default_sex);
+  // The six links of the extension hold the bytes of dots whatever the fill.
+  start_person_.set_extension(E + E + "............filler");
+  start_person_.group_record = settings_.has_group() ? 1 : 0;
+  start_person_.address_record = settings_.has_address() ? 1 : 0;
 
-  group = GroupRecord();
-  if (settings_.has_group()) {
-    group.record_id = 'G';
-    group.edit_flags = "I...";
-    for (auto f : {&G::date_ld, &G::date_cd, &G::date_ud, &G::date_pd, &G::date_ed, &G::date_sd}) group.set(f, E);
-    if (settings_.optional_text)
-      for (auto f : {&G::date_pd, &G::date_ed, &G::date_sd}) group.fill(f, F);
-    for (auto f : {&G::place_cp_1, &G::place_cp_2, &G::place_cp_3, &G::place_mp_1, &G::place_mp_2, &G::place_mp_3,
-                   &G::place_up_1, &G::place_up_2, &G::place_up_3, &G::text_pt, &G::text_et, &G::text_st})
-      group.fill(f, F);
-  }
+  start_group_ = settings_.has_group() ? new_group(style) : GroupRecord();
 
-  address = AddressRecord();
+  start_address_ = AddressRecord();
   if (settings_.has_address()) {
-    const std::string f14(14, F);
-    address.record_id = 'A';
-    address.edit_flags = "I...";
-    address.set(&A::print_flag, "Y");
-    address.fill(&A::address_line_1, F);
-    address.fill(&A::address_line_2, F);
-    address.set(&A::address_line_3, f14 + " State" + std::string(10, F));
-    address.set(&A::address_line_4, f14 + " Zip" + std::string(12, F));
-    for (auto f : {&A::phone, &A::address_extra_1, &A::address_extra_2, &A::address_extra_3, &A::address_extra_4,
-                   &A::address_extra_5, &A::address_extra_6})
-      address.fill(f, F);
-    address.set(&A::filler, kAddressFiller);
+    start_address_ = new_address(style);
+    start_address_.set(&A::print_flag, "Y");
   }
 }
 

@@ -64,7 +64,7 @@ std::string person_identifier(const PedigreeRecord& person, const ExportSettings
 
 // One person's individual, custom and family records, every record ending
 // with its 1CK line. `group` and `address` are the person's records; a person
-// without one gets blank_group() / blank_address().
+// without one gets blank_group(' ') / blank_address(' ') (blank_records.h).
 std::vector<std::string> person_lines(const PedigreeRecord& person, const GroupRecord& group,
                                       const AddressRecord& address, const ExportSettings& settings);
 // The same lines, each followed by kGedcomLineEnd, appended to `text`, as
@@ -72,10 +72,6 @@ std::vector<std::string> person_lines(const PedigreeRecord& person, const GroupR
 long append_person_lines(std::string& text, const PedigreeRecord& person, const GroupRecord& group,
                          const AddressRecord& address, const ExportSettings& settings);
 
-// Records with every text field blank: the values of a person that has no
-// group or address record.
-GroupRecord blank_group();
-AddressRecord blank_address();
 
 // The last line of the file: "0ND" + the number of lines before it + text.
 std::string count_line(long lines_before);

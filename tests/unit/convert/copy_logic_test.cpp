@@ -1,5 +1,5 @@
 // The copy's value logic: relinking of copied records, link numbering,
-// drive paths, same-database names, range checks, the vector's edits and the
+// drive paths, same-database names, range checks and the
 // log labels.
 #include <gtest/gtest.h>
 
@@ -122,20 +122,6 @@ TEST(RangeChecks, FirstFailingCheckWins) {
   EXPECT_EQ(range_high_error(10, 300, 250), "***** CANNOT PRINT MORE THAN 250 RECORDS");
   EXPECT_EQ(range_high_error(10, 251, 250), "***** RECORD NUMBER TOO HIGH, MAX ALLOWED IS 250 ");
   EXPECT_EQ(range_high_error(10, 0, 250), "***** ZERO or NEGATIVE NUMBER INVALID ");
-}
-
-TEST(VectorEdits, DeleteFirstEqualAndBubbleSort) {
-  std::vector<int16_t> v = {7, 3, 7};
-  EXPECT_TRUE(delete_first_equal(v, 7));
-  EXPECT_EQ(v, (std::vector<int16_t>{3, 7}));
-  EXPECT_FALSE(delete_first_equal(v, 4));
-  EXPECT_EQ(v, (std::vector<int16_t>{3, 7}));
-  for (auto [in, out] : {std::pair{std::vector<int16_t>{9, 2, 5}, std::vector<int16_t>{2, 5, 9}},
-                         std::pair{std::vector<int16_t>{5, 5, 1, 32767, 1}, std::vector<int16_t>{1, 1, 5, 5, 32767}},
-                         std::pair{std::vector<int16_t>{}, std::vector<int16_t>{}}}) {
-    bubble_sort(in);
-    EXPECT_EQ(in, out);
-  }
 }
 
 TEST(LogLabels, LastThreeCharactersBecomeTheFileKinds) {

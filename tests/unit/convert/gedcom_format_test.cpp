@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "convert/gedcom_format.h"
+#include "dbfiles/blank_records.h"
 
 namespace gnx::convert {
 namespace {
@@ -92,7 +93,7 @@ P sample_person(int number) {
 }
 
 G sample_group() {
-  G g = blank_group();
+  G g = blank_group(' ');
   g.record_id = 'G';
   g.set(&G::date_ld, "07-08-1950");
   g.set(&G::date_cd, "09-10-1911");
@@ -111,7 +112,7 @@ G sample_group() {
 }
 
 A sample_address() {
-  A a = blank_address();
+  A a = blank_address(' ');
   a.record_id = 'A';
   a.set(&A::address_line_1, "MARY SMITH");
   a.set(&A::address_line_2, "1 MAIN ST");
@@ -152,7 +153,7 @@ TEST(GedcomRecords, PersonWithoutGroupOrAddressFileLiteral) {
   ExportSettings s;
   s.file_option = 4;
   s.lds = true;  // no group file: the LDS lines are not written either
-  auto lines = person_lines(sample_person(25), blank_group(), blank_address(), s);
+  auto lines = person_lines(sample_person(25), blank_group(' '), blank_address(' '), s);
   const std::vector<std::string> want = {
       "0@25@II",
       "1SXF",
@@ -242,16 +243,16 @@ TEST(GedcomRecords, GroupAndAddressLinesWithLds) {
 TEST(GedcomRecords, IdentifierByNumberOrLogId) {
   ExportSettings s;
   P p = sample_person(7);
-  EXPECT_EQ(person_lines(p, blank_group(), blank_address(), s)[0], "0@7@II");
+  EXPECT_EQ(person_lines(p, blank_group(' '), blank_address(' '), s)[0], "0@7@II");
   s.log_id_identifier = true;
-  auto lines = person_lines(p, blank_group(), blank_address(), s);
+  auto lines = person_lines(p, blank_group(' '), blank_address(' '), s);
   EXPECT_EQ(lines[0], "0@SMITH-MA-01   @II");
   EXPECT_EQ(lines[10], "1CK" + std::to_string(chars(lines, 0, 10)));
   EXPECT_EQ(lines[12], "1ZX7");  // the record number, whatever the identifier
   EXPECT_EQ(lines[15], "0@SMITH-MA-01   @FI");
   // An "@" in the log identifier would cut the cross-reference short.
   p.set(&P::log_id, "A@B\x01");
-  EXPECT_EQ(person_lines(p, blank_group(), blank_address(), s)[0], "0@A?B?          @II");
+  EXPECT_EQ(person_lines(p, blank_group(' '), blank_address(' '), s)[0], "0@A?B?          @II");
 }
 
 TEST(GedcomRecords, ValuesWrittenAsStoredNeverBreakTheLine) {
@@ -263,7 +264,7 @@ TEST(GedcomRecords, ValuesWrittenAsStoredNeverBreakTheLine) {
   p.set(&P::birth_date, "1\n-01-1900");
   G g = sample_group();
   g.set(&G::text_st, "\x1a");
-  for (const std::string& line : person_lines(p, g, blank_address(), s))
+  for (const std::string& line : person_lines(p, g, blank_address(' '), s))
     EXPECT_EQ(line.find_first_of("\r\n\x1a"), std::string::npos) << line;
 }
 
