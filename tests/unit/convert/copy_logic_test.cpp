@@ -52,6 +52,51 @@ TEST(CopiedRecords, OnlyTheLinkFieldsChange) {
   }
 }
 
+// The same written out by offset, apart from the record code: the bytes a
+// copy writes are the link fields and nothing else.
+TEST(CopiedRecords, BytesOutsideTheLinkOffsetsAreTheSource) {
+  const CopyNumbers n{0x1234, 0x0567, 0x7ABC};
+  auto at = [](const std::string& b, std::size_t i) {
+    return static_cast<int>(static_cast<unsigned char>(b[i]) | (static_cast<unsigned char>(b[i + 1]) << 8));
+  };
+  struct Link {
+    std::size_t offset;
+    int value;
+  };
+  // `zeros`: byte ranges [from, to) written as 0 except where a link lies.
+  auto check = [&](const std::string& src, const std::string& copy, const std::vector<Link>& links,
+                   const std::vector<std::pair<std::size_t, std::size_t>>& zeros) {
+    ASSERT_EQ(copy.size(), src.size());
+    std::vector<bool> written(src.size(), false);
+    for (auto [from, to] : zeros)
+      for (std::size_t i = from; i < to; ++i) written[i] = true;
+    for (const Link& l : links) written[l.offset] = written[l.offset + 1] = true;
+    for (std::size_t i = 0; i < src.size(); ++i)
+      if (!written[i]) {
+        EXPECT_EQ(copy[i], src[i]) << "byte " << i;
+      }
+    for (auto [from, to] : zeros) {
+      for (std::size_t i = from; i < to; i += 2) {
+        bool linked = false;
+        for (const Link& l : links) linked = linked || l.offset == i;
+        if (!linked) {
+          EXPECT_EQ(at(copy, i), 0) << "byte " << i;
+        }
+      }
+    }
+    for (const Link& l : links) EXPECT_EQ(at(copy, l.offset), l.value) << "byte " << l.offset;
+  };
+  for (unsigned seed = 1; seed <= 5; ++seed) {
+    const std::string p = noise(kPedigreeRecordLength, seed);
+    check(p, copied_person(p, n), {{5, 0x1234}, {176, 0x0567}, {178, 0x7ABC}}, {{172, 180}, {200, 206}});
+    const std::string g = noise(kGroupRecordLength, seed + 50);
+    check(g, copied_group(g, 2, n), {{5, 0x0567}}, {});
+    check(g, copied_group(g, 1, n), {{5, 0x0567}, {223 + 6, 0x1234}, {223 + 8, 0x7ABC}}, {{223, 281}});
+    const std::string a = noise(kAddressRecordLength, seed + 90);
+    check(a, copied_address(a, n), {{5, 0x7ABC}, {225, 0x1234}, {227, 0x0567}}, {});
+  }
+}
+
 TEST(CopyNumbering, LinksOutsideTheSourceFilesGiveZeroLinks) {
   struct Case {
     int group_link, address_link;

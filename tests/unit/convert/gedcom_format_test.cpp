@@ -16,6 +16,22 @@ using P = PedigreeRecord;
 using G = GroupRecord;
 using A = AddressRecord;
 
+// ---------------------------------------------------------------- tag table
+// The reader takes the first entry of a tag: a tag in two places of the table
+// would leave one of its fields unread.
+TEST(GedcomTagTable, EveryTagOnce) {
+  std::vector<std::string_view> tags = {kGedcomRecordNumberTag, kGedcomLogIdTag, "NM", "SX", "CT"};
+  for (const auto& t : kGedcomDateTags) tags.push_back(t.tag);
+  for (const auto& t : kGedcomPlaceTags) tags.push_back(t.tag);
+  for (const auto& t : kGedcomOptionalTags)
+    for (std::string_view tag : {t.date_tag, t.text_tag, t.custom_date_tag, t.custom_text_tag}) tags.push_back(tag);
+  for (const auto& t : kGedcomAddressTags) tags.push_back(t.tag);
+  for (std::size_t i = 0; i < tags.size(); ++i) {
+    EXPECT_EQ(tags[i].size(), 2u) << tags[i];
+    for (std::size_t j = i + 1; j < tags.size(); ++j) EXPECT_NE(tags[i], tags[j]);
+  }
+}
+
 // ---------------------------------------------------------------- encodings
 TEST(GedcomEncoding, CleanTextReplacesEverythingOutside32To126) {
   EXPECT_EQ(clean_text("Abc ~!"), "Abc ~!");
