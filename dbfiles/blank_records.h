@@ -30,7 +30,7 @@ struct NewRecordStyle {
   char fill = '.';                  // the free-text fields (info line 41: blank for "B", else ".")
   std::string empty_date;           // the date fields, fitted to 10 characters
   bool optional_dates = false;      // group date_pd, date_ed, date_sd: the empty date (true) or fill (false)
-  std::string_view edit_flags = "A***";  // fitted to 4 characters
+  std::string edit_flags = "A***";  // fitted to 4 characters
 };
 
 // Record id "P"; the five date fields (kPedigreeDateFields) the empty date,
