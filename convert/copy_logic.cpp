@@ -1,13 +1,10 @@
 #include "convert/copy_logic.h"
 
-#include <algorithm>
-#include <utility>
-
 #include "dbfiles/fields.h"
 #include "dbfiles/records.h"
 #include "framework/drive_path.h"
 #include "framework/numbers.h"
-#include "framework/runtime/runtime.h"
+#include "framework/runtime/dos_names.h"
 
 namespace gnx::convert {
 

@@ -1,6 +1,6 @@
 #include "framework/drive_path.h"
 
-#include "framework/runtime/runtime.h"
+#include "framework/runtime/dos_names.h"
 
 namespace gnx {
 

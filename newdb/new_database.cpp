@@ -1,7 +1,7 @@
 #include "newdb/new_database.h"
 
 #include "framework/drive_path.h"
-#include "framework/runtime/runtime.h"
+#include "framework/runtime/dos_names.h"
 #include "framework/workfolder.h"
 
 namespace gnx::newdb {
