@@ -622,19 +622,21 @@ bool GedcomReader::take_line(std::string_view line) {
     person.set(&P::given_name, n.given);
     person.set(&P::middle_name, n.middle);
     person.set(&P::surname, n.surname);
-  } else if (const GedcomDateTag* d = find_tag(kGedcomDateTags, tag_is, [](const GedcomDateTag& t) { return t.tag; })) {
+  } else if (const GedcomDateTag* d =
+                 find_tag(kGedcomDateTags, tag_is, [](const GedcomDateTag& t) { return t.tag; })) {
     if (d->person) {
       person.set(d->person, date(value));
       if (d->person == kMarriageDateTag.person) after_marriage_date = true;
     } else if (d->group != kLdDateTag.group || lds) {
       group.set(d->group, date(value));
     }
-  } else if (const Optional* o = find_tag(kGedcomOptionalTags, tag_is, [](const Optional& t) { return t.date_tag; })) {
+  } else if (const Optional* lds_date =
+                 find_tag(kGedcomOptionalTags, tag_is, [](const Optional& t) { return t.date_tag; })) {
     // A file of this system carries these fields as stored in 1ZB, 1ZD and
     // 1ZF; once taken from there, the date lines (the family record's 1SD
     // comes last) would turn a text such as a temple name into an empty date.
-    const auto k = static_cast<std::size_t>(o - kGedcomOptionalTags.data());
-    if (lds && !custom_optional_taken[k]) group.set(o->date, date(value));
+    const auto k = static_cast<std::size_t>(lds_date - kGedcomOptionalTags.data());
+    if (lds && !custom_optional_taken[k]) group.set(lds_date->date, date(value));
   } else if (tag_is("CT")) {
     if (own_format && after_marriage_date) {
       person.set(&P::extra_date_1, date(value));
@@ -654,20 +656,21 @@ bool GedcomReader::take_line(std::string_view line) {
     }
   } else if (tag_is("SX")) {
     person.set(&P::sex, value.substr(0, 1));
-  } else if (const Optional* o = find_tag(kGedcomOptionalTags, tag_is, [](const Optional& t) { return t.text_tag; })) {
-    if (lds) group.set(o->text, value);
+  } else if (const Optional* lds_text =
+                 find_tag(kGedcomOptionalTags, tag_is, [](const Optional& t) { return t.text_tag; })) {
+    if (lds) group.set(lds_text->text, value);
   } else if (!own_format) {
     return false;
   } else if (tag_is(kGedcomLogIdTag)) {
     person.set(&P::log_id, value);
-  } else if (const Optional* o =
+  } else if (const Optional* custom_date =
                  find_tag(kGedcomOptionalTags, tag_is, [](const Optional& t) { return t.custom_date_tag; })) {
-    if (settings_.optional_dates) group.set(o->date, date(value));
-    else group.set(o->date, value);
-    custom_optional_taken[static_cast<std::size_t>(o - kGedcomOptionalTags.data())] = true;
-  } else if (const Optional* o =
+    if (settings_.optional_dates) group.set(custom_date->date, date(value));
+    else group.set(custom_date->date, value);
+    custom_optional_taken[static_cast<std::size_t>(custom_date - kGedcomOptionalTags.data())] = true;
+  } else if (const Optional* custom_text =
                  find_tag(kGedcomOptionalTags, tag_is, [](const Optional& t) { return t.custom_text_tag; })) {
-    group.set(o->text, value);
+    group.set(custom_text->text, value);
   } else if (const GedcomAddressTag* at =
                  find_tag(kGedcomAddressTags, tag_is, [](const GedcomAddressTag& t) { return t.tag; })) {
     address.set(at->field, value);
