@@ -5,6 +5,7 @@
 #include "dbfiles/database.h"
 #include "framework/numbers.h"
 #include "framework/record_list_io.h"
+#include "addrprint/address_print_texts.h"
 
 namespace gnx::addrprint {
 
@@ -17,7 +18,7 @@ const char* const kVectorFull = "***** THE VECTOR HOLDS 50 NUMBERS, NO MORE CAN 
 }  // namespace
 
 AddressPrintModule::AddressPrintModule(Runtime& runtime)
-    : DatabaseModule(runtime, ModuleCode::AP), printer(*this, kLabelChannel) {
+    : DatabaseModule(runtime, kAddressPrintTexts), printer(*this, kLabelChannel) {
   // Address Print always works on all three data files.
   file_option = 1;
 }

@@ -7,6 +7,7 @@
 #include "dbfiles/record_list.h"
 #include "framework/numbers.h"
 #include "framework/record_list_io.h"
+#include "convert/convert_texts.h"
 
 namespace gnx::convert {
 
@@ -40,7 +41,7 @@ int typed_number(const std::string& text) {
 
 }  // namespace
 
-ConvertModule::ConvertModule(Runtime& r) : DatabaseModule(r, ModuleCode::CD) {}
+ConvertModule::ConvertModule(Runtime& r) : DatabaseModule(r, kConvertTexts) {}
 
 // ------------------------------------------------------------ start-up
 void ConvertModule::prepare() {

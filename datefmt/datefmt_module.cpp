@@ -6,6 +6,7 @@
 #include "dbfiles/records.h"
 #include "framework/dates.h"
 #include "framework/numbers.h"
+#include "datefmt/datefmt_texts.h"
 
 namespace gnx::datefmt {
 
@@ -28,7 +29,7 @@ const char* const kKeepLines[] = {
 
 }  // namespace
 
-DateFormatModule::DateFormatModule(Runtime& runtime) : DatabaseModule(runtime, ModuleCode::CF), printer(*this) {}
+DateFormatModule::DateFormatModule(Runtime& runtime) : DatabaseModule(runtime, kDateFormatTexts), printer(*this) {}
 
 // ------------------------------------------------------------ start-up
 void DateFormatModule::prepare() {
@@ -36,27 +37,12 @@ void DateFormatModule::prepare() {
   restart_menu();
 }
 
-void DateFormatModule::apply_info_lines() {
-  lds_option = il(8) == "Y" ? il(7) : pl(14);
-  date_format = il(2) == "Y" ? il(1) : pl(13);
-  person_count = info_int(il(18));
-  group_count = info_int(il(19));
-  address_count = info_int(il(20));
-  if (il(6) == "Y") {
-    colour_fg = info_int(il(3));
-    colour_bg = info_int(il(4));
-    colour_border = info_int(il(5));
-    normal_colours();
-    rt.clear_screen();
-  }
-}
-
 void DateFormatModule::restart_menu() {
   // 1. The info file afresh (a completed run has just rewritten it).
   current_file = 2;
   read_lines_file(2, info_line_count);
   for (int i = 1; i <= info_line_count; ++i) info_lines[static_cast<size_t>(i)] = work_lines[static_cast<size_t>(i)];
-  apply_info_lines();
+  apply_info_settings();
   // 2.
   current_format_name = date_format_name(date_format);
   // 3. The printer of program information line 9 with the start values.

@@ -53,7 +53,6 @@ class DateFormatModule : public DatabaseModule {
   void on_main_menu_resume() override { resume_menu(); }
 
  private:
-  void apply_info_lines();
   void open_files();
   void convert_file(bool group);
   void page_heading(const std::string& file_name);

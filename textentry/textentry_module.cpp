@@ -6,6 +6,7 @@
 #include "framework/numbers.h"
 #include "framework/runtime/keys.h"
 #include "framework/text_files.h"
+#include "textentry/textentry_texts.h"
 
 namespace gnx::textentry {
 
@@ -100,7 +101,7 @@ std::string soft_key_text(std::string_view line) {
 }
 
 // ------------------------------------------------------------ start-up
-TextEntryModule::TextEntryModule(Runtime& runtime) : Module(runtime, ModuleCode::TE) {}
+TextEntryModule::TextEntryModule(Runtime& runtime) : Module(runtime, kTextEntryTexts) {}
 
 void TextEntryModule::after_program_info() {
   // Working constants of this program run.

@@ -5,6 +5,7 @@
 
 #include "framework/numbers.h"
 #include "textprint/layout.h"
+#include "textprint/text_print_texts.h"
 
 namespace gnx::textprint {
 
@@ -47,7 +48,7 @@ int typed_number(const std::string& text) {
 }  // namespace
 
 TextPrintModule::TextPrintModule(Runtime& runtime)
-    : Module(runtime, ModuleCode::TP), selection(*this), printer(*this) {}
+    : Module(runtime, kTextPrintTexts), selection(*this), printer(*this) {}
 
 void run_text_print(Runtime& rt) {
   TextPrintModule m(rt);

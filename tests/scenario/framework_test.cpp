@@ -13,6 +13,7 @@
 #include "framework/stamp.h"
 #include "menu/modules_menu.h"
 #include "tests/harness/harness.h"
+#include "tests/harness/program_texts.h"
 #include "tests/testmodule/test_module.h"
 
 namespace gnx {
@@ -346,7 +347,7 @@ TEST(FrameworkDatabase, CountScanShowsEachNumberInTheScreenForm) {
     records += std::string(218, '\0');  // an empty record ends the count
     wf.write("COUNT.PED", records);
     Session s(wf.path(), c.keys);
-    Db m(*s.rt, ModuleCode::DS);
+    Db m(*s.rt, module_texts(ModuleCode::DS));
     int got = 0;
     s.run([&](Runtime&) { got = m.count_records("COUNT.PED", 218); });
     EXPECT_EQ(got, c.count);
