@@ -116,7 +116,7 @@ void AddressPrintModule::address_print_menu() {
   rt.clear_screen();
   menu_choice = k[0] - '0';
   if (menu_choice == 5) {
-    const std::string& answer = pl(99);
+    const std::string& answer = pl(proginfo::ap_save_record_list);
     if (answer == "Y") {
       save_descendants = true;
     } else if (answer == "N") {

@@ -104,7 +104,7 @@ void DateFormatModule::convert_date_menu() {
     return;
   }
   target_format = k;
-  extra_dates = optional_group_dates(il(36)) ? "YES" : "NOT";
+  extra_dates = optional_group_dates(il(InfoLine::info_extra_usage2)) ? "YES" : "NOT";
   for (;;) {
     blank_row(rt, 24);
     blank_row(rt, 25);
@@ -170,8 +170,8 @@ void DateFormatModule::conversion_run(const std::string& target) {
   in_run_ = false;
   // 7.
   step = kStepInfoRewrite;
-  info_lines[2] = "Y";
-  info_lines[1] = target_format;
+  info_line_at(InfoLine::info_date_format_set) = "Y";
+  info_line_at(InfoLine::info_date_format) = target_format;
   for (int i = 1; i <= info_line_count; ++i) work_lines[static_cast<size_t>(i)] = info_lines[static_cast<size_t>(i)];
   current_file = 2;
   try {

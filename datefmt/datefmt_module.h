@@ -65,7 +65,7 @@ class DateFormatModule : public DatabaseModule {
   void report_stopped_run(long record, bool group);
   // At the end of a run whose listing stopped: where and why.
   void report_stopped_listing();
-  std::string fill_style() const { return il(42); }
+  std::string fill_style() const { return il(InfoLine::info_date_fill_style); }
 
   int page_number_ = 0;
   int line_count_ = 0;

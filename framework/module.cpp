@@ -14,9 +14,13 @@ const char* const kBannerRow5 = "   Family History in Your Hands ";
 
 const std::vector<DispatchEntry>& dispatch_table() {
   static const std::vector<DispatchEntry> table{
-      {"DE", 41, "GNXDATAE"}, {"TE", 42, "GNXTEXTE"}, {"SF", 44, "GNXSPCFT"}, {"PP", 45, "GNXPEDPR"},
-      {"GP", 46, "GNXGRPPR"}, {"AP", 47, "GNXADRPR"}, {"TP", 48, "GNXTXTPR"}, {"DP", 49, "GNXDESPR"},
-      {"SS", 50, "GNXSETUP"}, {"DS", 51, "GNXDATAS"}, {"CD", 52, "GNXDATAC"}, {"CF", 53, "GNXDATEF"},
+      // the disk line of each program: one of lines module_disk to module_disk_last
+      {"DE", proginfo::module_disk + 0, "GNXDATAE"},  {"TE", proginfo::module_disk + 1, "GNXTEXTE"},
+      {"SF", proginfo::module_disk + 3, "GNXSPCFT"},  {"PP", proginfo::module_disk + 4, "GNXPEDPR"},
+      {"GP", proginfo::module_disk + 5, "GNXGRPPR"},  {"AP", proginfo::module_disk + 6, "GNXADRPR"},
+      {"TP", proginfo::module_disk + 7, "GNXTXTPR"},  {"DP", proginfo::module_disk + 8, "GNXDESPR"},
+      {"SS", proginfo::module_disk + 9, "GNXSETUP"},  {"DS", proginfo::module_disk + 10, "GNXDATAS"},
+      {"CD", proginfo::module_disk + 11, "GNXDATAC"}, {"CF", proginfo::module_disk + 12, "GNXDATEF"},
   };
   return table;
 }
