@@ -67,22 +67,22 @@ struct PrinterTexts {
   // start_alternate).
   std::array<bool, 9> start;
   int start_eject_line;     // 85 or 63
-  // Text Print beeps after the empty line of the 66/85 warning.
+  // The beep of the 66/85 warning comes after its empty line, not before.
   bool beep_after_66_warning;
-  // Convert Date Format: a failing open of "LPT1:" shows kCheckPrinter and
-  // tries again.
+  // A failing open of "LPT1:" shows kCheckPrinter and tries again.
   bool check_printer_on_open;
-  // Address Print clears the screen once the channel is open.
+  // The screen is cleared once the channel is open.
   bool clear_after_open;
-  // Text Print counts a switch turned over on the selection screen as
-  // output produced (`printed`), so its leaving resets the printer.
+  // A switch turned over on the selection screen counts as output produced
+  // (`printed`), so that leaving resets the printer.
   bool printed_on_switch = false;
   // Before each print run: every switch back to its start value (and the
   // start printer), then the switches of `before_run`.
   bool start_values_before_run = false;
   SwitchResets before_run{};
-  // On leaving, when output was produced: the switches of `on_leaving`, and
-  // whether `printed` is cleared; the codes are sent in any case.
+  // On leaving, only when output was produced: the switches of `on_leaving`,
+  // `printed` cleared when clear_printed_on_leaving is set, then the codes
+  // are sent.
   SwitchResets on_leaving{};
   bool clear_printed_on_leaving = false;
 };
