@@ -354,7 +354,7 @@ bool TextEntryModule::select_record(std::string_view mode_word, bool again) {
     }
     current_record = n;
     loaded = rec;
-    editor.field_values = fields_of(rec);
+    editor.set_fields(fields_of(rec));
     return true;
   }
 }
@@ -432,7 +432,7 @@ void TextEntryModule::print_record() {
   head = head.size() < 64 ? pad_to(head, 64) : head + " ";
   rt.write_line(kOutputChannel, head + rt.today());
   rt.write_line(kOutputChannel, "");
-  const FieldArray& f = editor.field_values;
+  const FieldArray f = editor.fields();
   int written = 0;
   int page = 1;
   for (int k = 1; k <= kEditorFields; ++k) {
@@ -500,7 +500,7 @@ void TextEntryModule::leave_editor_screen() {
 }
 
 void TextEntryModule::save_record(int n) {
-  const TextRecord r = record_from_fields(loaded, editor.field_values, n, "A" + edit_date_stamp);
+  const TextRecord r = record_from_fields(loaded, editor.fields(), n, "A" + edit_date_stamp);
   attempt(kStepSave, [&] { text::write_text_record(rt, n, r); });
   loaded = r;
 }
@@ -564,7 +564,7 @@ bool TextEntryModule::edit_record() {
       editor.redraw_form = false;
       draw_form();
     }
-    const FieldArray shown = editor.field_values;
+    const std::vector<std::string>& shown = editor.field_values;
     for (int f = kFirstEditField; f <= kEditorFields; ++f) {
       if (editor.mode == EditorMode::kField && f == editor.field)
         draw_field_row(f, editor.line);
