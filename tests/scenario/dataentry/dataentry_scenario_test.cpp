@@ -74,7 +74,7 @@ TEST(DataEntryScenario, EscLeavesWithoutSaving) {
 
 TEST(DataEntryScenario, RecordNumbersAboveTheCountAreRefused) {
   WorkFolder wf;
-  DeRun r(wf, "1M{F10}{ENTER}25{ENTER}0{ENTER}1{ENTER}{ENTER*14}7{ENTER}");
+  DeRun r(wf, "1M{ENTER}Al{F10}{ENTER}25{ENTER}0{ENTER}1{ENTER}{ENTER*14}7{ENTER}");
   EXPECT_EQ(r.go().how, Outcome::kScriptEnd);
   EXPECT_TRUE(r.seen("*****>> Cannot Exceed 1 "));
   EXPECT_TRUE(r.seen("***** ZERO or NEGATIVE NUMBER INVALID "));
@@ -91,7 +91,7 @@ TEST(DataEntryScenario, DoubtfulDateIsKeptOnlyWhenSavedAgain) {
   EXPECT_EQ(r.go().how, Outcome::kScriptEnd);
   EXPECT_EQ(r.s.trimmed_row(24), "*****>> Field 6 has no valid month or day; <F10> again saves it");
   EXPECT_EQ(wf.read("FAMILY.PED"), "");
-  DeRun r2(wf, "1{ENTER*4}13-05-1950{F10}{F10}{ENTER}{ESC}{ENTER}");
+  DeRun r2(wf, "1{ENTER}Al{ENTER*3}13-05-1950{F10}{F10}{ENTER}{ESC}{ENTER}");
   EXPECT_EQ(r2.go().how, Outcome::kChained);
   const auto p = test::read_records<PedigreeRecord>(wf, "FAMILY.PED");
   ASSERT_EQ(p.size(), 1u);

@@ -76,7 +76,7 @@ TEST(FieldEditor, DoubtfulDateIsKeptOnlyWhenSavedAgain) {
   NewRecordFill fill;
   fill.date_template = "MM-DD-YYYY";
   e.start_record(person_fields(new_person(1, fill), 1));
-  feed(e, "{ENTER*4}13-05-1950{ENTER}");
+  feed(e, "{ENTER}Ann{ENTER*3}13-05-1950{ENTER}");
   EXPECT_EQ(e.message, "*****>> Check this date: month 01 to 12 (or JAN to DEC), day up to 31");
   feed(e, "{F10}");
   EXPECT_EQ(e.mode, EditorMode::kField);
@@ -129,9 +129,9 @@ TEST(FieldEditor, KeyTable) {
   const char* too_big = "*****>> Cannot Exceed 20 ";
   const KeyCase cases[] = {
       // Ctrl-F1 / Ctrl-F3: clear and restore the whole record, from the first page.
-      {"ctrl-f1 clears every field", "{DOWN}Ann{ENTER}{C-F1}", 2, 1, ".", 1, 0, "", 3, "............"},
-      {"ctrl-f1 puts 0 in the numbers", "{DOWN*14}7{ENTER}{C-F1}", 2, 1, ".", 1, 0, "", 16, "0     "},
-      {"ctrl-f1 from the last page", "{C-PGDN}{C-F1}", 2, 1, ".", 1, 0, "", 27, "0     "},
+      {"ctrl-f1 clears every field", "{DOWN}Ann{ENTER}{C-F1}", 2, 1, "U", 1, 0, "", 3, "............"},
+      {"ctrl-f1 puts 0 in the numbers", "{DOWN*14}7{ENTER}{C-F1}", 2, 1, "U", 1, 0, "", 16, "0     "},
+      {"ctrl-f1 from the last page", "{C-PGDN}{C-F1}", 2, 1, "U", 1, 0, "", 27, "0     "},
       {"ctrl-f1 keeps the line being typed for ctrl-f3", "{DOWN}Ann{C-F1}{C-F3}", 2, 1, "U", 1, 0, "", 3,
        "Ann........."},
       {"ctrl-f3 after ctrl-f1 restores", "{DOWN}Ann{ENTER}{C-F1}{C-F3}", 2, 1, "U", 1, 0, "", 3, "Ann........."},
@@ -194,18 +194,22 @@ TEST(FieldEditor, EveryKeyThatGivesUpTheLineEndsInsertMode) {
   }
 }
 
-// Where the cursor stands after a whole-line key is the program's choice.
-TEST(FieldEditor, CursorAfterWholeLineKeysIsData) {
+// Data Entry puts the cursor at position 1 after Alt-F9 (blank line) and
+// Ctrl-F9 (undo), so the letters typed next begin the field; the shared
+// editor without that rule (Text Entry's) leaves it at the end.
+TEST(FieldEditor, CursorAtTheStartAfterBlankLineAndUndo) {
   FieldEditor e = person_editor();
-  feed(e, "{DOWN}{A-F9}");
-  EXPECT_EQ(e.cursor_pos, 12);
-  e.rules.cursor_home_after = {scan::kAltF1 + 8, scan::kCtrlF1 + 8};  // Alt-F9, Ctrl-F9
-  feed(e, "{C-F9}");
-  EXPECT_EQ(e.cursor_pos, 1);
-  EXPECT_EQ(e.line, "............");
-  feed(e, "{A-F9}");
+  feed(e, "{DOWN}Ann{A-F9}");
   EXPECT_EQ(e.cursor_pos, 1);
   EXPECT_EQ(e.line, std::string(12, ' '));
+  feed(e, "{C-F9}");
+  EXPECT_EQ(e.cursor_pos, 1);
+  EXPECT_EQ(e.line, "Ann.........");
+  feed(e, "{A-F9}Bo{ENTER}");
+  EXPECT_EQ(e.field_values[3], "Bo          ");
+  e.rules.cursor_home_after.clear();
+  feed(e, "{A-F9}");
+  EXPECT_EQ(e.cursor_pos, 10);
 }
 
 }  // namespace
