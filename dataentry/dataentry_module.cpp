@@ -276,9 +276,17 @@ FamilyRecords DataEntryModule::load_family(const std::vector<int>& persons, cons
 }
 
 std::vector<std::string> DataEntryModule::write_links(const LinkUpdate& u) {
+  // The records changed for the links carry today's edit stamp, as the
+  // record edited does.
   attempt(kStepWriteRecord, [&] {
-    for (const auto& [p, r] : u.changed.persons) write_person(rt, p, r);
-    for (const auto& [g, r] : u.changed.groups) write_group(rt, g, r);
+    for (auto [p, r] : u.changed.persons) {
+      r.edit_flags = fit(edit_flags_, 4);
+      write_person(rt, p, r);
+    }
+    for (auto [g, r] : u.changed.groups) {
+      r.edit_flags = fit(edit_flags_, 4);
+      write_group(rt, g, r);
+    }
   });
   return u.messages;
 }

@@ -213,6 +213,8 @@ TEST(DataEntryScenario, SpouseOfAGroupRecordIsEnteredOnBothPersons) {
   EXPECT_EQ(p[34].spouse_1, 17);
   EXPECT_EQ(g[16].group_link(GroupRecord::kSpouseLink), 35);
   EXPECT_EQ(g[34].group_link(GroupRecord::kSpouseLink), 17);
+  EXPECT_EQ(p[34].edit_flags, flags());
+  EXPECT_EQ(p[33].edit_flags, "A***");
 }
 
 TEST(DataEntryScenario, LinkToARecordThatIsNotThereIsRefused) {
