@@ -4,22 +4,13 @@
 #include <cmath>
 
 #include "framework/numbers.h"
-#include "framework/runtime/error.h"
 
 namespace gnx {
 
 namespace {
 // The line as a whole number, nearest; too large for any number when it is no
 // number the run-time can read.
-double whole_number(std::string_view text) {
-  double v = 0;
-  try {
-    v = val(text);
-  } catch (const BasicError&) {
-    v = HUGE_VAL;
-  }
-  return std::nearbyint(v);
-}
+double whole_number(std::string_view text) { return std::nearbyint(try_val(text).value_or(HUGE_VAL)); }
 }  // namespace
 
 // ------------------------------------------------------------ layout and record
