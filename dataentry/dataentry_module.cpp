@@ -496,11 +496,8 @@ void DataEntryModule::draw_row(const FieldEditor& e, int f, const std::string& v
   if (s.kind != FieldKind::kNumber || s.target == LinkTarget::kNone) return;
   // Beside a record number, the name of the person it names.
   std::string name;
-  try {
-    const double v = val(value);
-    if (v >= 1 && v <= s.maximum) name = linked(s.target, static_cast<int>(v)).value_or(std::string());
-  } catch (const BasicError&) {
-  }
+  const long long n = whole_or(value, {.lo = 1, .hi = s.maximum, .fallback = 0});
+  if (n != 0) name = linked(s.target, static_cast<int>(n)).value_or(std::string());
   rt.print_text(" " + pad_to(name, kNameWidth));
 }
 

@@ -1,10 +1,7 @@
 #include "dataentry/field_editor.h"
 
-#include <cmath>
-
 #include "framework/dates.h"
 #include "framework/numbers.h"
-#include "framework/runtime/error.h"
 
 namespace gnx::dataentry {
 
@@ -100,15 +97,10 @@ std::string FieldEditor::refusal(int f) const {
   const FieldFormat& s = formats[static_cast<size_t>(f)];
   if (!s.codes.empty()) return code_refusal(f, fitted_line());
   if (s.kind != FieldKind::kNumber || s.target == LinkTarget::kNone || !find_linked) return std::string();
-  double v = 0;
-  try {
-    v = std::nearbyint(val(line));
-  } catch (const BasicError&) {
-    return std::string();
-  }
-  if (v < 1 || v > s.maximum) return std::string();
-  const int n = static_cast<int>(v);
-  if (find_linked(s.target, n)) return std::string();
+  // Out of range is the range test's; 0 is no link.
+  const long long n = whole_or(line, {.lo = 1, .hi = s.maximum, .fallback = 0});
+  if (n == 0) return std::string();
+  if (find_linked(s.target, static_cast<int>(n))) return std::string();
   const char* file = s.target == LinkTarget::kPerson ? "PED" : s.target == LinkTarget::kGroup ? "GRP" : "ADR";
   return "*****>> " + std::string(file) + " record" + num_print(n) + "Not Found";
 }

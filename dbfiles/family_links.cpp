@@ -3,14 +3,15 @@
 #include <algorithm>
 #include <array>
 #include <set>
-
-#include "framework/numbers.h"
+#include <string>
 
 namespace gnx {
 
 namespace {
 
-std::string num(int n) { return num_print(n); }
+// A record number as the run-time prints numbers in messages: a blank (or
+// the sign) before and a blank after (" 12 ").
+std::string num(int n) { return (n < 0 ? "-" : " ") + std::to_string(n < 0 ? -n : n) + " "; }
 
 std::array<int16_t PedigreeRecord::*, 3> spouse_links() {
   return {&PedigreeRecord::spouse_1, &PedigreeRecord::spouse_2, &PedigreeRecord::spouse_3};
