@@ -12,6 +12,7 @@
 #include "dataentry/record_forms.h"
 #include "dbfiles/family_links.h"
 #include "framework/db_module.h"
+#include "dataentry/dataentry_texts.h"
 
 namespace gnx::dataentry {
 
@@ -26,7 +27,7 @@ enum class RecordKind { kPerson, kGroup, kAddress };
 
 class DataEntryModule : public DatabaseModule {
  public:
-  explicit DataEntryModule(Runtime& rt) : DatabaseModule(rt, ModuleCode::DE) {}
+  explicit DataEntryModule(Runtime& rt) : DatabaseModule(rt, kDataEntryTexts) {}
 
   void add_person();
   void update_person();
