@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "convert/gedcom_run.h"
+#include "convert/convert_texts.h"
 #include "tests/scenario/convert/gedcom_fixture.h"
 
 namespace gnx::convert::test {
@@ -17,8 +18,8 @@ using gnx::test::Session;
 // A database module whose main menu runs one body and ends.
 class CoreModule : public DatabaseModule {
  public:
-  CoreModule(Runtime& rt, std::function<void(CoreModule&)> body)
-      : DatabaseModule(rt, ModuleCode::CD), body_(std::move(body)) {}
+  CoreModule(Runtime& runtime, std::function<void(CoreModule&)> body)
+      : DatabaseModule(runtime, convert::kConvertTexts), body_(std::move(body)) {}
 
  protected:
   bool uses_file_option() const override { return true; }
