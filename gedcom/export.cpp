@@ -1,0 +1,555 @@
+#include "gedcom/export.h"
+
+#include <algorithm>
+#include <array>
+#include <unordered_map>
+
+#include "dbfiles/info_file.h"
+#include "gedcom/charset.h"
+#include "gedcom/gedcom_dates.h"
+
+namespace gnx::gedcom {
+
+namespace {
+
+using P = PedigreeRecord;
+using G = GroupRecord;
+using A = AddressRecord;
+
+// What the families are built from: each person's links.
+struct Links {
+  int16_t father = 0, mother = 0, link1 = 0;
+  int16_t first = 0;  // the partner of the first family: link 1, or spouse 1 without a group record
+  std::array<int16_t, 3> spouse{};
+  std::vector<int16_t> kids;
+  char sex = ' ';
+  bool present = false;
+  bool has_group = false;
+};
+
+struct Family {
+  int husb = 0, wife = 0;
+  std::vector<int> children;
+};
+
+class Writer {
+ public:
+  Writer(const ExportSettings& s, const std::function<void(std::string_view)>& sink)
+      : s_(s), sink_(sink), v7_(s.version == "7.0") {
+    buf_.reserve(1 << 16);
+  }
+  ~Writer() = default;
+
+  void flush() {
+    if (!buf_.empty()) sink_(buf_);
+    buf_.clear();
+  }
+
+  // One line with its value; "\n" in the value starts a CONT line, and a
+  // 5.5.1 line longer than 255 characters goes on in CONC lines.
+  void line(int level, std::string_view tag, std::string_view value = {}, std::string_view xref = {}) {
+    std::size_t start = 0;
+    bool first = true;
+    for (;;) {
+      const std::size_t nl = value.find('\n', start);
+      std::string_view part = value.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+      if (first)
+        one(level, tag, part, xref);
+      else
+        one(level + 1, "CONT", part, {});
+      first = false;
+      if (nl == std::string_view::npos) break;
+      start = nl + 1;
+    }
+    if (buf_.size() > (1 << 16) - 512) flush();
+  }
+
+ private:
+  void raw(int level, std::string_view tag, std::string_view value, std::string_view xref) {
+    buf_ += std::to_string(level);
+    buf_ += ' ';
+    if (!xref.empty()) {
+      buf_ += '@';
+      buf_ += xref;
+      buf_ += "@ ";
+    }
+    buf_ += tag;
+    if (!value.empty()) {
+      buf_ += ' ';
+      if (value.front() == '@' && !(value.size() > 2 && value.back() == '@' && tag != "NOTE" && tag != "CONT" &&
+                                    tag != "CONC"))
+        buf_ += '@';  // a text that starts with "@" is written "@@"
+      buf_ += value;
+    }
+    buf_ += "\r\n";
+  }
+
+  void one(int level, std::string_view tag, std::string_view value, std::string_view xref) {
+    constexpr std::size_t kMax = 255;
+    const std::size_t head = std::to_string(level).size() + 1 + tag.size() + 1 + (xref.empty() ? 0 : xref.size() + 3);
+    if (v7_ || head + value.size() <= kMax) {
+      raw(level, tag, value, xref);
+      return;
+    }
+    // Split where neither side is a blank (readers may trim them), on a
+    // character boundary of UTF-8.
+    std::size_t room = kMax - head;
+    std::size_t cut = std::min(room, value.size());
+    auto ok = [&](std::size_t c) {
+      if (c == 0 || c >= value.size()) return false;
+      const auto b = static_cast<unsigned char>(value[c]);
+      if ((b & 0xC0) == 0x80) return false;
+      return value[c] != ' ' && value[c - 1] != ' ';
+    };
+    std::size_t c = cut;
+    while (c > room / 2 && !ok(c)) --c;
+    if (!ok(c)) {
+      c = cut;
+      while (c > 1 && (static_cast<unsigned char>(value[c]) & 0xC0) == 0x80) --c;
+    }
+    raw(level, tag, value.substr(0, c), xref);
+    std::string_view rest = value.substr(c);
+    const int l2 = level + 1;
+    while (!rest.empty()) {
+      const std::size_t h2 = std::to_string(l2).size() + 6;
+      room = kMax - h2;
+      if (rest.size() <= room) {
+        raw(l2, "CONC", rest, {});
+        break;
+      }
+      c = room;
+      while (c > room / 2 && !(c < rest.size() && (static_cast<unsigned char>(rest[c]) & 0xC0) != 0x80 &&
+                               rest[c] != ' ' && rest[c - 1] != ' '))
+        --c;
+      if (c <= room / 2) {
+        c = room;
+        while (c > 1 && (static_cast<unsigned char>(rest[c]) & 0xC0) == 0x80) --c;
+      }
+      raw(l2, "CONC", rest.substr(0, c), {});
+      rest = rest.substr(c);
+    }
+  }
+
+  const ExportSettings& s_;
+  const std::function<void(std::string_view)>& sink_;
+  bool v7_;
+  std::string buf_;
+};
+
+std::string utf8(std::string_view cp437) { return cp437_text_to_utf8(cp437); }
+
+bool template_line(const std::string& t) {
+  std::string core;
+  for (char c : t)
+    if (c != '.' && c != ' ') core += c;
+  return core.empty() || core == "State" || core == "Zip";
+}
+
+std::string place_text(std::string a, std::string b, std::string c) {
+  a = field_text(a);
+  b = field_text(b);
+  c = field_text(c);
+  if (c.empty()) {
+    if (b.empty()) return a;
+    return a + ", " + b;
+  }
+  if (b.empty()) return a + ",, " + c;
+  return a + ", " + b + ", " + c;
+}
+
+}  // namespace
+
+std::string field_text(std::string_view f) {
+  std::string s(f);
+  for (char& c : s)
+    if (c == '\0') c = ' ';
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  bool only_fill = true;
+  for (char c : s)
+    if (c != '.' && c != ' ') only_fill = false;
+  if (only_fill) return "";
+  // A run of fill dots after the text.
+  if (s.size() >= 2 && s[s.size() - 1] == '.' && s[s.size() - 2] == '.') {
+    while (!s.empty() && (s.back() == '.' || s.back() == ' ')) s.pop_back();
+  }
+  std::size_t b = 0;
+  while (b < s.size() && s[b] == ' ') ++b;
+  return s.substr(b);
+}
+
+bool is_living(const PedigreeRecord& p, const ExportSettings& s) {
+  std::string phrase;
+  if (!from_field_date(p.death_date, s.date_format, s.date_fill_style, &phrase).empty() || !phrase.empty())
+    return false;
+  const GedcomDate b = parse_gedcom_date(from_field_date(p.birth_date, s.date_format, s.date_fill_style));
+  if (b.empty()) return false;
+  const int ty = std::atoi(s.today.substr(6, 4).c_str());
+  const int tm = std::atoi(s.today.substr(0, 2).c_str());
+  const int td = std::atoi(s.today.substr(3, 2).c_str());
+  // Born after the same day 100 years ago (an unknown month or day counts
+  // as the latest possible).
+  const int by = b.year, bm = b.month ? b.month : 12, bd = b.day ? b.day : 31;
+  const long born = by * 10000L + bm * 100 + bd;
+  const long limit = (ty - 100) * 10000L + tm * 100 + td;
+  return born > limit;
+}
+
+ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, const ExportSettings& s,
+                           const std::function<void(std::string_view)>& sink,
+                           const std::function<bool(int)>& progress) {
+  ExportResult res;
+  const int N = src.person_count();
+  const int GC = has_group_file(s.file_option) ? src.group_count() : 0;
+  const int AC = has_address_file(s.file_option) ? src.address_count() : 0;
+  std::vector<bool> sel(static_cast<std::size_t>(N) + 1, false);
+  for (int n : selected)
+    if (n >= 1 && n <= N) sel[static_cast<std::size_t>(n)] = true;
+  auto ok = [&](int n) { return n >= 1 && n <= N && sel[static_cast<std::size_t>(n)]; };
+
+  // The links of every selected person.
+  std::vector<Links> links(static_cast<std::size_t>(N) + 1);
+  for (int n = 1; n <= N; ++n) {
+    if (!sel[static_cast<std::size_t>(n)]) continue;
+    const P p = src.person(n);
+    Links& l = links[static_cast<std::size_t>(n)];
+    if (p.is_empty()) {
+      sel[static_cast<std::size_t>(n)] = false;
+      continue;
+    }
+    l.present = true;
+    l.father = p.father;
+    l.mother = p.mother;
+    l.spouse = {p.spouse_1, p.spouse_2, p.spouse_3};
+    l.sex = p.sex.empty() ? ' ' : p.sex[0];
+    l.first = p.spouse_1;
+    if (p.group_record >= 1 && p.group_record <= GC) {
+      const G g = src.group(p.group_record);
+      if (g.is_family_group()) {
+        l.link1 = g.group_link(G::kSpouseLink);
+        l.first = l.link1;
+        l.has_group = true;
+        for (int k = 1; k <= G::kChildSlots; ++k)
+          if (g.child(k) != 0) l.kids.push_back(g.child(k));
+      }
+    }
+  }
+
+  // One family per couple.
+  std::vector<Family> fams;
+  std::unordered_map<uint32_t, int> fam_of;
+  auto key = [](int a, int b) {
+    const int lo = std::min(a, b), hi = std::max(a, b);
+    return (static_cast<uint32_t>(lo) << 16) | static_cast<uint32_t>(hi);
+  };
+  auto sex_of = [&](int n) { return n ? links[static_cast<std::size_t>(n)].sex : ' '; };
+  auto get = [&](int a, int b, bool roles_known) -> Family& {
+    auto [it, fresh] = fam_of.emplace(key(a, b), static_cast<int>(fams.size()));
+    if (fresh) {
+      Family f;
+      if (roles_known) {
+        f.husb = a;
+        f.wife = b;
+      } else if (sex_of(a) == 'F' || (sex_of(b) == 'M' && sex_of(a) != 'M')) {
+        f.husb = b;
+        f.wife = a;
+      } else if (sex_of(a) == 'M' || sex_of(b) == 'F' || b == 0) {
+        f.husb = a;
+        f.wife = b;
+      } else {
+        f.husb = std::min(a, b);
+        f.wife = std::max(a, b);
+      }
+      fams.push_back(f);
+    }
+    return fams[static_cast<std::size_t>(it->second)];
+  };
+  auto add_child = [](Family& f, int c) {
+    if (std::find(f.children.begin(), f.children.end(), c) == f.children.end()) f.children.push_back(c);
+  };
+  for (int n = 1; n <= N; ++n) {
+    if (!sel[static_cast<std::size_t>(n)]) continue;
+    const Links& l = links[static_cast<std::size_t>(n)];
+    const int partner = ok(l.link1) && l.link1 != n ? l.link1 : 0;
+    bool kids = false;
+    for (int c : l.kids)
+      if (ok(c) && c != n) kids = true;
+    // A group without partner or children beside spouses is a family of its
+    // own (as the file it came from had it), so that it stays the first.
+    bool lone_group = false;
+    if (!partner && !kids && l.has_group)
+      for (int sp : l.spouse)
+        if (ok(sp) && sp != n) lone_group = true;
+    if (partner || kids || lone_group) {
+      Family& f = get(n, partner, false);
+      for (int c : l.kids)
+        if (ok(c) && c != n && c != partner) add_child(f, c);
+    }
+    for (int sp : l.spouse)
+      if (ok(sp) && sp != n) get(n, sp, false);
+  }
+  // Then the children that name their parents (after the groups, so that a
+  // group's order of children stays).
+  for (int n = 1; n <= N; ++n) {
+    if (!sel[static_cast<std::size_t>(n)]) continue;
+    const Links& l = links[static_cast<std::size_t>(n)];
+    const int fa = ok(l.father) && l.father != n ? l.father : 0;
+    const int mo = ok(l.mother) && l.mother != n && l.mother != fa ? l.mother : 0;
+    if (fa || mo) add_child(get(fa, mo, true), n);
+  }
+  // Each person's families: as a spouse (the group's family first, then the
+  // spouses in order) and as a child (the father and mother's family first).
+  std::vector<std::vector<int>> fams_of(static_cast<std::size_t>(N) + 1), famc_of(static_cast<std::size_t>(N) + 1);
+  for (std::size_t i = 0; i < fams.size(); ++i) {
+    const Family& f = fams[i];
+    if (f.husb) fams_of[static_cast<std::size_t>(f.husb)].push_back(static_cast<int>(i));
+    if (f.wife) fams_of[static_cast<std::size_t>(f.wife)].push_back(static_cast<int>(i));
+    for (int c : f.children) famc_of[static_cast<std::size_t>(c)].push_back(static_cast<int>(i));
+  }
+  auto find_fam = [&](int a, int b) {
+    auto it = fam_of.find(key(a, b));
+    return it == fam_of.end() ? -1 : it->second;
+  };
+  for (int n = 1; n <= N; ++n) {
+    if (!sel[static_cast<std::size_t>(n)]) continue;
+    const Links& l = links[static_cast<std::size_t>(n)];
+    std::vector<int> order;
+    auto put = [&](int f) {
+      if (f >= 0 && std::find(order.begin(), order.end(), f) == order.end()) order.push_back(f);
+    };
+    put(find_fam(n, ok(l.link1) && l.link1 != n ? l.link1 : 0));
+    for (int sp : l.spouse)
+      if (ok(sp) && sp != n) put(find_fam(n, sp));
+    for (int f : fams_of[static_cast<std::size_t>(n)]) put(f);
+    fams_of[static_cast<std::size_t>(n)] = order;
+    std::vector<int> corder;
+    auto cput = [&](int f) {
+      if (f >= 0 && std::find(corder.begin(), corder.end(), f) == corder.end()) corder.push_back(f);
+    };
+    const int fa = ok(l.father) && l.father != n ? l.father : 0;
+    const int mo = ok(l.mother) && l.mother != n && l.mother != fa ? l.mother : 0;
+    if (fa || mo) cput(find_fam(fa, mo));
+    for (int f : famc_of[static_cast<std::size_t>(n)]) cput(f);
+    famc_of[static_cast<std::size_t>(n)] = corder;
+  }
+
+  Writer w(s, sink);
+  const bool v7 = s.version == "7.0";
+  auto date_lines = [&](int level, std::string_view field, bool text_field = false) {
+    if (text_field) {
+      const std::string t = field_text(field);
+      if (!t.empty()) w.line(level, "DATE", utf8(t));
+      return;
+    }
+    std::string phrase;
+    const std::string d = from_field_date(field, s.date_format, s.date_fill_style, &phrase);
+    if (!d.empty()) {
+      w.line(level, "DATE", d);
+    } else if (!phrase.empty()) {
+      if (v7) {
+        w.line(level, "DATE");
+        w.line(level + 1, "PHRASE", utf8(phrase));
+      } else {
+        w.line(level, "DATE", "(" + utf8(phrase) + ")");
+      }
+    }
+  };
+  auto has_date = [&](std::string_view field) {
+    std::string phrase;
+    return !from_field_date(field, s.date_format, s.date_fill_style, &phrase).empty() || !phrase.empty();
+  };
+  auto event = [&](const char* tag, std::string_view date, const std::string& place) {
+    if (!has_date(date) && place.empty()) return;
+    w.line(1, tag);
+    date_lines(2, date);
+    if (!place.empty()) w.line(2, "PLAC", utf8(place));
+  };
+  const std::string head_date = std::to_string(std::atoi(s.today.substr(3, 2).c_str())) + " " +
+                                std::string(month_name(std::atoi(s.today.substr(0, 2).c_str()))) + " " +
+                                s.today.substr(6, 4);
+
+  // The header and the submitter.
+  w.line(0, "HEAD");
+  if (v7) {
+    w.line(1, "GEDC");
+    w.line(2, "VERS", "7.0");
+  }
+  w.line(1, "SOUR", "GNX");
+  w.line(2, "NAME", "Family History in Your Hands");
+  if (head_date.size() >= 8) w.line(1, "DATE", head_date);
+  w.line(1, "SUBM", "@U1@");
+  if (!v7) {
+    w.line(1, "GEDC");
+    w.line(2, "VERS", "5.5.1");
+    w.line(2, "FORM", "LINEAGE-LINKED");
+    w.line(1, "CHAR", "UTF-8");
+  }
+  w.line(0, "SUBM", {}, "U1");
+  w.line(1, "NAME", s.database_name.empty() ? std::string("Unknown") : utf8(s.database_name));
+
+  std::vector<bool> living(static_cast<std::size_t>(N) + 1, false);
+  std::vector<std::string> date_md(static_cast<std::size_t>(N) + 1);
+  int done = 0;
+  for (int n = 1; n <= N; ++n) {
+    if (!sel[static_cast<std::size_t>(n)]) continue;
+    const P p = src.person(n);
+    const bool has_group = p.group_record >= 1 && p.group_record <= GC;
+    G g;
+    if (has_group) g = src.group(p.group_record);
+    if (!g.is_family_group()) g = G{};
+    const bool live = s.leave_out_living && is_living(p, s);
+    living[static_cast<std::size_t>(n)] = live;
+    date_md[static_cast<std::size_t>(n)] = p.date_md;
+    w.line(0, "INDI", {}, "I" + std::to_string(n));
+    const std::string given = field_text(p.given_name), middle = field_text(p.middle_name),
+                      surname = field_text(p.surname);
+    std::string givens = given;
+    if (!middle.empty()) givens += (givens.empty() ? "" : " ") + middle;
+    w.line(1, "NAME", utf8(givens + (givens.empty() ? "" : " ") + "/" + surname + "/"));
+    if (!givens.empty()) w.line(2, "GIVN", utf8(givens));
+    if (!surname.empty()) w.line(2, "SURN", utf8(surname));
+    const char sx = p.sex.empty() ? ' ' : p.sex[0];
+    w.line(1, "SEX", sx == 'M' || sx == 'F' ? std::string(1, sx) : std::string("U"));
+    if (!live) {
+      event("BIRT", p.birth_date, place_text(p.birth_place_1, p.birth_place_2, p.birth_place_3));
+      if (g.is_family_group()) event("CHR", g.date_cd, place_text(g.place_cp_1, g.place_cp_2, g.place_cp_3));
+      event("DEAT", p.death_date, place_text(p.death_place_1, p.death_place_2, p.death_place_3));
+      if (g.is_family_group()) event("BURI", g.date_ud, place_text(g.place_up_1, g.place_up_2, g.place_up_3));
+      if (p.address_record >= 1 && p.address_record <= AC) {
+        const A a = src.address(p.address_record);
+        if (!a.is_empty()) {
+          std::string l2 = field_text(a.address_line_2), l3 = field_text(a.address_line_3),
+                      l4 = field_text(a.address_line_4), ph = field_text(a.phone);
+          if (template_line(l3)) l3.clear();
+          if (template_line(l4)) l4.clear();
+          {
+            std::string core;
+            for (char c : ph)
+              if (c != '(' && c != ')' && c != '-' && c != '.' && c != ' ') core += c;
+            if (core.empty()) ph.clear();
+          }
+          if (!l2.empty() || !l3.empty() || !l4.empty() || !ph.empty()) {
+            ++res.counts.addresses;
+            w.line(1, "RESI");
+            if (!l2.empty() || !l3.empty() || !l4.empty()) {
+              std::string all = utf8(l2);
+              for (const auto* x : {&l3, &l4})
+                if (!x->empty()) all += (all.empty() ? "" : "\n") + utf8(*x);
+              w.line(2, "ADDR", all);
+              if (!l2.empty()) w.line(3, "ADR1", utf8(l2));
+              if (!l3.empty()) {
+                const auto comma = l3.find(',');
+                if (comma == std::string::npos) {
+                  w.line(3, "CITY", utf8(l3));
+                } else {
+                  std::string city = field_text(l3.substr(0, comma));
+                  std::string rest = field_text(l3.substr(comma + 1));
+                  const auto sp = rest.find(' ');
+                  std::string stae = rest.substr(0, sp), post = sp == std::string::npos ? "" : field_text(rest.substr(sp + 1));
+                  if (!city.empty()) w.line(3, "CITY", utf8(city));
+                  if (!stae.empty()) w.line(3, "STAE", utf8(stae));
+                  if (!post.empty()) w.line(3, "POST", utf8(post));
+                }
+              }
+              if (!l4.empty()) w.line(3, "CTRY", utf8(l4));
+            }
+            if (!ph.empty()) w.line(2, "PHON", utf8(ph));
+          }
+        }
+      }
+      if (s.lds && g.is_family_group()) {
+        auto ord = [&](const char* tag, std::string_view date, bool text_date, std::string_view temple, int famc) {
+          const std::string t = field_text(temple);
+          const bool d = text_date ? !field_text(date).empty() : has_date(date);
+          if (!d && t.empty()) return;
+          w.line(1, tag);
+          date_lines(2, date, text_date);
+          if (!t.empty()) w.line(2, "TEMP", utf8(t));
+          if (famc >= 0) w.line(2, "FAMC", "@F" + std::to_string(famc + 1) + "@");
+        };
+        ord("BAPL", g.date_ld, false, {}, -1);
+        ord("ENDL", g.date_ed, !s.optional_dates, g.text_et, -1);
+        const auto& fc = famc_of[static_cast<std::size_t>(n)];
+        ord("SLGC", g.date_pd, !s.optional_dates, g.text_pt, fc.empty() ? -1 : fc.front());
+      }
+    }
+    const std::string refn = field_text(p.log_id);
+    if (!refn.empty()) w.line(1, "REFN", utf8(refn));
+    for (int f : famc_of[static_cast<std::size_t>(n)]) w.line(1, "FAMC", "@F" + std::to_string(f + 1) + "@");
+    for (int f : fams_of[static_cast<std::size_t>(n)]) w.line(1, "FAMS", "@F" + std::to_string(f + 1) + "@");
+    for (const TextRecord& t : src.texts_of(n)) {
+      std::vector<std::string> lines;
+      for (int k = 1; k <= kTextLineCount; ++k) {
+        std::string l = t.line(k);
+        if (is_ruler_line(l)) l.clear();
+        while (!l.empty() && l.back() == ' ') l.pop_back();
+        lines.push_back(l);
+      }
+      while (!lines.empty() && lines.back().empty()) lines.pop_back();
+      if (lines.empty()) continue;
+      std::string all;
+      for (std::size_t k = 0; k < lines.size(); ++k) all += (k ? "\n" : "") + utf8(lines[k]);
+      w.line(1, "NOTE", all);
+      ++res.counts.texts;
+    }
+    ++res.counts.persons;
+    ++done;
+    if (progress && !progress(done)) {
+      res.stopped = true;
+      return res;
+    }
+  }
+
+  // The families.
+  for (std::size_t i = 0; i < fams.size(); ++i) {
+    const Family& f = fams[i];
+    w.line(0, "FAM", {}, "F" + std::to_string(i + 1));
+    if (f.husb) w.line(1, "HUSB", "@I" + std::to_string(f.husb) + "@");
+    if (f.wife) w.line(1, "WIFE", "@I" + std::to_string(f.wife) + "@");
+    for (int c : f.children) w.line(1, "CHIL", "@I" + std::to_string(c) + "@");
+    if (f.husb && f.wife) {
+      const bool live = living[static_cast<std::size_t>(f.husb)] || living[static_cast<std::size_t>(f.wife)];
+      // The marriage date is kept by a partner whose first family this is
+      // (the group's spouse, or the first spouse without a group record).
+      int keeper = 0;
+      std::string date;
+      for (int who : {f.husb, f.wife}) {
+        const int other = who == f.husb ? f.wife : f.husb;
+        if (links[static_cast<std::size_t>(who)].first != other) continue;
+        if (!keeper) keeper = who;
+        if (has_date(date_md[static_cast<std::size_t>(who)])) {
+          keeper = who;
+          date = date_md[static_cast<std::size_t>(who)];
+          break;
+        }
+      }
+      if (!keeper) keeper = f.husb;
+      std::string place;
+      G g;
+      const P kp = src.person(keeper);
+      if (kp.group_record >= 1 && kp.group_record <= GC) {
+        g = src.group(kp.group_record);
+        if (g.is_family_group() && g.group_link(G::kSpouseLink) == (keeper == f.husb ? f.wife : f.husb))
+          place = place_text(g.place_mp_1, g.place_mp_2, g.place_mp_3);
+        else
+          g = G{};
+      }
+      if (!live) event("MARR", date, place);
+      if (s.lds && g.is_family_group() && !live) {
+        const bool text_date = !s.optional_dates;
+        const std::string t = field_text(g.text_st);
+        const bool d = text_date ? !field_text(g.date_sd).empty() : has_date(g.date_sd);
+        if (d || !t.empty()) {
+          w.line(1, "SLGS");
+          date_lines(2, g.date_sd, text_date);
+          if (!t.empty()) w.line(2, "TEMP", utf8(t));
+        }
+      }
+    }
+  }
+  res.counts.families = static_cast<int>(fams.size());
+  w.line(0, "TRLR");
+  w.flush();
+  return res;
+}
+
+}  // namespace gnx::gedcom
