@@ -25,6 +25,7 @@ struct Links {
   char sex = ' ';
   bool present = false;
   bool has_group = false;
+  bool married = false;  // a marriage date or place of the first family
 };
 
 struct Family {
@@ -222,12 +223,14 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
     l.spouse = {p.spouse_1, p.spouse_2, p.spouse_3};
     l.sex = p.sex.empty() ? ' ' : p.sex[0];
     l.first = p.spouse_1;
+    l.married = !from_field_date(p.date_md, s.date_format, s.date_fill_style).empty();
     if (p.group_record >= 1 && p.group_record <= GC) {
       const G g = src.group(p.group_record);
       if (g.is_family_group()) {
         l.link1 = g.group_link(G::kSpouseLink);
         l.first = l.link1;
         l.has_group = true;
+        if (!place_text(g.place_mp_1, g.place_mp_2, g.place_mp_3).empty()) l.married = true;
         for (int k = 1; k <= G::kChildSlots; ++k)
           if (g.child(k) != 0) l.kids.push_back(g.child(k));
       }
@@ -242,8 +245,12 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
     return (static_cast<uint32_t>(lo) << 16) | static_cast<uint32_t>(hi);
   };
   auto sex_of = [&](int n) { return n ? links[static_cast<std::size_t>(n)].sex : ' '; };
-  auto get = [&](int a, int b, bool roles_known) -> Family& {
-    auto [it, fresh] = fam_of.emplace(key(a, b), static_cast<int>(fams.size()));
+  // A group's family without a partner is a family of its own, apart from
+  // the one its children's links name (a parent's several unknown partners).
+  constexpr uint32_t kLone = 1u << 31;
+  std::vector<std::vector<int>> child_fams(static_cast<std::size_t>(N) + 1);
+  auto get = [&](int a, int b, bool roles_known, bool lone = false) -> Family& {
+    auto [it, fresh] = fam_of.emplace(key(a, b) | (lone && b == 0 ? kLone : 0u), static_cast<int>(fams.size()));
     if (fresh) {
       Family f;
       if (roles_known) {
@@ -263,8 +270,11 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
     }
     return fams[static_cast<std::size_t>(it->second)];
   };
-  auto add_child = [](Family& f, int c) {
-    if (std::find(f.children.begin(), f.children.end(), c) == f.children.end()) f.children.push_back(c);
+  auto add_child = [&](Family& f, int c) {
+    if (std::find(f.children.begin(), f.children.end(), c) == f.children.end()) {
+      f.children.push_back(c);
+      child_fams[static_cast<std::size_t>(c)].push_back(static_cast<int>(&f - fams.data()));
+    }
   };
   for (int n = 1; n <= N; ++n) {
     if (!sel[static_cast<std::size_t>(n)]) continue;
@@ -276,11 +286,14 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
     // A group without partner or children beside spouses is a family of its
     // own (as the file it came from had it), so that it stays the first.
     bool lone_group = false;
-    if (!partner && !kids && l.has_group)
-      for (int sp : l.spouse)
-        if (ok(sp) && sp != n) lone_group = true;
+    if (!partner && !kids && (l.has_group || !ok(l.spouse[0]))) {
+      lone_group = l.married;  // a marriage with no partner known
+      if (l.has_group)
+        for (int sp : l.spouse)
+          if (ok(sp) && sp != n) lone_group = true;
+    }
     if (partner || kids || lone_group) {
-      Family& f = get(n, partner, false);
+      Family& f = get(n, partner, false, true);
       for (int c : l.kids)
         if (ok(c) && c != n && c != partner) add_child(f, c);
     }
@@ -294,7 +307,12 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
     const Links& l = links[static_cast<std::size_t>(n)];
     const int fa = ok(l.father) && l.father != n ? l.father : 0;
     const int mo = ok(l.mother) && l.mother != n && l.mother != fa ? l.mother : 0;
-    if (fa || mo) add_child(get(fa, mo, true), n);
+    if (!fa && !mo) continue;
+    // Already a child of a family of just these parents.
+    bool listed = false;
+    for (int f : child_fams[static_cast<std::size_t>(n)])
+      if (fams[static_cast<std::size_t>(f)].husb == fa && fams[static_cast<std::size_t>(f)].wife == mo) listed = true;
+    if (!listed) add_child(get(fa, mo, true), n);
   }
   // Each person's families: as a spouse (the group's family first, then the
   // spouses in order) and as a child (the father and mother's family first).
@@ -316,7 +334,11 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
     auto put = [&](int f) {
       if (f >= 0 && std::find(order.begin(), order.end(), f) == order.end()) order.push_back(f);
     };
-    put(find_fam(n, ok(l.link1) && l.link1 != n ? l.link1 : 0));
+    {
+      const int partner = ok(l.link1) && l.link1 != n ? l.link1 : 0;
+      auto it = fam_of.find(key(n, partner) | (partner == 0 ? kLone : 0u));
+      if (it != fam_of.end()) put(it->second);
+    }
     for (int sp : l.spouse)
       if (ok(sp) && sp != n) put(find_fam(n, sp));
     for (int f : fams_of[static_cast<std::size_t>(n)]) put(f);
@@ -327,7 +349,12 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
     };
     const int fa = ok(l.father) && l.father != n ? l.father : 0;
     const int mo = ok(l.mother) && l.mother != n && l.mother != fa ? l.mother : 0;
-    if (fa || mo) cput(find_fam(fa, mo));
+    if (fa || mo)
+      for (int f : famc_of[static_cast<std::size_t>(n)])
+        if (fams[static_cast<std::size_t>(f)].husb == fa && fams[static_cast<std::size_t>(f)].wife == mo) {
+          cput(f);
+          break;
+        }
     for (int f : famc_of[static_cast<std::size_t>(n)]) cput(f);
     famc_of[static_cast<std::size_t>(n)] = corder;
   }
@@ -506,15 +533,16 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
     if (f.husb) w.line(1, "HUSB", "@I" + std::to_string(f.husb) + "@");
     if (f.wife) w.line(1, "WIFE", "@I" + std::to_string(f.wife) + "@");
     for (int c : f.children) w.line(1, "CHIL", "@I" + std::to_string(c) + "@");
-    if (f.husb && f.wife) {
-      const bool live = living[static_cast<std::size_t>(f.husb)] || living[static_cast<std::size_t>(f.wife)];
+    {
+      const bool live = (f.husb && living[static_cast<std::size_t>(f.husb)]) ||
+                        (f.wife && living[static_cast<std::size_t>(f.wife)]);
       // The marriage date is kept by a partner whose first family this is
       // (the group's spouse, or the first spouse without a group record).
       int keeper = 0;
       std::string date;
       for (int who : {f.husb, f.wife}) {
         const int other = who == f.husb ? f.wife : f.husb;
-        if (links[static_cast<std::size_t>(who)].first != other) continue;
+        if (!who || links[static_cast<std::size_t>(who)].first != other) continue;
         if (!keeper) keeper = who;
         if (has_date(date_md[static_cast<std::size_t>(who)])) {
           keeper = who;
@@ -522,11 +550,11 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
           break;
         }
       }
-      if (!keeper) keeper = f.husb;
+      if (!keeper) keeper = f.husb && f.wife ? f.husb : 0;
       std::string place;
       G g;
-      const P kp = src.person(keeper);
-      if (kp.group_record >= 1 && kp.group_record <= GC) {
+      const P kp = keeper ? src.person(keeper) : P{};
+      if (keeper && kp.group_record >= 1 && kp.group_record <= GC) {
         g = src.group(kp.group_record);
         if (g.is_family_group() && g.group_link(G::kSpouseLink) == (keeper == f.husb ? f.wife : f.husb))
           place = place_text(g.place_mp_1, g.place_mp_2, g.place_mp_3);

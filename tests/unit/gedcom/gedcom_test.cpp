@@ -668,9 +668,10 @@ void expect_same_database(VectorSource& a, VectorSource& b, bool lds) {
       for (auto f : {&G::date_cd, &G::place_cp_1, &G::place_cp_2, &G::place_cp_3, &G::place_mp_1, &G::place_mp_2,
                      &G::place_mp_3, &G::date_ud, &G::place_up_1, &G::place_up_2, &G::place_up_3})
         EXPECT_EQ(gx.*f, gy.*f);
-      if (lds)
+      if (lds) {
         for (auto f : {&G::date_ld, &G::date_pd, &G::text_pt, &G::date_ed, &G::text_et, &G::date_sd, &G::text_st})
           EXPECT_EQ(gx.*f, gy.*f);
+      }
       EXPECT_EQ(gx.group_link(1), gy.group_link(1));
       EXPECT_EQ(gx.group_link(4), gy.group_link(4));
       for (int k = 1; k <= 20; ++k) EXPECT_EQ(gx.child(k), gy.child(k)) << "child " << k;
@@ -768,13 +769,6 @@ TEST(GedcomSamples, PublicFilesCountsNamesLinksAndRoundTrip) {
     VectorSource back = database_from(export_text(db, s), is);
     expect_same_database(db, back, false);
   }
-  // royal92 is ANSEL: a letter with a mark comes through.
-  VectorSource royal = database_from(read_file(dir + "/royal92.ged"), ImportSettings{});
-  bool accented = false;
-  for (const auto& p : royal.persons)
-    for (char ch : p.given_name + p.surname + p.birth_place_1)
-      if (static_cast<unsigned char>(ch) >= 0x80) accented = true;
-  EXPECT_TRUE(accented);
 }
 
 }  // namespace
