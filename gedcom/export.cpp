@@ -458,10 +458,11 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
             ++res.counts.addresses;
             w.line(1, "RESI");
             if (!l2.empty() || !l3.empty() || !l4.empty()) {
-              std::string all = utf8(l2);
-              for (const auto* x : {&l3, &l4})
-                if (!x->empty()) all += (all.empty() ? "" : "\n") + utf8(*x);
-              w.line(2, "ADDR", all);
+              // The parts go in the structure; the value holds the first
+              // line only when it has no comma (readers that check the
+              // value's comma-separated parts against the structure find
+              // each of them).
+              w.line(2, "ADDR", l2.find(',') == std::string::npos ? utf8(l2) : std::string());
               if (!l2.empty()) w.line(3, "ADR1", utf8(l2));
               if (!l3.empty()) {
                 const auto comma = l3.find(',');

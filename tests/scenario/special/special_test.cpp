@@ -154,5 +154,35 @@ TEST(Gnxged, ExitCodesSummaryAndNothingHalfWritten) {
   EXPECT_NE(r.out.find("gnxged import FILE"), std::string::npos);
 }
 
+// Another program reads the export: Gramps, when it is installed.
+TEST(Gnxged, GrampsImportsTheExportWithoutErrors) {
+  if (std::system("command -v gramps >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "gramps is not installed (apt-get install gramps); the check is skipped";
+  WorkFolder wf(true);
+  ASSERT_EQ(gnxged(wf, "export out.ged").rc, 0);
+  std::filesystem::create_directories(wf.path() / "home");
+  const std::string home = (wf.path() / "home").string();
+  const std::string log = (wf.path() / "gramps.log").string();
+  const std::string cmd = "cd '" + wf.path().string() + "' && HOME='" + home +
+                          "' timeout 300 gramps -y -C Check -i out.ged >'" + log + "' 2>&1 && HOME='" + home +
+                          "' timeout 300 gramps -O Check -e back.ged >>'" + log + "' 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << wf.read("gramps.log");
+  const std::string out = wf.read("gramps.log");
+  const auto report = out.find("GEDCOM import report");
+  if (report != std::string::npos) {
+    EXPECT_NE(out.find("No errors detected", report), std::string::npos) << out.substr(report, 2000);
+  }
+  const std::string back = wf.read("back.ged");
+  auto count = [&](const std::string& tag) {
+    int n = 0;
+    for (std::size_t at = back.find("@ " + tag); at != std::string::npos; at = back.find("@ " + tag, at + 1))
+      if (back.compare(at + 2 + tag.size(), 1, "\n") == 0 || back.compare(at + 2 + tag.size(), 1, "\r") == 0) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("INDI"), 40);
+  EXPECT_EQ(count("FAM"), 14);
+  EXPECT_NE(back.find("Weber"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace gnx::special

@@ -591,7 +591,7 @@ TEST(GedcomExport, HeaderRecordsAndLines) {
         "0 @I1@ INDI\r\n1 NAME John Henry Edwa /Bartholomew-Sm/\r\n", "1 SEX M\r\n",
         "1 BIRT\r\n2 DATE 12 MAR 1850\r\n2 PLAC London,, England\r\n", "1 DEAT\r\n2 DATE 1920\r\n",
         "1 CHR\r\n2 DATE 1850\r\n2 PLAC St Paul\r\n", "1 BURI\r\n2 PLAC Highgate\r\n",
-        "1 RESI\r\n2 ADDR 12 Elm Street\r\n3 CONT Springfield, IL 62701\r\n3 CONT USA\r\n3 ADR1 12 Elm Street\r\n"
+        "1 RESI\r\n2 ADDR 12 Elm Street\r\n3 ADR1 12 Elm Street\r\n"
         "3 CITY Springfield\r\n3 STAE IL\r\n3 POST 62701\r\n3 CTRY USA\r\n2 PHON 555-1234\r\n",
         "1 BAPL\r\n2 DATE 1 JAN 1860\r\n", "1 REFN FAM001\r\n",
         "1 NOTE He was a carpenter in Springfield.\r\n2 CONT \xC3\xA9t\xC3\xA9 1880\r\n",
