@@ -131,7 +131,7 @@ Document::Document(SourceText source) : source_(std::move(source)) {
 }
 
 int Document::find(std::string_view xref) const {
-  auto it = index_.find(std::string(xref));
+  auto it = index_.find(xref);
   return it == index_.end() ? -1 : it->second;
 }
 

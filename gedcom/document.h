@@ -84,7 +84,11 @@ class Document {
   std::string version_;
   int line_count_ = 0;
   std::vector<RecordRef> records_;
-  std::unordered_map<std::string, int> index_;
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, int, Hash, std::equal_to<>> index_;
   std::vector<Problem> damaged_;
 };
 

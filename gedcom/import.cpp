@@ -1,6 +1,7 @@
 #include "gedcom/import.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 
 #include "dbfiles/info_file.h"
@@ -98,6 +99,7 @@ class Importer {
     group_file_ = has_group_file(s.file_option);
     address_file_ = has_address_file(s.file_option);
     fam_logged_.assign(doc.records().size(), false);
+    for (auto& e : fam_cache_) e.first = -1;
   }
 
   ImportResult run(const std::function<bool(const ImportedPerson&)>& write) {
@@ -217,14 +219,20 @@ class Importer {
     return n > kMaxRecordCount ? 0 : n;
   }
 
-  Node family(int rec) {
+  // A family record, taken apart once for the few persons in a row that
+  // name it.
+  const Node& family(int rec) {
+    for (const auto& [r, n] : fam_cache_)
+      if (r == rec) return n;
     std::vector<Problem> problems;
     Node n = doc_.record(rec, &problems);
     if (!fam_logged_[static_cast<std::size_t>(rec)]) {
       fam_logged_[static_cast<std::size_t>(rec)] = true;
       for (const auto& p : problems) change(p.line_no, p.text);
     }
-    return n;
+    auto& slot = fam_cache_[fam_next_++ % fam_cache_.size()];
+    slot = {rec, std::move(n)};
+    return slot.second;
   }
 
   // The name of a person record for a text line ("John Smith (record 12)").
@@ -465,7 +473,7 @@ class Importer {
       if (c.tag != "FAMC") continue;
       const int fr = target(c.pointer(), c.line_no, "FAM");
       if (&c == famc && fr >= 0) {
-        const Node f = family(fr);
+        const Node& f = family(fr);
         if (const Node* h = f.child("HUSB")) r.father = static_cast<int16_t>(person_number_of(target(h->pointer(), h->line_no, "INDI")));
         if (const Node* w = f.child("WIFE")) r.mother = static_cast<int16_t>(person_number_of(target(w->pointer(), w->line_no, "INDI")));
         bool lossy = false;
@@ -484,7 +492,7 @@ class Importer {
       handled.push_back(&c);
       const int fr = target(c.pointer(), c.line_no, "FAM");
       if (fr < 0) continue;
-      const Node f = family(fr);
+      const Node& f = family(fr);
       ++fams_index;
       const bool first = fams_index == 1;
       // The other partner.
@@ -735,6 +743,8 @@ class Importer {
   std::string empty_;
   std::vector<int> ordinal_;
   std::vector<bool> fam_logged_;
+  std::array<std::pair<int, Node>, 64> fam_cache_{};
+  std::size_t fam_next_ = 0;
   int individuals_ = 0;
   bool group_file_ = false, address_file_ = false;
   ImportCounts counts_;

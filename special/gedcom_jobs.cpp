@@ -50,38 +50,61 @@ class RecordFile {
   }
   bool is_open() const { return fd_ >= 0; }
 
-  std::string read(long n) const {
-    std::string b(length_, '\0');
+  // Record n; records are read ahead in blocks (the jobs go through the
+  // files mostly in order) and appended records are written in blocks.
+  std::string read(long n) {
+    if (n >= cache_first_ && n < cache_first_ + cache_count_)
+      return cache_.substr(static_cast<std::size_t>(n - cache_first_) * length_, length_);
+    flush();
+    constexpr long kBlock = 128;
+    cache_.assign(static_cast<std::size_t>(kBlock) * length_, '\0');
     const off_t at = static_cast<off_t>(n - 1) * static_cast<off_t>(length_);
     std::size_t got = 0;
-    while (got < length_) {
-      const ssize_t r = ::pread(fd_, b.data() + got, length_ - got, at + static_cast<off_t>(got));
+    while (got < cache_.size()) {
+      const ssize_t r = ::pread(fd_, cache_.data() + got, cache_.size() - got, at + static_cast<off_t>(got));
       if (r < 0 && errno == EINTR) continue;
       if (r < 0) throw JobError(path_.filename().string() + ": " + errno_text(errno));
       if (r == 0) break;  // past the end: zero bytes
       got += static_cast<std::size_t>(r);
     }
-    return b;
+    cache_first_ = n;
+    cache_count_ = kBlock;
+    return cache_.substr(0, length_);
   }
 
   void write(long n, const std::string& bytes) {
-    const off_t at = static_cast<off_t>(n - 1) * static_cast<off_t>(length_);
+    cache_count_ = 0;
+    if (!pending_.empty() && n != pending_first_ + static_cast<long>(pending_.size() / length_)) flush();
+    if (pending_.empty()) pending_first_ = n;
+    pending_ += bytes;
+    written_ = true;
+    if (pending_.size() >= (1u << 18)) flush();
+  }
+
+  void flush() {
+    if (pending_.empty()) return;
+    const off_t at = static_cast<off_t>(pending_first_ - 1) * static_cast<off_t>(length_);
     std::size_t done = 0;
-    while (done < bytes.size()) {
-      const ssize_t r = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, at + static_cast<off_t>(done));
+    while (done < pending_.size()) {
+      const ssize_t r = ::pwrite(fd_, pending_.data() + done, pending_.size() - done, at + static_cast<off_t>(done));
       if (r < 0 && errno == EINTR) continue;
-      if (r < 0) throw JobError(path_.filename().string() + ": " + errno_text(errno));
+      if (r < 0) {
+        pending_.clear();
+        throw JobError(path_.filename().string() + ": " + errno_text(errno));
+      }
       done += static_cast<std::size_t>(r);
     }
-    written_ = true;
+    pending_.clear();
   }
 
   void sync() {
+    flush();
     if (fd_ >= 0 && written_ && ::fsync(fd_) != 0) throw JobError(path_.filename().string() + ": " + errno_text(errno));
   }
 
   // Back to the length it had when opened.
   void roll_back() {
+    pending_.clear();
     if (fd_ >= 0 && written_) {
       if (::ftruncate(fd_, original_size_) != 0) {
         // Nothing more can be done; the counts in the info file still end
@@ -91,7 +114,8 @@ class RecordFile {
   }
 
   // Records before the first whose first byte is 0.
-  int count() const {
+  int count() {
+    flush();
     int n = 0;
     for (;;) {
       char c = 0;
@@ -108,6 +132,10 @@ class RecordFile {
   int fd_ = -1;
   off_t original_size_ = 0;
   bool written_ = false;
+  std::string cache_;
+  long cache_first_ = 0, cache_count_ = 0;
+  std::string pending_;
+  long pending_first_ = 0;
 };
 
 // Writes a whole file through a temporary file beside it, renamed over it.
@@ -193,13 +221,33 @@ DbSettings settings_of(const std::vector<std::string>& info, const std::vector<s
   return s;
 }
 
+// The whole file, read into one string of its size (a large GEDCOM file is
+// held once, not copied).
 std::string read_whole(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  if (!in) throw JobError(p.string() + ": " + errno_text(errno ? errno : ENOENT));
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) throw JobError(p.string() + ": cannot be read");
-  return ss.str();
+  const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw JobError(p.string() + ": " + errno_text(errno));
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    const int e = errno;
+    ::close(fd);
+    throw JobError(p.string() + ": " + errno_text(e));
+  }
+  std::string out(static_cast<std::size_t>(st.st_size), '\0');
+  std::size_t got = 0;
+  while (got < out.size()) {
+    const ssize_t r = ::read(fd, out.data() + got, out.size() - got);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) {
+      const int e = errno;
+      ::close(fd);
+      throw JobError(p.string() + ": " + errno_text(e));
+    }
+    if (r == 0) break;
+    got += static_cast<std::size_t>(r);
+  }
+  ::close(fd);
+  out.resize(got);
+  return out;
 }
 
 // The database's records for the export.
