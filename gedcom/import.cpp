@@ -205,6 +205,7 @@ class Importer {
 
   // The record a pointer names, or -1 (logged) when there is none.
   int target(std::string_view ptr, int line, const char* want) {
+    if (ptr == "VOID") return -1;  // the null pointer of 7.0
     const int r = doc_.find(ptr);
     if (r < 0 || doc_.records()[static_cast<std::size_t>(r)].tag != want) {
       change(line, "pointer @" + std::string(ptr) + "@ to no " + want + " record: 0 taken");
@@ -425,6 +426,8 @@ class Importer {
                               std::toupper(static_cast<unsigned char>(v[0])) == 'F')) {
           r.set(&P::sex, std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(v[0])))));
           if (c.children.empty()) handled.push_back(&c);
+        } else if ((v.empty() || v == "U" || v == "u") && c.children.empty()) {
+          handled.push_back(&c);  // unknown: the default sex says as much
         }
       } else if (c.tag == "REFN" && !refn_done) {
         refn_done = true;

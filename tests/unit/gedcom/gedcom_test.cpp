@@ -466,6 +466,56 @@ TEST(GedcomImport, WhatTheFieldsCannotHoldGoesToTheText) {
   EXPECT_NE(log.find("@I9@"), std::string::npos) << log;
 }
 
+TEST(GedcomImport, SmallerMappingRules) {
+  const std::string f = R"(0 HEAD
+0 @I1@ INDI
+1 NAME John
+2 SURN Smith
+1 SEX U
+1 BAPM
+2 DATE 2 FEB 1900
+1 CREM
+2 PLAC Woking
+1 FAMC @F9@
+1 FAMC @F2@
+2 PEDI birth
+1 ADDR 1 High Street
+2 CONT Woking, Surrey GU21
+2 CONT England
+1 PHON 01483 123
+0 @I2@ INDI
+1 NAME Ann /Smith/
+1 SEX F
+1 FAMS @F2@
+1 FAMS @VOID@
+0 @F9@ FAM
+1 WIFE @I3@
+0 @F2@ FAM
+1 WIFE @I2@
+1 CHIL @I1@
+0 TRLR
+)";
+  auto r = run_import(f);
+  ASSERT_EQ(r.persons.size(), 2u);
+  const auto& john = r.persons[0];
+  EXPECT_EQ(trimmed(john.person.given_name), "John");
+  EXPECT_EQ(trimmed(john.person.surname), "Smith");
+  EXPECT_EQ(john.person.sex, "M");  // SEX U: the default sex, nothing in the text
+  EXPECT_EQ(john.group->date_cd, "02-02-1900");
+  EXPECT_EQ(trimmed(john.group->place_up_1), "Woking");
+  EXPECT_EQ(john.person.mother, 2);  // the FAMC with PEDI birth
+  EXPECT_EQ(john.person.father, 0);
+  EXPECT_EQ(trimmed(john.address->address_line_2), "1 High Street");
+  EXPECT_EQ(trimmed(john.address->address_line_3), "Woking, Surrey GU21");
+  EXPECT_EQ(trimmed(john.address->address_line_4), "England");
+  EXPECT_EQ(trimmed(john.address->phone), "01483 123");
+  const std::string text = text_of(john);
+  EXPECT_EQ(text.find("Sex"), std::string::npos) << text;
+  EXPECT_NE(text.find("Parents: "), std::string::npos) << text;  // the other FAMC
+  EXPECT_EQ(r.persons[1].group->child(1), 1);
+  for (const auto& l : r.result.changes) EXPECT_EQ(l.find("VOID"), std::string::npos) << l;
+}
+
 TEST(GedcomImport, FileOptionsAndLdsOff) {
   ImportSettings s;
   s.file_option = 4;
