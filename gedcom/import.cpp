@@ -283,6 +283,12 @@ class Importer {
   void render(const Node& n, int depth, std::vector<std::string>& out) {
     if (n.tag == "CHAN") return;
     std::string value = n.pointer().empty() ? cp(n.value, n.line_no) : pointer_text(n);
+    if (n.tag == "NAME") {  // a name as it is read: without the surname's slashes
+      std::string plain;
+      for (char c : value)
+        if (c != '/') plain += c;
+      value = join(split_words(plain), 0);
+    }
     std::string lead(static_cast<std::size_t>(2 * depth), ' ');
     std::string head = lead + label_of(n.tag);
     std::size_t start = 0;

@@ -448,7 +448,7 @@ TEST(GedcomImport, WhatTheFieldsCannotHoldGoesToTheText) {
   EXPECT_EQ(t.following_record, 0);
   EXPECT_EQ(t.filler, "filler");
   const std::string text = text_of(john);
-  for (const char* want : {"Name: John Henry Edward /Bartholomew-Smithson/", "Christening", "Date: ABT 1850",
+  for (const char* want : {"Name: John Henry Edward Bartholomew-Smithson", "Christening", "Date: ABT 1850",
                            "Occupation: Carpenter", "Date: 1880", "LDS baptism", "Temple: LOGAN",
                            "A note", "on two lines", "Family with Ann Other (record 15):",
                            "Child: Kid Other (record 16)", "Massachusetts, USA"})
