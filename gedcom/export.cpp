@@ -26,6 +26,9 @@ struct Links {
   bool present = false;
   bool has_group = false;
   bool married = false;  // a marriage date or place of the first family
+  std::string date_md;        // the person's marriage date field
+  std::string marriage_place; // of the group record (place_mp)
+  std::string date_sd, text_st;
 };
 
 struct Family {
@@ -211,28 +214,37 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
   std::vector<Links> links(static_cast<std::size_t>(N) + 1);
   for (int n = 1; n <= N; ++n) {
     if (!sel[static_cast<std::size_t>(n)]) continue;
-    const P p = src.person(n);
+    const std::string p = src.person_bytes(n);
     Links& l = links[static_cast<std::size_t>(n)];
-    if (p.is_empty()) {
+    if (p.empty() || p[0] == '\0') {
       sel[static_cast<std::size_t>(n)] = false;
       continue;
     }
     l.present = true;
-    l.father = p.father;
-    l.mother = p.mother;
-    l.spouse = {p.spouse_1, p.spouse_2, p.spouse_3};
-    l.sex = p.sex.empty() ? ' ' : p.sex[0];
-    l.first = p.spouse_1;
-    l.married = !from_field_date(p.date_md, s.date_format, s.date_fill_style).empty();
-    if (p.group_record >= 1 && p.group_record <= GC) {
-      const G g = src.group(p.group_record);
-      if (g.is_family_group()) {
-        l.link1 = g.group_link(G::kSpouseLink);
+    l.father = get_int16(p, 172);
+    l.mother = get_int16(p, 174);
+    l.spouse = {get_int16(p, 200), get_int16(p, 202), get_int16(p, 204)};
+    l.sex = p[7];
+    l.first = l.spouse[0];
+    l.date_md = p.substr(54, 10);
+    l.married = !from_field_date(l.date_md, s.date_format, s.date_fill_style).empty();
+    const int16_t gr = get_int16(p, 176);
+    if (gr >= 1 && gr <= GC) {
+      const std::string g = src.group_bytes(gr);
+      if (!g.empty() && g[0] == 'G') {
+        l.link1 = get_int16(g, G::kLinksOffset);
         l.first = l.link1;
         l.has_group = true;
-        if (!place_text(g.place_mp_1, g.place_mp_2, g.place_mp_3).empty()) l.married = true;
-        for (int k = 1; k <= G::kChildSlots; ++k)
-          if (g.child(k) != 0) l.kids.push_back(g.child(k));
+        for (int k = 1; k <= G::kChildSlots; ++k) {
+          const int16_t c = get_int16(g, G::kLinksOffset + 2 * static_cast<std::size_t>(G::kFirstChildLink + k - 2));
+          if (c != 0) l.kids.push_back(c);
+        }
+        l.marriage_place = place_text(g.substr(69, 18), g.substr(87, 10), g.substr(97, 14));
+        if (!l.marriage_place.empty()) l.married = true;
+        if (s.lds) {
+          l.date_sd = g.substr(203, 10);
+          l.text_st = g.substr(213, 10);
+        }
       }
     }
   }
@@ -385,9 +397,20 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
     return !from_field_date(field, s.date_format, s.date_fill_style, &phrase).empty() || !phrase.empty();
   };
   auto event = [&](const char* tag, std::string_view date, const std::string& place) {
-    if (!has_date(date) && place.empty()) return;
+    std::string phrase;
+    const std::string d = from_field_date(date, s.date_format, s.date_fill_style, &phrase);
+    if (d.empty() && phrase.empty() && place.empty()) return;
     w.line(1, tag);
-    date_lines(2, date);
+    if (!d.empty()) {
+      w.line(2, "DATE", d);
+    } else if (!phrase.empty()) {
+      if (v7) {
+        w.line(2, "DATE");
+        w.line(3, "PHRASE", utf8(phrase));
+      } else {
+        w.line(2, "DATE", "(" + utf8(phrase) + ")");
+      }
+    }
     if (!place.empty()) w.line(2, "PLAC", utf8(place));
   };
   const std::string head_date = std::to_string(std::atoi(s.today.substr(3, 2).c_str())) + " " +
@@ -414,7 +437,6 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
   w.line(1, "NAME", s.database_name.empty() ? std::string("Unknown") : utf8(s.database_name));
 
   std::vector<bool> living(static_cast<std::size_t>(N) + 1, false);
-  std::vector<std::string> date_md(static_cast<std::size_t>(N) + 1);
   int done = 0;
   for (int n = 1; n <= N; ++n) {
     if (!sel[static_cast<std::size_t>(n)]) continue;
@@ -425,7 +447,6 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
     if (!g.is_family_group()) g = G{};
     const bool live = s.leave_out_living && is_living(p, s);
     living[static_cast<std::size_t>(n)] = live;
-    date_md[static_cast<std::size_t>(n)] = p.date_md;
     w.line(0, "INDI", {}, "I" + std::to_string(n));
     const std::string given = field_text(p.given_name), middle = field_text(p.middle_name),
                       surname = field_text(p.surname);
@@ -545,31 +566,25 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
         const int other = who == f.husb ? f.wife : f.husb;
         if (!who || links[static_cast<std::size_t>(who)].first != other) continue;
         if (!keeper) keeper = who;
-        if (has_date(date_md[static_cast<std::size_t>(who)])) {
+        if (has_date(links[static_cast<std::size_t>(who)].date_md)) {
           keeper = who;
-          date = date_md[static_cast<std::size_t>(who)];
+          date = links[static_cast<std::size_t>(who)].date_md;
           break;
         }
       }
       if (!keeper) keeper = f.husb && f.wife ? f.husb : 0;
-      std::string place;
-      G g;
-      const P kp = keeper ? src.person(keeper) : P{};
-      if (keeper && kp.group_record >= 1 && kp.group_record <= GC) {
-        g = src.group(kp.group_record);
-        if (g.is_family_group() && g.group_link(G::kSpouseLink) == (keeper == f.husb ? f.wife : f.husb))
-          place = place_text(g.place_mp_1, g.place_mp_2, g.place_mp_3);
-        else
-          g = G{};
-      }
+      // The place is the keeper's group's, when that group names the other.
+      const Links* kl = keeper ? &links[static_cast<std::size_t>(keeper)] : nullptr;
+      const bool own_group = kl && kl->has_group && kl->link1 == (keeper == f.husb ? f.wife : f.husb);
+      const std::string place = own_group ? kl->marriage_place : std::string();
       if (!live) event("MARR", date, place);
-      if (s.lds && g.is_family_group() && !live) {
+      if (s.lds && own_group && !live) {
         const bool text_date = !s.optional_dates;
-        const std::string t = field_text(g.text_st);
-        const bool d = text_date ? !field_text(g.date_sd).empty() : has_date(g.date_sd);
+        const std::string t = field_text(kl->text_st);
+        const bool d = text_date ? !field_text(kl->date_sd).empty() : has_date(kl->date_sd);
         if (d || !t.empty()) {
           w.line(1, "SLGS");
-          date_lines(2, g.date_sd, text_date);
+          date_lines(2, kl->date_sd, text_date);
           if (!t.empty()) w.line(2, "TEMP", utf8(t));
         }
       }

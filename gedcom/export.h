@@ -36,6 +36,10 @@ class ExportSource {
   virtual PedigreeRecord person(int n) = 0;
   virtual GroupRecord group(int n) = 0;
   virtual AddressRecord address(int n) = 0;
+  // The records' bytes (for the links, taken by offset); by default the
+  // records encoded again.
+  virtual std::string person_bytes(int n) { return person(n).to_bytes(); }
+  virtual std::string group_bytes(int n) { return group(n).to_bytes(); }
   // The text records whose pedigree_ref is `person`, in file order.
   virtual std::vector<TextRecord> texts_of(int person) = 0;
 };

@@ -146,8 +146,8 @@ std::string from_field_date(std::string_view field, std::string_view format, std
   for (char c : f)
     if (c != ' ' && c != '.') only_fill = false;
   if (only_fill) return "";
-  for (std::string_view code : {"1", "2", "3", "4"})
-    if (f == date_format_name(code)) return "";
+  for (std::string_view name : {"MM-DD-YYYY", "DD/MM/YYYY", "DDMMMYYYY ", "YYYYMMDD  "})
+    if (f == name) return "";
   auto parts = split_date(f, format, style);
   auto trimmed = [&] {
     std::string t = f;

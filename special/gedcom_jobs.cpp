@@ -283,6 +283,8 @@ class FileSource : public gedcom::ExportSource {
   PedigreeRecord person(int n) override { return PedigreeRecord::from_bytes(ped_.read(n)); }
   GroupRecord group(int n) override { return GroupRecord::from_bytes(grp_.read(n)); }
   AddressRecord address(int n) override { return AddressRecord::from_bytes(adr_.read(n)); }
+  std::string person_bytes(int n) override { return ped_.read(n); }
+  std::string group_bytes(int n) override { return grp_.read(n); }
   std::vector<TextRecord> texts_of(int p) override {
     std::vector<TextRecord> out;
     if (p >= 1 && static_cast<std::size_t>(p) < notes_.size())
