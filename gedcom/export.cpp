@@ -142,6 +142,27 @@ class Writer {
 
 std::string utf8(std::string_view cp437) { return cp437_text_to_utf8(cp437); }
 
+// A date phrase of 5.5.1: "(text)".
+std::string in_parentheses(const std::string& text) {
+  std::string out = "(";
+  out += text;
+  out += ')';
+  return out;
+}
+
+// "I12" or, as a pointer, "@I12@".
+std::string xref(char kind, int n) {
+  std::string out(1, kind);
+  out += std::to_string(n);
+  return out;
+}
+std::string pointer(char kind, int n) {
+  std::string out = "@";
+  out += xref(kind, n);
+  out += '@';
+  return out;
+}
+
 bool template_line(const std::string& t) {
   std::string core;
   for (char c : t)
@@ -388,7 +409,7 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
         w.line(level, "DATE");
         w.line(level + 1, "PHRASE", utf8(phrase));
       } else {
-        w.line(level, "DATE", "(" + utf8(phrase) + ")");
+        w.line(level, "DATE", in_parentheses(utf8(phrase)));
       }
     }
   };
@@ -408,7 +429,7 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
         w.line(2, "DATE");
         w.line(3, "PHRASE", utf8(phrase));
       } else {
-        w.line(2, "DATE", "(" + utf8(phrase) + ")");
+        w.line(2, "DATE", in_parentheses(utf8(phrase)));
       }
     }
     if (!place.empty()) w.line(2, "PLAC", utf8(place));
@@ -447,7 +468,7 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
     if (!g.is_family_group()) g = G{};
     const bool live = s.leave_out_living && is_living(p, s);
     living[static_cast<std::size_t>(n)] = live;
-    w.line(0, "INDI", {}, "I" + std::to_string(n));
+    w.line(0, "INDI", {}, xref('I', n));
     const std::string given = field_text(p.given_name), middle = field_text(p.middle_name),
                       surname = field_text(p.surname);
     std::string givens = given;
@@ -513,7 +534,7 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
           w.line(1, tag);
           date_lines(2, date, text_date);
           if (!t.empty()) w.line(2, "TEMP", utf8(t));
-          if (famc >= 0) w.line(2, "FAMC", "@F" + std::to_string(famc + 1) + "@");
+          if (famc >= 0) w.line(2, "FAMC", pointer('F', famc + 1));
         };
         ord("BAPL", g.date_ld, false, {}, -1);
         ord("ENDL", g.date_ed, !s.optional_dates, g.text_et, -1);
@@ -523,8 +544,8 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
     }
     const std::string refn = field_text(p.log_id);
     if (!refn.empty()) w.line(1, "REFN", utf8(refn));
-    for (int f : famc_of[static_cast<std::size_t>(n)]) w.line(1, "FAMC", "@F" + std::to_string(f + 1) + "@");
-    for (int f : fams_of[static_cast<std::size_t>(n)]) w.line(1, "FAMS", "@F" + std::to_string(f + 1) + "@");
+    for (int f : famc_of[static_cast<std::size_t>(n)]) w.line(1, "FAMC", pointer('F', f + 1));
+    for (int f : fams_of[static_cast<std::size_t>(n)]) w.line(1, "FAMS", pointer('F', f + 1));
     for (const TextRecord& t : src.texts_of(n)) {
       std::vector<std::string> lines;
       for (int k = 1; k <= kTextLineCount; ++k) {
@@ -536,7 +557,10 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
       while (!lines.empty() && lines.back().empty()) lines.pop_back();
       if (lines.empty()) continue;
       std::string all;
-      for (std::size_t k = 0; k < lines.size(); ++k) all += (k ? "\n" : "") + utf8(lines[k]);
+      for (std::size_t k = 0; k < lines.size(); ++k) {
+        if (k) all += '\n';
+        all += utf8(lines[k]);
+      }
       w.line(1, "NOTE", all);
       ++res.counts.texts;
     }
@@ -551,10 +575,10 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
   // The families.
   for (std::size_t i = 0; i < fams.size(); ++i) {
     const Family& f = fams[i];
-    w.line(0, "FAM", {}, "F" + std::to_string(i + 1));
-    if (f.husb) w.line(1, "HUSB", "@I" + std::to_string(f.husb) + "@");
-    if (f.wife) w.line(1, "WIFE", "@I" + std::to_string(f.wife) + "@");
-    for (int c : f.children) w.line(1, "CHIL", "@I" + std::to_string(c) + "@");
+    w.line(0, "FAM", {}, xref('F', static_cast<int>(i) + 1));
+    if (f.husb) w.line(1, "HUSB", pointer('I', f.husb));
+    if (f.wife) w.line(1, "WIFE", pointer('I', f.wife));
+    for (int c : f.children) w.line(1, "CHIL", pointer('I', c));
     {
       const bool live = (f.husb && living[static_cast<std::size_t>(f.husb)]) ||
                         (f.wife && living[static_cast<std::size_t>(f.wife)]);
