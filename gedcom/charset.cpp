@@ -398,6 +398,42 @@ std::string to_cp437(std::string_view v, Charset cs, bool* changed) {
     }
   }
   if (plain && cs != Charset::cp437) return std::string(v);
+  if (cs == Charset::utf8) {
+    // UTF-8 read in place: a letter with the marks that follow it.
+    std::string out;
+    out.reserve(v.size());
+    std::size_t i = 0;
+    while (i < v.size()) {
+      const auto b = static_cast<unsigned char>(v[i]);
+      const bool mark_next = i + 1 < v.size() && (static_cast<unsigned char>(v[i + 1]) == 0xCC ||
+                                                  static_cast<unsigned char>(v[i + 1]) == 0xCD ||
+                                                  static_cast<unsigned char>(v[i + 1]) == 0xEF);
+      if (b >= 0x20 && b < 0x7F && !mark_next) {
+        out += static_cast<char>(b);
+        ++i;
+        continue;
+      }
+      if (b == '\n') {
+        out += '\n';
+        ++i;
+        continue;
+      }
+      char32_t c = next_utf8(v, i);
+      while (i < v.size()) {
+        std::size_t j = i;
+        const char32_t m = next_utf8(v, j);
+        if (!is_combining(m)) break;
+        const char32_t composed = compose(c, m);
+        if (composed)
+          c = composed;
+        else if (changed)
+          *changed = true;
+        i = j;
+      }
+      out += cp437_for(c, changed);
+    }
+    return out;
+  }
   const std::u32string u = decode(v, cs);
   std::string out;
   out.reserve(u.size());

@@ -57,7 +57,7 @@ bool parse_line(std::string_view line, RawLine& out) {
   if (i == tag_start) return false;
   out.tag = line.substr(tag_start, i - tag_start);
   for (char c : out.tag)
-    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_')) return false;
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) return false;
   // One delimiter; the value keeps the rest as written (a trailing blank of a
   // CONC value is part of the text).
   if (i < n) ++i;

@@ -12,24 +12,24 @@ namespace {
 constexpr std::string_view kMonths[12] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                           "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
 
-std::string upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
+// Equal letters, capitals or not (b is upper case).
+bool iequals(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(a[i])) != static_cast<unsigned char>(b[i])) return false;
+  return true;
 }
 
-std::vector<std::string> words(std::string_view s) {
-  std::vector<std::string> w;
-  std::string cur;
-  for (char c : s) {
-    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
-      if (!cur.empty()) w.push_back(std::move(cur));
-      cur.clear();
-    } else {
-      cur += c;
-    }
+std::vector<std::string_view> words(std::string_view s) {
+  std::vector<std::string_view> w;
+  w.reserve(8);
+  std::size_t i = 0;
+  while (i < s.size()) {
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\n' || s[i] == '\r')) ++i;
+    const std::size_t b = i;
+    while (i < s.size() && !(s[i] == ' ' || s[i] == '\t' || s[i] == '\n' || s[i] == '\r')) ++i;
+    if (i > b) w.push_back(s.substr(b, i - b));
   }
-  if (!cur.empty()) w.push_back(std::move(cur));
   return w;
 }
 
@@ -41,19 +41,25 @@ bool all_digits(std::string_view s) {
 }
 
 int month_of(std::string_view w) {
-  const std::string u = upper(w);
+  if (w.size() != 3) return 0;
   for (int m = 0; m < 12; ++m)
-    if (u == kMonths[m]) return m + 1;
+    if (iequals(w, kMonths[m])) return m + 1;
   return 0;
+}
+
+int number_of(std::string_view s) {
+  int n = 0;
+  for (char c : s) n = n * 10 + (c - '0');
+  return n;
 }
 
 // One date "[[DAY] MONTH] YEAR" from words[i...]; moves i past it. Sets
 // `dual` for a year written "1741/42"; false when no date starts there.
-bool take_date(const std::vector<std::string>& w, std::size_t& i, GedcomDate& d, bool& dual) {
+bool take_date(const std::vector<std::string_view>& w, std::size_t& i, GedcomDate& d, bool& dual) {
   std::size_t k = i;
   int day = 0, month = 0;
   if (k < w.size() && all_digits(w[k]) && w[k].size() <= 2 && k + 1 < w.size() && month_of(w[k + 1])) {
-    day = std::stoi(w[k]);
+    day = number_of(w[k]);
     ++k;
   }
   if (k < w.size() && month_of(w[k])) {
@@ -61,21 +67,21 @@ bool take_date(const std::vector<std::string>& w, std::size_t& i, GedcomDate& d,
     ++k;
   }
   if (k >= w.size()) return false;
-  std::string y = w[k];
+  std::string_view y = w[k];
   dual = false;
   const auto slash = y.find('/');
-  if (slash != std::string::npos) {
-    const std::string rest = y.substr(slash + 1);
+  if (slash != std::string_view::npos) {
+    const std::string_view rest = y.substr(slash + 1);
     if (!all_digits(rest) || rest.size() > 4) return false;
     y = y.substr(0, slash);
     dual = true;
   }
   if (!all_digits(y) || y.size() > 4) return false;
-  const int year = std::stoi(y);
+  const int year = number_of(y);
   if (year < 1 || day > 31) return false;
   ++k;
   // "B.C." after the year: no date of this calendar's fields.
-  if (k < w.size() && (upper(w[k]) == "B.C." || upper(w[k]) == "BC" || upper(w[k]) == "BCE")) return false;
+  if (k < w.size() && (iequals(w[k], "B.C.") || iequals(w[k], "BC") || iequals(w[k], "BCE"))) return false;
   d.day = day;
   d.month = month;
   d.year = year;
@@ -89,16 +95,16 @@ std::string_view month_name(int month) { return month >= 1 && month <= 12 ? kMon
 
 GedcomDate parse_gedcom_date(std::string_view value) {
   GedcomDate d;
-  std::vector<std::string> w = words(value);
+  const std::vector<std::string_view> w = words(value);
   if (w.empty()) return d;
   std::size_t i = 0;
-  std::string first = upper(w[0]);
+  std::string_view first = w[0];
   // Calendars: the Gregorian one is this one's; others give no date.
-  if (first == "@#DGREGORIAN@" || first == "GREGORIAN") {
+  if (iequals(first, "@#DGREGORIAN@") || iequals(first, "GREGORIAN")) {
     ++i;
-    if (i < w.size()) first = upper(w[i]);
-  } else if (first.rfind("@#", 0) == 0 || first == "JULIAN" || first == "HEBREW" || first == "FRENCH_R" ||
-             first.rfind("_", 0) == 0) {
+    if (i < w.size()) first = w[i];
+  } else if (first.substr(0, 2) == "@#" || iequals(first, "JULIAN") || iequals(first, "HEBREW") ||
+             iequals(first, "FRENCH_R") || first.front() == '_') {
     d.exact = false;
     return d;
   }
@@ -107,12 +113,9 @@ GedcomDate parse_gedcom_date(std::string_view value) {
     return d;
   }
   bool qualified = false;
-  if (first == "ABT" || first == "BEF" || first == "AFT" || first == "CAL" || first == "EST" || first == "INT" ||
-      first == "BET" || first == "FROM" || first == "TO" || first == "ABOUT" || first == "BEFORE" ||
-      first == "AFTER") {
-    qualified = true;
-    ++i;
-  }
+  for (std::string_view q : {"ABT", "BEF", "AFT", "CAL", "EST", "INT", "BET", "FROM", "TO", "ABOUT", "BEFORE", "AFTER"})
+    if (iequals(first, q)) qualified = true;
+  if (qualified) ++i;
   bool dual = false;
   if (!take_date(w, i, d, dual)) {
     d = GedcomDate{};
