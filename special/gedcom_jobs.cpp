@@ -8,16 +8,29 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "dbfiles/info_file.h"
 #include "dbfiles/record_list.h"
 #include "framework/dates.h"
+#include "framework/runtime/host_files.h"
 
 namespace gnx::special {
 
 namespace {
+
+// A run-time error number as words.
+std::string error_text(int n) {
+  switch (n) {
+    case kErrDiskFull: return "disk full";
+    case kErrFileNotFound: return "not found";
+    case kErrPathAccess: return "access denied";
+    case kErrPathNotFound: return "path not found";
+    case kErrDiskNotReady: return "drive not ready";
+    case kErrBadFileName: return "bad file name";
+    case kErrDiskMedia: return "disk media error";
+    default: return "device I/O error (" + std::to_string(n) + ")";
+  }
+}
 
 std::string errno_text(int e) {
   if (e == ENOSPC || e == EDQUOT) return "disk full";
@@ -59,14 +72,9 @@ class RecordFile {
     constexpr long kBlock = 128;
     cache_.assign(static_cast<std::size_t>(kBlock) * length_, '\0');
     const off_t at = static_cast<off_t>(n - 1) * static_cast<off_t>(length_);
-    std::size_t got = 0;
-    while (got < cache_.size()) {
-      const ssize_t r = ::pread(fd_, cache_.data() + got, cache_.size() - got, at + static_cast<off_t>(got));
-      if (r < 0 && errno == EINTR) continue;
-      if (r < 0) throw JobError(path_.filename().string() + ": " + errno_text(errno));
-      if (r == 0) break;  // past the end: zero bytes
-      got += static_cast<std::size_t>(r);
-    }
+    // Past the end the bytes stay zero.
+    const IoResult r = read_all(fd_, cache_.data(), cache_.size(), at);
+    if (!r.ok()) throw JobError(path_.filename().string() + ": " + errno_text(r.err));
     cache_first_ = n;
     cache_count_ = kBlock;
     return cache_.substr(0, length_);
@@ -84,17 +92,9 @@ class RecordFile {
   void flush() {
     if (pending_.empty()) return;
     const off_t at = static_cast<off_t>(pending_first_ - 1) * static_cast<off_t>(length_);
-    std::size_t done = 0;
-    while (done < pending_.size()) {
-      const ssize_t r = ::pwrite(fd_, pending_.data() + done, pending_.size() - done, at + static_cast<off_t>(done));
-      if (r < 0 && errno == EINTR) continue;
-      if (r < 0) {
-        pending_.clear();
-        throw JobError(path_.filename().string() + ": " + errno_text(errno));
-      }
-      done += static_cast<std::size_t>(r);
-    }
+    const IoResult r = write_all(fd_, pending_, at);
     pending_.clear();
+    if (!r.ok()) throw JobError(path_.filename().string() + ": " + errno_text(r.err));
   }
 
   void sync() {
@@ -140,31 +140,10 @@ class RecordFile {
 
 // Writes a whole file through a temporary file beside it, renamed over it.
 void write_file_atomic(const fs::path& p, const std::string& bytes) {
-  fs::path tmp = p;
-  tmp += ".~NEW";
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) throw JobError(p.filename().string() + ": " + errno_text(errno));
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t r = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0) {
-      const int e = errno;
-      ::close(fd);
-      ::unlink(tmp.c_str());
-      throw JobError(p.filename().string() + ": " + errno_text(e));
-    }
-    done += static_cast<std::size_t>(r);
-  }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
-    const int e = errno;
-    ::unlink(tmp.c_str());
-    throw JobError(p.filename().string() + ": " + errno_text(e));
-  }
-  if (::rename(tmp.c_str(), p.c_str()) != 0) {
-    const int e = errno;
-    ::unlink(tmp.c_str());
-    throw JobError(p.filename().string() + ": " + errno_text(e));
+  try {
+    replace_host_file(p, bytes);
+  } catch (const BasicError& e) {
+    throw JobError(p.filename().string() + ": " + error_text(e.number));
   }
 }
 
@@ -221,33 +200,13 @@ DbSettings settings_of(const std::vector<std::string>& info, const std::vector<s
   return s;
 }
 
-// The whole file, read into one string of its size (a large GEDCOM file is
-// held once, not copied).
+// The whole file, read into one string of its size.
 std::string read_whole(const fs::path& p) {
-  const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw JobError(p.string() + ": " + errno_text(errno));
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) {
-    const int e = errno;
-    ::close(fd);
-    throw JobError(p.string() + ": " + errno_text(e));
+  try {
+    return read_host_file(p);
+  } catch (const BasicError& e) {
+    throw JobError(p.string() + ": " + error_text(e.number));
   }
-  std::string out(static_cast<std::size_t>(st.st_size), '\0');
-  std::size_t got = 0;
-  while (got < out.size()) {
-    const ssize_t r = ::read(fd, out.data() + got, out.size() - got);
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0) {
-      const int e = errno;
-      ::close(fd);
-      throw JobError(p.string() + ": " + errno_text(e));
-    }
-    if (r == 0) break;
-    got += static_cast<std::size_t>(r);
-  }
-  ::close(fd);
-  out.resize(got);
-  return out;
 }
 
 // The database's records for the export.
@@ -301,11 +260,13 @@ class FileSource : public gedcom::ExportSource {
 }  // namespace
 
 std::optional<std::vector<std::string>> read_lines(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  const std::string s = ss.str();
+  std::string s;
+  try {
+    if (!host_file_exists(p)) return std::nullopt;
+    s = read_host_file(p);
+  } catch (const BasicError&) {
+    return std::nullopt;
+  }
   std::vector<std::string> lines;
   std::string cur;
   for (std::size_t i = 0; i < s.size(); ++i) {
@@ -546,13 +507,8 @@ ExportJobResult export_job(const fs::path& workdir, const DatabaseRef& db, const
     r = gedcom::export_gedcom(
         src, selected, es,
         [&](std::string_view bytes) {
-          std::size_t done = 0;
-          while (done < bytes.size()) {
-            const ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
-            if (w < 0 && errno == EINTR) continue;
-            if (w < 0) throw JobError(errno_text(errno));
-            done += static_cast<std::size_t>(w);
-          }
+          const IoResult w = write_all(fd, bytes);
+          if (!w.ok()) throw JobError(errno_text(w.err));
         },
         progress);
   } catch (const JobError& e) {

@@ -2,24 +2,11 @@
 
 #include "dbfiles/info_file.h"
 #include "framework/runtime/cp437.h"
+#include "special/special_texts.h"
 
 namespace gnx::special {
 
-const ModuleTexts& special_texts() {
-  static const ModuleTexts t{"SF",
-                             "       ****** SF *******        ",
-                             "    Special Functions Module    ",
-                             {" Use this module to ", " exchange standard  ", " GEDCOM files with  ",
-                              " other programs.    "},
-                             "Press <Enter> to Exit or <Esc> to Return to SF Menu ",
-                             "Special Functions"};
-  return t;
-}
-
-// Until the framework names this program in its own tables, the module runs
-// under Data Entry's code for the trap's cases (none of which is Data
-// Entry's own); its texts are its own.
-SpecialModule::SpecialModule(Runtime& runtime) : DatabaseModule(runtime, ModuleCode::DE) {}
+SpecialModule::SpecialModule(Runtime& runtime) : DatabaseModule(runtime, kSpecialTexts) {}
 
 void SpecialModule::before_exit_prompt() {
   rt.clear_screen();

@@ -9,9 +9,6 @@
 
 namespace gnx::special {
 
-// The banner texts and exit prompt of this program.
-const ModuleTexts& special_texts();
-
 class SpecialModule : public DatabaseModule {
  public:
   explicit SpecialModule(Runtime& rt);
@@ -22,7 +19,6 @@ class SpecialModule : public DatabaseModule {
 
  protected:
   void main_menu() override { special_menu(); }
-  const ModuleTexts& texts() const override { return special_texts(); }
   void before_exit_prompt() override;
 
  private:
