@@ -48,7 +48,8 @@ std::optional<std::string> SpecialModule::enter_file_name(int row, const std::st
   for (;;) {
     rt.locate(row, 5);
     rt.print_text(prompt);
-    blank_row(rt, row + 1);
+    rt.locate(row + 1, 3);
+    rt.print_text(std::string(75, ' '));
     rt.locate(row + 1, 5);
     entry.upper_case = false;
     entry.max_chars = 72;
@@ -166,7 +167,10 @@ void SpecialModule::export_screen() {
       int count = 0;
       if (lines && lines->size() >= 18) count = static_cast<int>(parse_count((*lines)[17]).value);
       if (count < 1) throw JobError(db_name + " holds no persons");
-      for (int r = 16; r <= 22; ++r) blank_row(rt, r);
+      for (int r = 16; r <= 22; ++r) {
+        rt.locate(r, 3);
+        rt.print_text(std::string(75, ' '));
+      }
       rt.locate(16, 5);
       auto first = enter_record_number("From record number: ", count);
       if (!first) return;
@@ -176,7 +180,7 @@ void SpecialModule::export_screen() {
       o.first = std::min(*first, *last);
       o.last = std::max(*first, *last);
     }
-    for (int r = 11; r <= 22; ++r) {
+    for (int r = 10; r <= 22; ++r) {
       rt.locate(r, 3);
       rt.print_text(std::string(75, ' '));
     }
@@ -195,7 +199,6 @@ void SpecialModule::export_screen() {
       if (key == "\x1b") return;
       const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(key.empty() ? ' ' : key[0])));
       if (c == 'Y' || c == 'N') {
-        rt.print_text(std::string(1, c));
         o.leave_out_living = c == 'Y';
         break;
       }
