@@ -68,6 +68,20 @@ TEST(SpecialJobs, ExportThenImportThroughTheScreens) {
     EXPECT_TRUE(s.screen_has("Persons written: 40")) << s.screen_text();
   }
   EXPECT_NE(wf.read("A/TREE7.GED").find("2 VERS 7.0\r\n"), std::string::npos);
+  // A range, and the persons of the record list.
+  {
+    Session s(wf.path(), "23" "2{ENTER}4{ENTER}" "1" "n" "range.ged{ENTER}");
+    run_sf(s);
+    EXPECT_TRUE(s.screen_has("Persons written: 3 ")) << s.screen_text();
+  }
+  EXPECT_EQ(wf.read("RANGE.GED").find("0 @I1@ INDI"), std::string::npos);
+  EXPECT_NE(wf.read("RANGE.GED").find("0 @I4@ INDI"), std::string::npos);
+  wf.write("FAMILY.ARR", std::string("\x05\x00\x07\x00\x00\x00", 6));
+  {
+    Session s(wf.path(), "22" "1" "n" "list.ged{ENTER}");
+    run_sf(s);
+    EXPECT_TRUE(s.screen_has("Persons written: 2 ")) << s.screen_text();
+  }
   // The export read back: 40 more persons, the log in the working folder.
   const std::string ped_before = wf.read("FAMILY.PED");
   {
