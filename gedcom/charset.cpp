@@ -467,6 +467,15 @@ std::string to_utf8(std::string_view v, Charset cs) {
 }
 
 std::string cp437_text_to_utf8(std::string_view bytes) {
+  bool plain = true;
+  for (char ch : bytes) {
+    const auto b = static_cast<unsigned char>(ch);
+    if (b < 0x20 || b >= 0x7F) {
+      plain = false;
+      break;
+    }
+  }
+  if (plain) return std::string(bytes);
   std::string out;
   out.reserve(bytes.size() + 8);
   for (char ch : bytes) {

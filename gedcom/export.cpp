@@ -170,10 +170,8 @@ bool template_line(const std::string& t) {
   return core.empty() || core == "State" || core == "Zip";
 }
 
-std::string place_text(std::string a, std::string b, std::string c) {
-  a = field_text(a);
-  b = field_text(b);
-  c = field_text(c);
+std::string place_text(std::string_view pa, std::string_view pb, std::string_view pc) {
+  const std::string a = field_text(pa), b = field_text(pb), c = field_text(pc);
   if (c.empty()) {
     if (b.empty()) return a;
     return a + ", " + b;
@@ -185,21 +183,25 @@ std::string place_text(std::string a, std::string b, std::string c) {
 }  // namespace
 
 std::string field_text(std::string_view f) {
-  std::string s(f);
+  // Trailing blanks (and zero bytes) off, then a run of fill dots after the
+  // text; a field of fill only is empty.
+  std::size_t e = f.size();
+  while (e > 0 && (f[e - 1] == ' ' || f[e - 1] == '\0')) --e;
+  std::size_t b = 0;
+  while (b < e && f[b] == ' ') ++b;
+  bool only_fill = true;
+  for (std::size_t i = b; i < e; ++i)
+    if (f[i] != '.' && f[i] != ' ') {
+      only_fill = false;
+      break;
+    }
+  if (only_fill) return "";
+  if (e - b >= 2 && f[e - 1] == '.' && f[e - 2] == '.')
+    while (e > b && (f[e - 1] == '.' || f[e - 1] == ' ')) --e;
+  std::string s(f.substr(b, e - b));
   for (char& c : s)
     if (c == '\0') c = ' ';
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  bool only_fill = true;
-  for (char c : s)
-    if (c != '.' && c != ' ') only_fill = false;
-  if (only_fill) return "";
-  // A run of fill dots after the text.
-  if (s.size() >= 2 && s[s.size() - 1] == '.' && s[s.size() - 2] == '.') {
-    while (!s.empty() && (s.back() == '.' || s.back() == ' ')) s.pop_back();
-  }
-  std::size_t b = 0;
-  while (b < s.size() && s[b] == ' ') ++b;
-  return s.substr(b);
+  return s;
 }
 
 bool is_living(const PedigreeRecord& p, const ExportSettings& s) {
