@@ -204,11 +204,13 @@ std::string field_text(std::string_view f) {
   return s;
 }
 
-bool is_living(const PedigreeRecord& p, const ExportSettings& s) {
+namespace {
+
+bool living_by(std::string_view death_date, std::string_view birth_date, const ExportSettings& s) {
   std::string phrase;
-  if (!from_field_date(p.death_date, s.date_format, s.date_fill_style, &phrase).empty() || !phrase.empty())
+  if (!from_field_date(death_date, s.date_format, s.date_fill_style, &phrase).empty() || !phrase.empty())
     return false;
-  const GedcomDate b = parse_gedcom_date(from_field_date(p.birth_date, s.date_format, s.date_fill_style));
+  const GedcomDate b = parse_gedcom_date(from_field_date(birth_date, s.date_format, s.date_fill_style));
   if (b.empty()) return false;
   const int ty = std::atoi(s.today.substr(6, 4).c_str());
   const int tm = std::atoi(s.today.substr(0, 2).c_str());
@@ -220,6 +222,10 @@ bool is_living(const PedigreeRecord& p, const ExportSettings& s) {
   const long limit = (ty - 100) * 10000L + tm * 100 + td;
   return born > limit;
 }
+
+}  // namespace
+
+bool is_living(const PedigreeRecord& p, const ExportSettings& s) { return living_by(p.death_date, p.birth_date, s); }
 
 ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, const ExportSettings& s,
                            const std::function<void(std::string_view)>& sink,
@@ -463,33 +469,37 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
   int done = 0;
   for (int n = 1; n <= N; ++n) {
     if (!sel[static_cast<std::size_t>(n)]) continue;
-    const P p = src.person(n);
-    const bool has_group = p.group_record >= 1 && p.group_record <= GC;
-    G g;
-    if (has_group) g = src.group(p.group_record);
-    if (!g.is_family_group()) g = G{};
-    const bool live = s.leave_out_living && is_living(p, s);
+    // The fields are taken from the records' bytes by offset.
+    const std::string pb = src.person_bytes(n);
+    auto pf = [&](std::size_t off, std::size_t width) { return std::string_view(pb).substr(off, width); };
+    const int16_t group_no = get_int16(pb, 176), address_no = get_int16(pb, 178);
+    std::string gb;
+    if (group_no >= 1 && group_no <= GC) gb = src.group_bytes(group_no);
+    const bool gok = !gb.empty() && gb[0] == 'G';
+    auto gf = [&](std::size_t off, std::size_t width) { return std::string_view(gb).substr(off, width); };
+    const bool live = s.leave_out_living && living_by(pf(64, 10), pf(44, 10), s);
     living[static_cast<std::size_t>(n)] = live;
     w.line(0, "INDI", {}, xref('I', n));
-    const std::string given = field_text(p.given_name), middle = field_text(p.middle_name),
-                      surname = field_text(p.surname);
+    const std::string given = field_text(pf(8, 12)), middle = field_text(pf(20, 10)),
+                      surname = field_text(pf(30, 14));
     std::string givens = given;
     if (!middle.empty()) givens += (givens.empty() ? "" : " ") + middle;
     w.line(1, "NAME", utf8(givens + (givens.empty() ? "" : " ") + "/" + surname + "/"));
     if (!givens.empty()) w.line(2, "GIVN", utf8(givens));
     if (!surname.empty()) w.line(2, "SURN", utf8(surname));
-    const char sx = p.sex.empty() ? ' ' : p.sex[0];
+    const char sx = pb[7];
     w.line(1, "SEX", sx == 'M' || sx == 'F' ? std::string(1, sx) : std::string("U"));
     if (!live) {
-      event("BIRT", p.birth_date, place_text(p.birth_place_1, p.birth_place_2, p.birth_place_3));
-      if (g.is_family_group()) event("CHR", g.date_cd, place_text(g.place_cp_1, g.place_cp_2, g.place_cp_3));
-      event("DEAT", p.death_date, place_text(p.death_place_1, p.death_place_2, p.death_place_3));
-      if (g.is_family_group()) event("BURI", g.date_ud, place_text(g.place_up_1, g.place_up_2, g.place_up_3));
-      if (p.address_record >= 1 && p.address_record <= AC) {
-        const A a = src.address(p.address_record);
-        if (!a.is_empty()) {
-          std::string l2 = field_text(a.address_line_2), l3 = field_text(a.address_line_3),
-                      l4 = field_text(a.address_line_4), ph = field_text(a.phone);
+      event("BIRT", pf(44, 10), place_text(pf(74, 18), pf(92, 10), pf(102, 14)));
+      if (gok) event("CHR", gf(17, 10), place_text(gf(27, 18), gf(45, 10), gf(55, 14)));
+      event("DEAT", pf(64, 10), place_text(pf(116, 18), pf(134, 10), pf(144, 14)));
+      if (gok) event("BURI", gf(111, 10), place_text(gf(121, 18), gf(139, 10), gf(149, 14)));
+      if (address_no >= 1 && address_no <= AC) {
+        const std::string ab = src.address_bytes(address_no);
+        auto af = [&](std::size_t off, std::size_t width) { return std::string_view(ab).substr(off, width); };
+        if (!ab.empty() && ab[0] != '\0') {
+          std::string l2 = field_text(af(37, 30)), l3 = field_text(af(67, 30)),
+                      l4 = field_text(af(97, 30)), ph = field_text(af(127, 14));
           if (template_line(l3)) l3.clear();
           if (template_line(l4)) l4.clear();
           {
@@ -528,7 +538,7 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
           }
         }
       }
-      if (s.lds && g.is_family_group()) {
+      if (s.lds && gok) {
         auto ord = [&](const char* tag, std::string_view date, bool text_date, std::string_view temple, int famc) {
           const std::string t = field_text(temple);
           const bool d = text_date ? !field_text(date).empty() : has_date(date);
@@ -538,13 +548,13 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
           if (!t.empty()) w.line(2, "TEMP", utf8(t));
           if (famc >= 0) w.line(2, "FAMC", pointer('F', famc + 1));
         };
-        ord("BAPL", g.date_ld, false, {}, -1);
-        ord("ENDL", g.date_ed, !s.optional_dates, g.text_et, -1);
+        ord("BAPL", gf(7, 10), false, {}, -1);
+        ord("ENDL", gf(183, 10), !s.optional_dates, gf(193, 10), -1);
         const auto& fc = famc_of[static_cast<std::size_t>(n)];
-        ord("SLGC", g.date_pd, !s.optional_dates, g.text_pt, fc.empty() ? -1 : fc.front());
+        ord("SLGC", gf(163, 10), !s.optional_dates, gf(173, 10), fc.empty() ? -1 : fc.front());
       }
     }
-    const std::string refn = field_text(p.log_id);
+    const std::string refn = field_text(pf(158, 14));
     if (!refn.empty()) w.line(1, "REFN", utf8(refn));
     for (int f : famc_of[static_cast<std::size_t>(n)]) w.line(1, "FAMC", pointer('F', f + 1));
     for (int f : fams_of[static_cast<std::size_t>(n)]) w.line(1, "FAMS", pointer('F', f + 1));

@@ -40,6 +40,7 @@ class ExportSource {
   // records encoded again.
   virtual std::string person_bytes(int n) { return person(n).to_bytes(); }
   virtual std::string group_bytes(int n) { return group(n).to_bytes(); }
+  virtual std::string address_bytes(int n) { return address(n).to_bytes(); }
   // The text records whose pedigree_ref is `person`, in file order.
   virtual std::vector<TextRecord> texts_of(int person) = 0;
 };

@@ -244,6 +244,7 @@ class FileSource : public gedcom::ExportSource {
   AddressRecord address(int n) override { return AddressRecord::from_bytes(adr_.read(n)); }
   std::string person_bytes(int n) override { return ped_.read(n); }
   std::string group_bytes(int n) override { return grp_.read(n); }
+  std::string address_bytes(int n) override { return adr_.read(n); }
   std::vector<TextRecord> texts_of(int p) override {
     std::vector<TextRecord> out;
     if (p >= 1 && static_cast<std::size_t>(p) < notes_.size())
