@@ -112,12 +112,16 @@ class Importer {
       if (ordinal_[i] < 0) continue;
       const int number = s_.person_count + written + 1;
       const int group_no = group_file_ ? s_.group_count + written + 1 : 0;
-      if (number > kMaxRecordCount || group_no > kMaxRecordCount ||
-          (address_file_ && s_.address_count + counts_.addresses + 1 > kMaxRecordCount)) {
+      if (number > kMaxRecordCount || group_no > kMaxRecordCount) {
         res.stopped_at_limit = true;
         break;
       }
       ImportedPerson p = person(static_cast<int>(i), number, group_no);
+      // A person whose address record would pass the limit is not written either.
+      if (address_over_limit_) {
+        res.stopped_at_limit = true;
+        break;
+      }
       const bool go_on = write(p);
       ++written;
       count(p);
@@ -632,6 +636,7 @@ class Importer {
         }
     if (address_file_ && (addr || phon)) {
       const int address_no = s_.address_count + counts_.addresses + 1;
+      address_over_limit_ = address_no > kMaxRecordCount;
       A a = new_address(number, group_no);
       a.record_number = static_cast<int16_t>(address_no);
       bool lossy = false;
@@ -758,6 +763,7 @@ class Importer {
   bool group_file_ = false, address_file_ = false;
   ImportCounts counts_;
   int text_next_ = 0;
+  bool address_over_limit_ = false;  // the person's address record would pass 32767
   std::vector<std::string> changes_;
 };
 

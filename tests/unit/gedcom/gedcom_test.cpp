@@ -555,6 +555,14 @@ TEST(GedcomImport, StopsBeforeRecord32767IsPassed) {
   s.group_count = 32765;
   r = run_import(kFamily, s);
   EXPECT_EQ(r.persons.size(), 2u);
+  // The address file reaches it with the first person that has an address.
+  s.group_count = 0;
+  s.address_count = 32767;
+  r = run_import(kFamily, s);
+  EXPECT_EQ(r.persons.size(), 0u);
+  EXPECT_TRUE(r.result.stopped_at_limit);
+  r = run_import(std::string(kFamily).replace(std::string(kFamily).find("0 @I1@ INDI"), 0, "0 @I0@ INDI\n1 NAME A /B/\n"), s);
+  EXPECT_EQ(r.persons.size(), 1u);  // the person without an address is written
   // Esc after the second person.
   Document doc(prepare_source(kFamily));
   int n = 0;
