@@ -25,9 +25,9 @@ struct Links {
   char sex = ' ';
   bool present = false;
   bool has_group = false;
-  bool married = false;  // a marriage date or place of the first family
-  std::string date_md;        // the person's marriage date field
-  std::string marriage_place; // of the group record (place_mp)
+  bool married = false;        // a marriage date or place of the first family
+  std::string date_md;         // the person's marriage date field
+  std::string marriage_place;  // of the group record (place_mp)
   std::string date_sd, text_st;
 };
 
@@ -80,8 +80,8 @@ class Writer {
     buf_ += tag;
     if (!value.empty()) {
       buf_ += ' ';
-      if (value.front() == '@' && !(value.size() > 2 && value.back() == '@' && tag != "NOTE" && tag != "CONT" &&
-                                    tag != "CONC"))
+      if (value.front() == '@' &&
+          !(value.size() > 2 && value.back() == '@' && tag != "NOTE" && tag != "CONT" && tag != "CONC"))
         buf_ += '@';  // a text that starts with "@" is written "@@"
       buf_ += value;
     }
@@ -208,8 +208,7 @@ namespace {
 
 bool living_by(std::string_view death_date, std::string_view birth_date, const ExportSettings& s) {
   std::string phrase;
-  if (!from_field_date(death_date, s.date_format, s.date_fill_style, &phrase).empty() || !phrase.empty())
-    return false;
+  if (!from_field_date(death_date, s.date_format, s.date_fill_style, &phrase).empty() || !phrase.empty()) return false;
   const GedcomDate b = parse_gedcom_date(from_field_date(birth_date, s.date_format, s.date_fill_style));
   if (b.empty()) return false;
   const int ty = std::atoi(s.today.substr(6, 4).c_str());
@@ -480,8 +479,7 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
     const bool live = s.leave_out_living && living_by(pf(64, 10), pf(44, 10), s);
     living[static_cast<std::size_t>(n)] = live;
     w.line(0, "INDI", {}, xref('I', n));
-    const std::string given = field_text(pf(8, 12)), middle = field_text(pf(20, 10)),
-                      surname = field_text(pf(30, 14));
+    const std::string given = field_text(pf(8, 12)), middle = field_text(pf(20, 10)), surname = field_text(pf(30, 14));
     std::string givens = given;
     if (!middle.empty()) givens += (givens.empty() ? "" : " ") + middle;
     w.line(1, "NAME", utf8(givens + (givens.empty() ? "" : " ") + "/" + surname + "/"));
@@ -498,8 +496,8 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
         const std::string ab = src.address_bytes(address_no);
         auto af = [&](std::size_t off, std::size_t width) { return std::string_view(ab).substr(off, width); };
         if (!ab.empty() && ab[0] != '\0') {
-          std::string l2 = field_text(af(37, 30)), l3 = field_text(af(67, 30)),
-                      l4 = field_text(af(97, 30)), ph = field_text(af(127, 14));
+          std::string l2 = field_text(af(37, 30)), l3 = field_text(af(67, 30)), l4 = field_text(af(97, 30)),
+                      ph = field_text(af(127, 14));
           if (template_line(l3)) l3.clear();
           if (template_line(l4)) l4.clear();
           {
@@ -526,7 +524,8 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
                   std::string city = field_text(l3.substr(0, comma));
                   std::string rest = field_text(l3.substr(comma + 1));
                   const auto sp = rest.find(' ');
-                  std::string stae = rest.substr(0, sp), post = sp == std::string::npos ? "" : field_text(rest.substr(sp + 1));
+                  std::string stae = rest.substr(0, sp),
+                              post = sp == std::string::npos ? "" : field_text(rest.substr(sp + 1));
                   if (!city.empty()) w.line(3, "CITY", utf8(city));
                   if (!stae.empty()) w.line(3, "STAE", utf8(stae));
                   if (!post.empty()) w.line(3, "POST", utf8(post));
@@ -592,8 +591,8 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
     if (f.wife) w.line(1, "WIFE", pointer('I', f.wife));
     for (int c : f.children) w.line(1, "CHIL", pointer('I', c));
     {
-      const bool live = (f.husb && living[static_cast<std::size_t>(f.husb)]) ||
-                        (f.wife && living[static_cast<std::size_t>(f.wife)]);
+      const bool live =
+          (f.husb && living[static_cast<std::size_t>(f.husb)]) || (f.wife && living[static_cast<std::size_t>(f.wife)]);
       // The marriage date is kept by a partner whose first family this is
       // (the group's spouse, or the first spouse without a group record).
       int keeper = 0;

@@ -14,15 +14,15 @@
 namespace gnx::gedcom {
 
 struct ExportSettings {
-  std::string version = "5.5.1";      // "5.5.1" or "7.0"
+  std::string version = "5.5.1";  // "5.5.1" or "7.0"
   std::string date_format = "1";
   std::string date_fill_style = "L";
   char fill = '.';
   int file_option = 1;
   bool lds = false;
-  bool optional_dates = false;        // info line 35 "LDS" or "DAT"
-  bool leave_out_living = false;      // no address, event dates and places of the living
-  std::string today = "01-01-2000";   // "MM-DD-YYYY"
+  bool optional_dates = false;       // info line 35 "LDS" or "DAT"
+  bool leave_out_living = false;     // no address, event dates and places of the living
+  std::string today = "01-01-2000";  // "MM-DD-YYYY"
   std::string database_name;
 };
 

@@ -21,33 +21,126 @@ struct Label {
   const char* text;
 };
 constexpr Label kLabels[] = {
-    {"BIRT", "Birth"}, {"CHR", "Christening"}, {"DEAT", "Death"}, {"BURI", "Burial"}, {"CREM", "Cremation"},
-    {"ADOP", "Adoption"}, {"BAPM", "Baptism"}, {"BARM", "Bar mitzvah"}, {"BASM", "Bas mitzvah"},
-    {"BLES", "Blessing"}, {"CHRA", "Adult christening"}, {"CONF", "Confirmation"}, {"FCOM", "First communion"},
-    {"ORDN", "Ordination"}, {"NATU", "Naturalization"}, {"EMIG", "Emigration"}, {"IMMI", "Immigration"},
-    {"CENS", "Census"}, {"PROB", "Probate"}, {"WILL", "Will"}, {"GRAD", "Graduation"}, {"RETI", "Retirement"},
-    {"EVEN", "Event"}, {"CAST", "Caste"}, {"DSCR", "Description"}, {"EDUC", "Education"}, {"IDNO", "Id number"},
-    {"NATI", "Nationality"}, {"NCHI", "Children"}, {"NMR", "Marriages"}, {"OCCU", "Occupation"},
-    {"PROP", "Property"}, {"RELI", "Religion"}, {"RESI", "Residence"}, {"SSN", "Social security number"},
-    {"TITL", "Title"}, {"FACT", "Fact"}, {"MARR", "Marriage"}, {"DIV", "Divorce"}, {"DIVF", "Divorce filed"},
-    {"ENGA", "Engagement"}, {"MARB", "Marriage banns"}, {"MARC", "Marriage contract"},
-    {"MARL", "Marriage licence"}, {"MARS", "Marriage settlement"}, {"ANUL", "Annulment"}, {"DATE", "Date"},
-    {"PLAC", "Place"}, {"NOTE", "Note"}, {"SNOTE", "Note"}, {"SOUR", "Source"}, {"PAGE", "Page"}, {"AGE", "Age"},
-    {"TYPE", "Type"}, {"CAUS", "Cause"}, {"ADDR", "Address"}, {"PHON", "Phone"}, {"EMAIL", "Email"},
-    {"WWW", "Web"}, {"FAX", "Fax"}, {"NAME", "Name"}, {"NICK", "Nickname"}, {"NPFX", "Name prefix"},
-    {"NSFX", "Name suffix"}, {"GIVN", "Given names"}, {"SURN", "Surname"}, {"SPFX", "Surname prefix"},
-    {"REFN", "Reference"}, {"TEMP", "Temple"}, {"STAT", "Status"}, {"FAMC", "Parents"}, {"FAMS", "Family"},
-    {"BAPL", "LDS baptism"}, {"ENDL", "LDS endowment"}, {"SLGC", "LDS sealing to parents"},
-    {"SLGS", "LDS sealing to spouse"}, {"CONL", "LDS confirmation"}, {"INIL", "LDS initiatory"},
-    {"OBJE", "Media"}, {"FILE", "File"}, {"FORM", "Form"}, {"ASSO", "Associate"}, {"RELA", "Relation"},
-    {"ALIA", "Alias"}, {"QUAY", "Quality"}, {"DATA", "Data"}, {"TEXT", "Text"}, {"AUTH", "Author"},
-    {"PUBL", "Publication"}, {"ABBR", "Abbreviation"}, {"PEDI", "Pedigree"}, {"SEX", "Sex"},
-    {"CITY", "City"}, {"STAE", "State"}, {"POST", "Postal code"}, {"CTRY", "Country"}, {"ADR1", "Address"},
-    {"ADR2", "Address"}, {"ADR3", "Address"}, {"HUSB", "Husband"}, {"WIFE", "Wife"}, {"CHIL", "Child"},
-    {"PHRASE", "Phrase"}, {"ROLE", "Role"}, {"AGNC", "Agency"}, {"RESN", "Restriction"}, {"LANG", "Language"},
-    {"ROMN", "Romanised"}, {"FONE", "Phonetic"}, {"MAP", "Map"}, {"LATI", "Latitude"}, {"LONG", "Longitude"},
-    {"EXID", "External id"}, {"UID", "Unique id"}, {"_UID", "Unique id"}, {"RIN", "Record id"},
-    {"AFN", "Ancestral file number"}, {"RFN", "Record file number"}, {"CREA", "Created"}, {"SDATE", "Sort date"},
+    {"BIRT", "Birth"},
+    {"CHR", "Christening"},
+    {"DEAT", "Death"},
+    {"BURI", "Burial"},
+    {"CREM", "Cremation"},
+    {"ADOP", "Adoption"},
+    {"BAPM", "Baptism"},
+    {"BARM", "Bar mitzvah"},
+    {"BASM", "Bas mitzvah"},
+    {"BLES", "Blessing"},
+    {"CHRA", "Adult christening"},
+    {"CONF", "Confirmation"},
+    {"FCOM", "First communion"},
+    {"ORDN", "Ordination"},
+    {"NATU", "Naturalization"},
+    {"EMIG", "Emigration"},
+    {"IMMI", "Immigration"},
+    {"CENS", "Census"},
+    {"PROB", "Probate"},
+    {"WILL", "Will"},
+    {"GRAD", "Graduation"},
+    {"RETI", "Retirement"},
+    {"EVEN", "Event"},
+    {"CAST", "Caste"},
+    {"DSCR", "Description"},
+    {"EDUC", "Education"},
+    {"IDNO", "Id number"},
+    {"NATI", "Nationality"},
+    {"NCHI", "Children"},
+    {"NMR", "Marriages"},
+    {"OCCU", "Occupation"},
+    {"PROP", "Property"},
+    {"RELI", "Religion"},
+    {"RESI", "Residence"},
+    {"SSN", "Social security number"},
+    {"TITL", "Title"},
+    {"FACT", "Fact"},
+    {"MARR", "Marriage"},
+    {"DIV", "Divorce"},
+    {"DIVF", "Divorce filed"},
+    {"ENGA", "Engagement"},
+    {"MARB", "Marriage banns"},
+    {"MARC", "Marriage contract"},
+    {"MARL", "Marriage licence"},
+    {"MARS", "Marriage settlement"},
+    {"ANUL", "Annulment"},
+    {"DATE", "Date"},
+    {"PLAC", "Place"},
+    {"NOTE", "Note"},
+    {"SNOTE", "Note"},
+    {"SOUR", "Source"},
+    {"PAGE", "Page"},
+    {"AGE", "Age"},
+    {"TYPE", "Type"},
+    {"CAUS", "Cause"},
+    {"ADDR", "Address"},
+    {"PHON", "Phone"},
+    {"EMAIL", "Email"},
+    {"WWW", "Web"},
+    {"FAX", "Fax"},
+    {"NAME", "Name"},
+    {"NICK", "Nickname"},
+    {"NPFX", "Name prefix"},
+    {"NSFX", "Name suffix"},
+    {"GIVN", "Given names"},
+    {"SURN", "Surname"},
+    {"SPFX", "Surname prefix"},
+    {"REFN", "Reference"},
+    {"TEMP", "Temple"},
+    {"STAT", "Status"},
+    {"FAMC", "Parents"},
+    {"FAMS", "Family"},
+    {"BAPL", "LDS baptism"},
+    {"ENDL", "LDS endowment"},
+    {"SLGC", "LDS sealing to parents"},
+    {"SLGS", "LDS sealing to spouse"},
+    {"CONL", "LDS confirmation"},
+    {"INIL", "LDS initiatory"},
+    {"OBJE", "Media"},
+    {"FILE", "File"},
+    {"FORM", "Form"},
+    {"ASSO", "Associate"},
+    {"RELA", "Relation"},
+    {"ALIA", "Alias"},
+    {"QUAY", "Quality"},
+    {"DATA", "Data"},
+    {"TEXT", "Text"},
+    {"AUTH", "Author"},
+    {"PUBL", "Publication"},
+    {"ABBR", "Abbreviation"},
+    {"PEDI", "Pedigree"},
+    {"SEX", "Sex"},
+    {"CITY", "City"},
+    {"STAE", "State"},
+    {"POST", "Postal code"},
+    {"CTRY", "Country"},
+    {"ADR1", "Address"},
+    {"ADR2", "Address"},
+    {"ADR3", "Address"},
+    {"HUSB", "Husband"},
+    {"WIFE", "Wife"},
+    {"CHIL", "Child"},
+    {"PHRASE", "Phrase"},
+    {"ROLE", "Role"},
+    {"AGNC", "Agency"},
+    {"RESN", "Restriction"},
+    {"LANG", "Language"},
+    {"ROMN", "Romanised"},
+    {"FONE", "Phonetic"},
+    {"MAP", "Map"},
+    {"LATI", "Latitude"},
+    {"LONG", "Longitude"},
+    {"EXID", "External id"},
+    {"UID", "Unique id"},
+    {"_UID", "Unique id"},
+    {"RIN", "Record id"},
+    {"AFN", "Ancestral file number"},
+    {"RFN", "Record file number"},
+    {"CREA", "Created"},
+    {"SDATE", "Sort date"},
 };
 
 std::string label_of(const std::string& tag) {
@@ -322,8 +415,7 @@ class Importer {
     for (auto f : {&P::given_name, &P::middle_name, &P::surname, &P::birth_place_1, &P::birth_place_2,
                    &P::birth_place_3, &P::death_place_1, &P::death_place_2, &P::death_place_3, &P::log_id})
       r.fill(f, F);
-    for (auto f : {&P::birth_date, &P::date_md, &P::death_date, &P::extra_date_1, &P::extra_date_2})
-      r.set(f, empty_);
+    for (auto f : {&P::birth_date, &P::date_md, &P::death_date, &P::extra_date_1, &P::extra_date_2}) r.set(f, empty_);
     r.filler = std::string(kPedigreeFiller);
     r.group_record = static_cast<int16_t>(group_no);
     if (group_file_) {
@@ -334,9 +426,8 @@ class Importer {
       for (auto f : {&G::date_ld, &G::date_cd, &G::date_ud, &G::date_pd, &G::date_ed, &G::date_sd}) g.set(f, empty_);
       if (s_.optional_fill)
         for (auto f : {&G::date_pd, &G::date_ed, &G::date_sd}) g.fill(f, F);
-      for (auto f : {&G::place_cp_1, &G::place_cp_2, &G::place_cp_3, &G::place_mp_1, &G::place_mp_2,
-                     &G::place_mp_3, &G::place_up_1, &G::place_up_2, &G::place_up_3, &G::text_pt, &G::text_et,
-                     &G::text_st})
+      for (auto f : {&G::place_cp_1, &G::place_cp_2, &G::place_cp_3, &G::place_mp_1, &G::place_mp_2, &G::place_mp_3,
+                     &G::place_up_1, &G::place_up_2, &G::place_up_3, &G::text_pt, &G::text_et, &G::text_st})
         g.fill(f, F);
       g.set_group_link(G::kOwnerLink, static_cast<int16_t>(number));
       p.group = g;
@@ -447,7 +538,7 @@ class Importer {
     }
 
     // Events with a date and a place.
-    auto event = [&](const Node* e, auto& rec, std::string* date_field_ptr, auto f1, auto f2, auto f3) {
+    auto event = [&](const Node* e, auto& target_rec, std::string* date_field_ptr, auto f1, auto f2, auto f3) {
       if (!e) return;
       bool lossy = false;
       for (const auto& sub : e->children) {
@@ -455,7 +546,7 @@ class Importer {
           *date_field_ptr = date_field(sub.value, sub.line_no, &lossy);
           if (!sub.children.empty()) lossy = true;
         } else if (sub.tag == "PLAC") {
-          lossy |= store_place(rec, f1, f2, f3, cp(sub.value, sub.line_no), sub.line_no);
+          lossy |= store_place(target_rec, f1, f2, f3, cp(sub.value, sub.line_no), sub.line_no);
           if (!sub.children.empty()) lossy = true;
         } else {
           lossy = true;
@@ -487,8 +578,10 @@ class Importer {
       const int fr = target(c.pointer(), c.line_no, "FAM");
       if (&c == famc && fr >= 0) {
         const Node& f = family(fr);
-        if (const Node* h = f.child("HUSB")) r.father = static_cast<int16_t>(person_number_of(target(h->pointer(), h->line_no, "INDI")));
-        if (const Node* w = f.child("WIFE")) r.mother = static_cast<int16_t>(person_number_of(target(w->pointer(), w->line_no, "INDI")));
+        if (const Node* h = f.child("HUSB"))
+          r.father = static_cast<int16_t>(person_number_of(target(h->pointer(), h->line_no, "INDI")));
+        if (const Node* w = f.child("WIFE"))
+          r.mother = static_cast<int16_t>(person_number_of(target(w->pointer(), w->line_no, "INDI")));
         bool lossy = false;
         for (const auto& sub : c.children)
           if (sub.tag != "PEDI" || (trim(sub.value) != "birth" && trim(sub.value) != "BIRTH")) lossy = true;
@@ -525,10 +618,14 @@ class Importer {
       std::vector<std::string> fam_text;
       if (partner_rec >= 0) {
         ++spouses;
-        if (spouses == 1) r.spouse_1 = static_cast<int16_t>(partner);
-        else if (spouses == 2) r.spouse_2 = static_cast<int16_t>(partner);
-        else if (spouses == 3) r.spouse_3 = static_cast<int16_t>(partner);
-        else fam_text.push_back("  Spouse " + std::to_string(spouses) + ": " + person_label(partner_rec));
+        if (spouses == 1)
+          r.spouse_1 = static_cast<int16_t>(partner);
+        else if (spouses == 2)
+          r.spouse_2 = static_cast<int16_t>(partner);
+        else if (spouses == 3)
+          r.spouse_3 = static_cast<int16_t>(partner);
+        else
+          fam_text.push_back("  Spouse " + std::to_string(spouses) + ": " + person_label(partner_rec));
       }
       if (first && g) g->set_group_link(G::kSpouseLink, static_cast<int16_t>(partner));
       int child_slot = 0;
@@ -582,7 +679,8 @@ class Importer {
         fam_text.insert(fam_text.end(), lines.begin(), lines.end());
       }
       if (!fam_text.empty()) {
-        text.push_back("Family with " + (partner_rec >= 0 ? person_label(partner_rec) : std::string("no partner")) + ":");
+        text.push_back("Family with " + (partner_rec >= 0 ? person_label(partner_rec) : std::string("no partner")) +
+                       ":");
         text.insert(text.end(), fam_text.begin(), fam_text.end());
       }
     }

@@ -22,14 +22,14 @@ struct ImportSettings {
   char fill = '.';                    // info line 41's fill character
   std::string default_sex = "M";      // info line 11
   int file_option = 1;
-  bool lds = false;                   // the LDS option is on
-  bool optional_dates = false;        // info line 35 "LDS" or "DAT"
-  bool optional_fill = false;         // info line 36 "OTH"
+  bool lds = false;             // the LDS option is on
+  bool optional_dates = false;  // info line 35 "LDS" or "DAT"
+  bool optional_fill = false;   // info line 36 "OTH"
   int person_count = 0;
   int group_count = 0;
   int address_count = 0;
   int text_count = 0;
-  std::string today = "01-01-2000";   // "MM-DD-YYYY", for the text records' flags
+  std::string today = "01-01-2000";  // "MM-DD-YYYY", for the text records' flags
 };
 
 // One person's new records.
@@ -49,8 +49,8 @@ struct ImportCounts {
 
 struct ImportResult {
   ImportCounts counts;
-  int individuals = 0;     // INDI records in the file
-  int left_out = 0;        // persons not written (the 32767 limit or Esc)
+  int individuals = 0;  // INDI records in the file
+  int left_out = 0;     // persons not written (the 32767 limit or Esc)
   bool stopped_at_limit = false;
   bool stopped_by_user = false;
   // One line for each change made to a value, with the GEDCOM line number.

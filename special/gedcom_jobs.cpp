@@ -12,6 +12,7 @@
 #include "dbfiles/info_file.h"
 #include "dbfiles/record_list.h"
 #include "framework/dates.h"
+#include "framework/line_names.h"
 #include "framework/runtime/host_files.h"
 
 namespace gnx::special {
@@ -21,14 +22,22 @@ namespace {
 // A run-time error number as words.
 std::string error_text(int n) {
   switch (n) {
-    case kErrDiskFull: return "disk full";
-    case kErrFileNotFound: return "not found";
-    case kErrPathAccess: return "access denied";
-    case kErrPathNotFound: return "path not found";
-    case kErrDiskNotReady: return "drive not ready";
-    case kErrBadFileName: return "bad file name";
-    case kErrDiskMedia: return "disk media error";
-    default: return "device I/O error (" + std::to_string(n) + ")";
+    case kErrDiskFull:
+      return "disk full";
+    case kErrFileNotFound:
+      return "not found";
+    case kErrPathAccess:
+      return "access denied";
+    case kErrPathNotFound:
+      return "path not found";
+    case kErrDiskNotReady:
+      return "drive not ready";
+    case kErrBadFileName:
+      return "bad file name";
+    case kErrDiskMedia:
+      return "disk media error";
+    default:
+      return "device I/O error (" + std::to_string(n) + ")";
   }
 }
 
@@ -184,10 +193,12 @@ struct DbSettings {
 DbSettings settings_of(const std::vector<std::string>& info, const std::vector<std::string>& prog,
                        const DatabaseRef& db) {
   DbSettings s;
-  s.date_format = info_or_default(info, InfoLine::info_date_format, InfoLine::info_date_format_set, line_of(prog, 13));
-  s.lds = lds_fields_enabled(info_or_default(info, InfoLine::info_lds_option, InfoLine::info_lds_option_set, line_of(prog, 14)));
-  s.file_option = parse_file_option(
-      info_or_default(info, InfoLine::info_file_option, InfoLine::info_file_option_set, line_of(prog, 60)));
+  s.date_format = info_or_default(info, InfoLine::info_date_format, InfoLine::info_date_format_set,
+                                  line_of(prog, proginfo::date_format));
+  s.lds = lds_fields_enabled(info_or_default(info, InfoLine::info_lds_option, InfoLine::info_lds_option_set,
+                                             line_of(prog, proginfo::lds_option)));
+  s.file_option = parse_file_option(info_or_default(info, InfoLine::info_file_option, InfoLine::info_file_option_set,
+                                                    line_of(prog, proginfo::file_option)));
   s.default_sex = info_line(info, InfoLine::info_default_sex).substr(0, 1);
   s.optional_dates = optional_group_dates(info_line(info, InfoLine::info_extra_usage));
   s.optional_fill = import_fills_optional_dates(info_line(info, InfoLine::info_extra_usage2));
@@ -230,7 +241,8 @@ class FileSource : public gedcom::ExportSource {
             break;
           }
           const int16_t ref = get_int16(b, TextRecord::kPedigreeRefOffset);
-          if (ref >= 1 && ref <= s.counts.person_count) notes_[static_cast<std::size_t>(ref)].push_back(static_cast<int16_t>(n + k));
+          if (ref >= 1 && ref <= s.counts.person_count)
+            notes_[static_cast<std::size_t>(ref)].push_back(static_cast<int16_t>(n + k));
         }
         if (end) break;
       }
@@ -286,9 +298,9 @@ std::optional<std::vector<std::string>> read_lines(const fs::path& p) {
 
 std::string current_database_info(const fs::path& workdir) {
   const auto prog = program_info(workdir);
-  const std::string name = line_of(prog, 1);
+  const std::string name = line_of(prog, proginfo::db_name);
   if (name.empty()) throw JobError("PROGINFO.GNX names no current database");
-  return line_of(prog, 2) + line_of(prog, 82) + name + ".DBI";
+  return line_of(prog, proginfo::db_drive) + line_of(prog, proginfo::db_path) + name + ".DBI";
 }
 
 DatabaseRef locate_database(const DeviceMap& devices, std::string_view info_name) {
@@ -303,7 +315,8 @@ DatabaseRef locate_database(const DeviceMap& devices, std::string_view info_name
   db.prefix = cut == std::string::npos ? std::string() : std::string(info_name.substr(0, cut + 1));
   const auto dot = file.find('.');
   db.name = file.substr(0, dot);
-  if (dot == std::string::npos || file.substr(dot) != ".DBI" || db.name.empty() || db.name.size() > kMaxDatabaseNameLength)
+  if (dot == std::string::npos || file.substr(dot) != ".DBI" || db.name.empty() ||
+      db.name.size() > kMaxDatabaseNameLength)
     throw JobError(db.info_name + ": not a database info file name (NAME.DBI)");
   const DatabaseFileNames names = database_file_names("", db.prefix, db.name);
   try {
@@ -453,9 +466,8 @@ ImportJobResult import_job(const fs::path& workdir, const DatabaseRef& db, const
   return out;
 }
 
-ExportJobResult export_job(const fs::path& workdir, const DatabaseRef& db, const fs::path& file,
-                           const ExportOptions& o, const std::string& today,
-                           const std::function<bool(int)>& progress) {
+ExportJobResult export_job(const fs::path& workdir, const DatabaseRef& db, const fs::path& file, const ExportOptions& o,
+                           const std::string& today, const std::function<bool(int)>& progress) {
   ExportJobResult out;
   const auto prog = program_info(workdir);
   const auto info = info_of(db);
@@ -470,7 +482,8 @@ ExportJobResult export_job(const fs::path& workdir, const DatabaseRef& db, const
   if (o.selection == ExportOptions::kAll) {
     for (int n = 1; n <= N; ++n) selected.push_back(n);
   } else if (o.selection == ExportOptions::kRange) {
-    if (o.first < 1 || o.last > N || o.first > o.last) throw JobError("the range lies outside 1 to " + std::to_string(N));
+    if (o.first < 1 || o.last > N || o.first > o.last)
+      throw JobError("the range lies outside 1 to " + std::to_string(N));
     for (int n = o.first; n <= o.last; ++n) selected.push_back(n);
   } else {
     if (!fs::exists(db.record_list)) throw JobError(db.prefix + db.name + ".ARR not found");

@@ -19,9 +19,9 @@ namespace fs = std::filesystem;
 
 // A database located by its info file's DOS name.
 struct DatabaseRef {
-  std::string info_name;  // as given ("B:\FAMILY\FAMILY.DBI")
-  std::string name;       // "FAMILY"
-  std::string prefix;     // drive and path, "B:\FAMILY\"
+  std::string info_name;                                       // as given ("B:\FAMILY\FAMILY.DBI")
+  std::string name;                                            // "FAMILY"
+  std::string prefix;                                          // drive and path, "B:\FAMILY\"
   fs::path info, pedigree, group, address, text, record_list;  // host paths
 };
 

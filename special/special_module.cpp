@@ -130,8 +130,8 @@ void SpecialModule::import_screen() {
     rt.print_text("Persons written: " + std::to_string(c.persons) + "   Group records: " + std::to_string(c.groups) +
                   "   Addresses: " + std::to_string(c.addresses) + "   ");
     rt.locate(20, 5);
-    rt.print_text("Text records written: " + std::to_string(c.texts) + "   Changes logged: " +
-                  std::to_string(r.result.changes.size()) + " in " +
+    rt.print_text("Text records written: " + std::to_string(c.texts) +
+                  "   Changes logged: " + std::to_string(r.result.changes.size()) + " in " +
                   (r.log.empty() ? std::string("(no log)") : r.log.filename().string()) + "   ");
     rt.locate(21, 5);
     if (r.result.stopped_at_limit)
@@ -147,12 +147,11 @@ void SpecialModule::import_screen() {
 }
 
 void SpecialModule::export_screen() {
-  job_screen("SF Module, Standard GEDCOM EXPORT:",
-             {"Writes the persons of your current database: " + db_name + ", with their",
-              "families, addresses and texts, as a GEDCOM file that other genealogy",
-              "programs read.", "",
-              "1.......All persons", "2.......The persons of " + db_name + ".ARR",
-              "3.......A range of record numbers"});
+  job_screen(
+      "SF Module, Standard GEDCOM EXPORT:",
+      {"Writes the persons of your current database: " + db_name + ", with their",
+       "families, addresses and texts, as a GEDCOM file that other genealogy", "programs read.", "",
+       "1.......All persons", "2.......The persons of " + db_name + ".ARR", "3.......A range of record numbers"});
   rt.locate(18, 5);
   rt.print_line();
   ExportOptions o;
@@ -208,8 +207,8 @@ void SpecialModule::export_screen() {
     if (!typed) return;
     const fs::path file = typed_path(rt.devices(), *typed);
     show_status("EXPORTING ", *typed);
-    const auto r = export_job(rt.workdir(), db, file, o, rt.today(),
-                              [&](int n) { return progress("Persons written: ", n); });
+    const auto r =
+        export_job(rt.workdir(), db, file, o, rt.today(), [&](int n) { return progress("Persons written: ", n); });
     clear_status();
     if (r.stopped) {
       rt.beep();

@@ -69,7 +69,8 @@ int main(int argc, char** argv) {
                 << "Families (group records): " << c.groups << "\n"
                 << "Addresses written:        " << c.addresses << "\n"
                 << "Text records written:     " << c.texts << "\n"
-                << "Log: " << (r.log.empty() ? std::string("GEDIMPRT.LOG could not be written") : r.log.filename().string())
+                << "Log: "
+                << (r.log.empty() ? std::string("GEDIMPRT.LOG could not be written") : r.log.filename().string())
                 << " (" << r.result.changes.size() << " changes)\n";
       if (r.result.stopped_at_limit)
         std::cerr << "gnxged: the import stopped at record 32767; " << r.result.left_out << " persons left out\n";

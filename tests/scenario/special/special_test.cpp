@@ -2,7 +2,6 @@
 // working folder, and the gnxged command (exit codes, summary, nothing
 // half-written).
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -20,7 +19,9 @@ using gnx::test::Outcome;
 using gnx::test::Session;
 using gnx::test::WorkFolder;
 
-Outcome run_sf(Session& s) { return s.run([](Runtime& rt) { run_special(rt); }); }
+Outcome run_sf(Session& s) {
+  return s.run([](Runtime& rt) { run_special(rt); });
+}
 
 // The text inside the menu frame on row r.
 std::string framed(const Session& s, int r) {
@@ -53,7 +54,11 @@ TEST(SpecialJobs, ExportThenImportThroughTheScreens) {
   const std::string out = (wf.path() / "host" / "Tree.ged").string();
   std::filesystem::create_directories(wf.path() / "host");
   {
-    Session s(wf.path(), "21" "1" "N" + out + "{ENTER}");
+    Session s(wf.path(),
+              "21"
+              "1"
+              "N" +
+                  out + "{ENTER}");
     run_sf(s);
     EXPECT_TRUE(s.screen_has("Persons written: 40")) << s.screen_text();
     EXPECT_TRUE(s.screen_has("Families: "));
@@ -63,14 +68,23 @@ TEST(SpecialJobs, ExportThenImportThroughTheScreens) {
   EXPECT_FALSE(std::filesystem::exists(out + ".~NEW"));
   // A DOS name goes through the drive map (A: is the folder A).
   {
-    Session s(wf.path(), "21" "2" "y" "a:tree7.ged{ENTER}");
+    Session s(wf.path(),
+              "21"
+              "2"
+              "y"
+              "a:tree7.ged{ENTER}");
     run_sf(s);
     EXPECT_TRUE(s.screen_has("Persons written: 40")) << s.screen_text();
   }
   EXPECT_NE(wf.read("A/TREE7.GED").find("2 VERS 7.0\r\n"), std::string::npos);
   // A range, and the persons of the record list.
   {
-    Session s(wf.path(), "23" "2{ENTER}4{ENTER}" "1" "n" "range.ged{ENTER}");
+    Session s(wf.path(),
+              "23"
+              "2{ENTER}4{ENTER}"
+              "1"
+              "n"
+              "range.ged{ENTER}");
     run_sf(s);
     EXPECT_TRUE(s.screen_has("Persons written: 3 ")) << s.screen_text();
   }
@@ -78,7 +92,11 @@ TEST(SpecialJobs, ExportThenImportThroughTheScreens) {
   EXPECT_NE(wf.read("RANGE.GED").find("0 @I4@ INDI"), std::string::npos);
   wf.write("FAMILY.ARR", std::string("\x05\x00\x07\x00\x00\x00", 6));
   {
-    Session s(wf.path(), "22" "1" "n" "list.ged{ENTER}");
+    Session s(wf.path(),
+              "22"
+              "1"
+              "n"
+              "list.ged{ENTER}");
     run_sf(s);
     EXPECT_TRUE(s.screen_has("Persons written: 2 ")) << s.screen_text();
   }
@@ -118,8 +136,8 @@ struct CommandRun {
 
 CommandRun gnxged(const WorkFolder& wf, const std::string& args) {
   const std::string o = (wf.path() / "gnxged.out").string(), e = (wf.path() / "gnxged.err").string();
-  const std::string cmd = "cd '" + wf.path().string() + "' && '" GNX_BIN_DIR "/gnxged' " + args + " >'" + o +
-                          "' 2>'" + e + "'";
+  const std::string cmd =
+      "cd '" + wf.path().string() + "' && '" GNX_BIN_DIR "/gnxged' " + args + " >'" + o + "' 2>'" + e + "'";
   const int st = std::system(cmd.c_str());
   CommandRun r;
   r.rc = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
@@ -148,11 +166,11 @@ TEST(Gnxged, ExitCodesSummaryAndNothingHalfWritten) {
     const char* args;
     int rc;
   };
-  for (const Case& c : {Case{"import missing.ged", 1}, Case{"import bad.ged", 1},
-                        Case{"import out.ged --database B:\\NONE.DBI", 1}, Case{"import out.ged --database Q:X.DBI", 1},
-                        Case{"export /no/folder/x.ged", 1}, Case{"", 2}, Case{"import", 2}, Case{"copy x", 2},
-                        Case{"export x.ged --gedcom 6", 2}, Case{"import x.ged --gedcom 7.0", 2},
-                        Case{"export a b", 2}}) {
+  for (const Case& c :
+       {Case{"import missing.ged", 1}, Case{"import bad.ged", 1}, Case{"import out.ged --database B:\\NONE.DBI", 1},
+        Case{"import out.ged --database Q:X.DBI", 1}, Case{"export /no/folder/x.ged", 1}, Case{"", 2},
+        Case{"import", 2}, Case{"copy x", 2}, Case{"export x.ged --gedcom 6", 2}, Case{"import x.ged --gedcom 7.0", 2},
+        Case{"export a b", 2}}) {
     r = gnxged(wf, c.args);
     EXPECT_EQ(r.rc, c.rc) << c.args << ": " << r.err;
     const auto lines = std::count(r.err.begin(), r.err.end(), '\n');

@@ -113,12 +113,25 @@ TEST(GedcomCharset, EveryCharacterSetGivesCodePage437) {
   const Case cases[] = {
       {"UTF-8", "UTF-8", "M\xC3\xBCller", "M\x81ller"},
       {"ANSEL mark before the letter", "ANSEL", "M\xE8uller", "M\x81ller"},
-      {"ANSEL acute", "ANSEL", "Jos\xE2" "e", "Jos\x82"},
-      {"ANSEL letters of its own", "ANSEL", "\xA1" "odz", "Lodz"},
+      {"ANSEL acute", "ANSEL",
+       "Jos\xE2"
+       "e",
+       "Jos\x82"},
+      {"ANSEL letters of its own", "ANSEL",
+       "\xA1"
+       "odz",
+       "Lodz"},
       {"ANSI", "ANSI", "M\xFCller", "M\x81ller"},
-      {"Windows-1252 quote", "WINDOWS-1252", "O\x92" "Brien", "O'Brien"},
+      {"Windows-1252 quote", "WINDOWS-1252",
+       "O\x92"
+       "Brien",
+       "O'Brien"},
       {"IBMPC", "IBMPC", "M\x81ller", "M\x81ller"},
-      {"Windows-1250", "WINDOWS-1250", "\xA3\xF3" "d\x9F", "L\xA2" "dz"},
+      {"Windows-1250", "WINDOWS-1250",
+       "\xA3\xF3"
+       "d\x9F",
+       "L\xA2"
+       "dz"},
       {"ASCII", "ASCII", "Smith", "Smith"},
       {"no CHAR, valid UTF-8", "", "Ren\xC3\xA9", "Ren\x82"},
       {"no CHAR, not UTF-8", "", "Ren\xE9", "Ren\x82"},
@@ -135,7 +148,9 @@ TEST(GedcomCharset, Utf16AndByteOrderMarks) {
       EXPECT_EQ(trimmed(r.persons[0].person.given_name), "J\x81rgen") << le << bom;
     }
   // A byte-order mark wins over the header.
-  auto r = run_import("\xEF\xBB\xBF" "0 HEAD\n1 CHAR ANSEL\n0 @I1@ INDI\n1 NAME J\xC3\xBCrgen /X/\n0 TRLR\n");
+  auto r = run_import(
+      "\xEF\xBB\xBF"
+      "0 HEAD\n1 CHAR ANSEL\n0 @I1@ INDI\n1 NAME J\xC3\xBCrgen /X/\n0 TRLR\n");
   EXPECT_EQ(trimmed(r.persons.at(0).person.given_name), "J\x81rgen");
 }
 
@@ -145,14 +160,18 @@ TEST(GedcomCharset, TransliteratedNeverDropped) {
     const char* want;
   };
   const Case cases[] = {
-      {"\xC5\x81" "ukasz", "Lukasz"},          // Ł
-      {"\xC5\x92" "dipe", "OEdipe"},           // Œ
-      {"Erd\xC5\x91s", "Erd\x94s"},            // ő as ö
-      {"\xC5\xB0r", "\x9Ar"},                  // Ű as Ü
-      {"\xC5\x9Aliwa", "Sliwa"},               // Ś
-      {"Jose\xCC\x81", "Jos\x82"},             // e + combining acute: é
-      {"Dvo\xC5\x99\xC3\xA1k", "Dvor\xA0k"},   // ř, á
-      {"\xE1\xBA\xA0nh", "?nh"},               // a letter with no form at all is marked, not dropped
+      {"\xC5\x81"
+       "ukasz",
+       "Lukasz"},  // Ł
+      {"\xC5\x92"
+       "dipe",
+       "OEdipe"},                             // Œ
+      {"Erd\xC5\x91s", "Erd\x94s"},           // ő as ö
+      {"\xC5\xB0r", "\x9Ar"},                 // Ű as Ü
+      {"\xC5\x9Aliwa", "Sliwa"},              // Ś
+      {"Jose\xCC\x81", "Jos\x82"},            // e + combining acute: é
+      {"Dvo\xC5\x99\xC3\xA1k", "Dvor\xA0k"},  // ř, á
+      {"\xE1\xBA\xA0nh", "?nh"},              // a letter with no form at all is marked, not dropped
   };
   for (const auto& c : cases) {
     bool changed = false;
@@ -167,15 +186,18 @@ TEST(GedcomCharset, TransliteratedNeverDropped) {
 
 TEST(GedcomCharset, ExportWritesUtf8ForEveryLetter) {
   EXPECT_EQ(cp437_text_to_utf8("M\x81ller Jos\x82"), "M\xC3\xBCller Jos\xC3\xA9");
-  EXPECT_EQ(cp437_text_to_utf8(std::string("a\x07" "b", 3)), "a b");
+  EXPECT_EQ(cp437_text_to_utf8(std::string("a\x07"
+                                           "b",
+                                           3)),
+            "a b");
 }
 
 // ------------------------------------------------------------ lines
 TEST(GedcomLines, LineEndsBlanksContinuationsAndEscapes) {
   for (const char* eol : {"\r", "\n", "\r\n"}) {
     std::string f;
-    for (const char* l : {"0 HEAD", "0 @I1@ INDI", "  1 NAME John /Smith/", "1 NOTE first @@home",
-                          "2 CONC  part", "2 CONT second", "0 TRLR"})
+    for (const char* l : {"0 HEAD", "0 @I1@ INDI", "  1 NAME John /Smith/", "1 NOTE first @@home", "2 CONC  part",
+                          "2 CONT second", "0 TRLR"})
       f += std::string(l) + eol;
     Document doc(prepare_source(f));
     ASSERT_TRUE(doc.is_gedcom());
@@ -263,12 +285,18 @@ TEST(GedcomDates, FieldsIntoGedcomDates) {
     const char* phrase;
   };
   const Case cases[] = {
-      {"03-12-1850", "1", "12 MAR 1850", ""}, {"12/03/1850", "2", "12 MAR 1850", ""},
-      {"12MAR1850 ", "3", "12 MAR 1850", ""}, {"18500312  ", "4", "12 MAR 1850", ""},
-      {"03-DD-1850", "1", "MAR 1850", ""},    {"..-..-1850", "1", "1850", ""},
-      {"MM-12-1850", "1", "1850", ""},        {"MM-DD-YYYY", "1", "", ""},
-      {"..........", "2", "", ""},            {"          ", "3", "", ""},
-      {"DDMMMYYYY ", "3", "", ""},            {"abt 1850  ", "1", "", "abt 1850"},
+      {"03-12-1850", "1", "12 MAR 1850", ""},
+      {"12/03/1850", "2", "12 MAR 1850", ""},
+      {"12MAR1850 ", "3", "12 MAR 1850", ""},
+      {"18500312  ", "4", "12 MAR 1850", ""},
+      {"03-DD-1850", "1", "MAR 1850", ""},
+      {"..-..-1850", "1", "1850", ""},
+      {"MM-12-1850", "1", "1850", ""},
+      {"MM-DD-YYYY", "1", "", ""},
+      {"..........", "2", "", ""},
+      {"          ", "3", "", ""},
+      {"DDMMMYYYY ", "3", "", ""},
+      {"abt 1850  ", "1", "", "abt 1850"},
   };
   for (const auto& c : cases) {
     std::string phrase;
@@ -448,10 +476,10 @@ TEST(GedcomImport, WhatTheFieldsCannotHoldGoesToTheText) {
   EXPECT_EQ(t.following_record, 0);
   EXPECT_EQ(t.filler, "filler");
   const std::string text = text_of(john);
-  for (const char* want : {"Name: John Henry Edward Bartholomew-Smithson", "Christening", "Date: ABT 1850",
-                           "Occupation: Carpenter", "Date: 1880", "LDS baptism", "Temple: LOGAN",
-                           "A note", "on two lines", "Family with Ann Other (record 15):",
-                           "Child: Kid Other (record 16)", "Massachusetts, USA"})
+  for (const char* want :
+       {"Name: John Henry Edward Bartholomew-Smithson", "Christening", "Date: ABT 1850", "Occupation: Carpenter",
+        "Date: 1880", "LDS baptism", "Temple: LOGAN", "A note", "on two lines",
+        "Family with Ann Other (record 15):", "Child: Kid Other (record 16)", "Massachusetts, USA"})
     EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
   EXPECT_EQ(text.find("Highgate"), std::string::npos) << "a burial stored whole needs no text";
   // Numbered on from the text file's count, without gaps.
@@ -561,7 +589,8 @@ TEST(GedcomImport, StopsBeforeRecord32767IsPassed) {
   r = run_import(kFamily, s);
   EXPECT_EQ(r.persons.size(), 0u);
   EXPECT_TRUE(r.result.stopped_at_limit);
-  r = run_import(std::string(kFamily).replace(std::string(kFamily).find("0 @I1@ INDI"), 0, "0 @I0@ INDI\n1 NAME A /B/\n"), s);
+  r = run_import(
+      std::string(kFamily).replace(std::string(kFamily).find("0 @I1@ INDI"), 0, "0 @I0@ INDI\n1 NAME A /B/\n"), s);
   EXPECT_EQ(r.persons.size(), 1u);  // the person without an address is written
   // Esc after the second person.
   Document doc(prepare_source(kFamily));
@@ -644,18 +673,17 @@ TEST(GedcomExport, HeaderRecordsAndLines) {
   ExportCounts c;
   const std::string f = export_text(db, s, &c);
   EXPECT_EQ(f.rfind("0 HEAD\r\n1 SOUR GNX\r\n", 0), 0u);
-  for (const char* want :
-       {"1 GEDC\r\n2 VERS 5.5.1\r\n2 FORM LINEAGE-LINKED\r\n1 CHAR UTF-8\r\n", "0 @U1@ SUBM\r\n",
-        "0 @I1@ INDI\r\n1 NAME John Henry Edwa /Bartholomew-Sm/\r\n", "1 SEX M\r\n",
-        "1 BIRT\r\n2 DATE 12 MAR 1850\r\n2 PLAC London,, England\r\n", "1 DEAT\r\n2 DATE 1920\r\n",
-        "1 CHR\r\n2 DATE 1850\r\n2 PLAC St Paul\r\n", "1 BURI\r\n2 PLAC Highgate\r\n",
-        "1 RESI\r\n2 ADDR 12 Elm Street\r\n3 ADR1 12 Elm Street\r\n"
-        "3 CITY Springfield\r\n3 STAE IL\r\n3 POST 62701\r\n3 CTRY USA\r\n2 PHON 555-1234\r\n",
-        "1 BAPL\r\n2 DATE 1 JAN 1860\r\n", "1 REFN FAM001\r\n",
-        "1 NOTE He was a carpenter in Springfield.\r\n2 CONT \xC3\xA9t\xC3\xA9 1880\r\n",
-        "0 @F1@ FAM\r\n1 HUSB @I1@\r\n1 WIFE @I2@\r\n1 CHIL @I3@\r\n1 MARR\r\n2 DATE 4 JUN 1875\r\n"
-        "2 PLAC Salem, Essex, Massachusetts,\r\n1 SLGS\r\n2 DATE 5 JUN 1875\r\n2 TEMP SLAKE\r\n",
-        "0 TRLR\r\n"})
+  for (const char* want : {"1 GEDC\r\n2 VERS 5.5.1\r\n2 FORM LINEAGE-LINKED\r\n1 CHAR UTF-8\r\n", "0 @U1@ SUBM\r\n",
+                           "0 @I1@ INDI\r\n1 NAME John Henry Edwa /Bartholomew-Sm/\r\n", "1 SEX M\r\n",
+                           "1 BIRT\r\n2 DATE 12 MAR 1850\r\n2 PLAC London,, England\r\n", "1 DEAT\r\n2 DATE 1920\r\n",
+                           "1 CHR\r\n2 DATE 1850\r\n2 PLAC St Paul\r\n", "1 BURI\r\n2 PLAC Highgate\r\n",
+                           "1 RESI\r\n2 ADDR 12 Elm Street\r\n3 ADR1 12 Elm Street\r\n"
+                           "3 CITY Springfield\r\n3 STAE IL\r\n3 POST 62701\r\n3 CTRY USA\r\n2 PHON 555-1234\r\n",
+                           "1 BAPL\r\n2 DATE 1 JAN 1860\r\n", "1 REFN FAM001\r\n",
+                           "1 NOTE He was a carpenter in Springfield.\r\n2 CONT \xC3\xA9t\xC3\xA9 1880\r\n",
+                           "0 @F1@ FAM\r\n1 HUSB @I1@\r\n1 WIFE @I2@\r\n1 CHIL @I3@\r\n1 MARR\r\n2 DATE 4 JUN 1875\r\n"
+                           "2 PLAC Salem, Essex, Massachusetts,\r\n1 SLGS\r\n2 DATE 5 JUN 1875\r\n2 TEMP SLAKE\r\n",
+                           "0 TRLR\r\n"})
     EXPECT_NE(f.find(want), std::string::npos) << want << f;
   for (const char* never : {"MM-DD", "..", "DD ", "YYYY", "?"}) EXPECT_EQ(f.find(never), std::string::npos) << never;
   EXPECT_EQ(c.persons, 6);
@@ -711,9 +739,9 @@ void expect_same_database(VectorSource& a, VectorSource& b, bool lds) {
   for (std::size_t i = 0; i < a.persons.size(); ++i) {
     const P &x = a.persons[i], &y = b.persons[i];
     SCOPED_TRACE("person " + std::to_string(i + 1));
-    for (auto f : {&P::sex, &P::given_name, &P::middle_name, &P::surname, &P::birth_date, &P::date_md,
-                   &P::death_date, &P::birth_place_1, &P::birth_place_2, &P::birth_place_3, &P::death_place_1,
-                   &P::death_place_2, &P::death_place_3, &P::log_id})
+    for (auto f : {&P::sex, &P::given_name, &P::middle_name, &P::surname, &P::birth_date, &P::date_md, &P::death_date,
+                   &P::birth_place_1, &P::birth_place_2, &P::birth_place_3, &P::death_place_1, &P::death_place_2,
+                   &P::death_place_3, &P::log_id})
       EXPECT_EQ(x.*f, y.*f);
     EXPECT_EQ(x.father, y.father);
     EXPECT_EQ(x.mother, y.mother);
@@ -819,8 +847,7 @@ TEST(GedcomSamples, PublicFilesCountsNamesLinksAndRoundTrip) {
     for (const auto& p : db.persons) {
       if (p.father && p.mother) {
         const P& f = db.persons[static_cast<std::size_t>(p.father - 1)];
-        EXPECT_TRUE(f.spouse_1 == p.mother || f.spouse_2 == p.mother || f.spouse_3 == p.mother ||
-                    f.group_record != 0);
+        EXPECT_TRUE(f.spouse_1 == p.mother || f.spouse_2 == p.mother || f.spouse_3 == p.mother || f.group_record != 0);
       }
     }
     ExportSettings s;
