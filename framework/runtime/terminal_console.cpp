@@ -162,6 +162,7 @@ TerminalConsole::TerminalConsole() {
   typeahead(-1);          // always finish a refresh, even with keys waiting
   leaveok(stdscr, FALSE);  // the hidden cursor follows the screen cursor: the next update starts there
   scrollok(stdscr, FALSE);
+  idlok(stdscr, TRUE);  // the model's scrolls go out as scrolls of the terminal
   curs_set(0);
   setup_colours();
   take_size();
@@ -217,7 +218,7 @@ void TerminalConsole::take_size() {
 }
 
 void TerminalConsole::draw_request() {
-  shadow_valid_ = false;
+  diff_.invalidate();
   werase(stdscr);
   std::string text = std::string(kRequest) + " (now " + std::to_string(cols_) + " x " +
                      std::to_string(lines_) + ")";
@@ -228,65 +229,69 @@ void TerminalConsole::draw_request() {
 }
 
 void TerminalConsole::redraw_all() {
-  shadow_valid_ = false;
+  diff_.invalidate();
   werase(stdscr);
   clearok(curscr, TRUE);
-  draw_changes();
+  diff_.flush(screen_, *this);
+  wmove(stdscr, screen_.row() - 1, screen_.col() - 1);
   wrefresh(stdscr);
+  last_update_ms_ = now_ms();
 }
 
-bool TerminalConsole::draw_changes() {
-  bool any = false;
+void TerminalConsole::scroll_up(int top, int bottom, int lines) {
+  // Moved in the curses window; the update then scrolls the terminal's
+  // region rather than drawing the rows again.
+  wsetscrreg(stdscr, top - 1, bottom - 1);
+  scrollok(stdscr, TRUE);
+  wscrl(stdscr, lines);
+  scrollok(stdscr, FALSE);
+}
+
+void TerminalConsole::put_cells(int row, int col, const Cell* cells, int count) {
   cchar_t run[kCols];
-  for (int r = 1; r <= kRows; ++r) {
-    int first = -1, last = -1;
-    for (int c = 1; c <= kCols; ++c) {
-      if (!shadow_valid_ || !(screen_.at(r, c) == shadow_[(r - 1) * kCols + (c - 1)])) {
-        if (first < 0) first = c;
-        last = c;
-      }
+  for (int i = 0; i < count; ++i) {
+    const Cell& cell = cells[i];
+    int fg = cell.fg & 15, bg = cell.bg & 7;
+    attr_t attr = (cell.fg & 16) ? A_BLINK : A_NORMAL;
+    short pair = 0;
+    if (colour_mode_ == 16) {
+      pair = static_cast<short>(1 + fg + 16 * bg);
+    } else if (colour_mode_ == 8) {
+      pair = static_cast<short>(1 + (fg & 7) + 8 * bg);
+      if (fg >= 8) attr |= A_BOLD;
+    } else {
+      if (bg != 0) attr |= A_REVERSE;
+      if (fg >= 8) attr |= A_BOLD;
     }
-    if (first < 0) continue;
-    any = true;
-    for (int c = first; c <= last; ++c) {
-      const Cell& cell = screen_.at(r, c);
-      shadow_[(r - 1) * kCols + (c - 1)] = cell;
-      int fg = cell.fg & 15, bg = cell.bg & 7;
-      attr_t attr = (cell.fg & 16) ? A_BLINK : A_NORMAL;
-      short pair = 0;
-      if (colour_mode_ == 16) {
-        pair = static_cast<short>(1 + fg + 16 * bg);
-      } else if (colour_mode_ == 8) {
-        pair = static_cast<short>(1 + (fg & 7) + 8 * bg);
-        if (fg >= 8) attr |= A_BOLD;
-      } else {
-        if (bg != 0) attr |= A_REVERSE;
-        if (fg >= 8) attr |= A_BOLD;
-      }
-      wchar_t text[2] = {glyphs_[cell.ch], L'\0'};
-      setcchar(&run[c - first], text, attr, pair, nullptr);
-    }
-    // Writes in place: the cursor does not move, so the bottom-right cell is
-    // as easy as any other.
-    mvwadd_wchnstr(stdscr, r - 1, first - 1, run, last - first + 1);
+    wchar_t text[2] = {glyphs_[cell.ch], L'\0'};
+    setcchar(&run[i], text, attr, pair, nullptr);
   }
-  shadow_valid_ = true;
-  return any;
+  // Writes in place: the cursor does not move, so the bottom-right cell is
+  // as easy as any other.
+  mvwadd_wchnstr(stdscr, row - 1, col - 1, run, count);
 }
 
 void TerminalConsole::present() {
   if (!active_ || too_small_) return;
-  if (draw_changes()) {
+  if (diff_.flush(screen_, *this)) {
     wmove(stdscr, screen_.row() - 1, screen_.col() - 1);
     wrefresh(stdscr);
   }
-  screen_.clear_dirty();
+  last_update_ms_ = now_ms();
+}
+
+bool TerminalConsole::due() const {
+  if (!active_ || too_small_ || !screen_.damaged()) return false;
+  const int64_t now = now_ms();
+  return now - last_key_ms_ >= kHoldAfterKeyMs && now - last_update_ms_ >= kUpdateIntervalMs;
+}
+
+void TerminalConsole::working() {
+  if (due()) present();
 }
 
 void TerminalConsole::present_before_poll() {
-  constexpr int64_t kHoldAfterKeyMs = 50;
-  if (now_ms() - last_key_ms_ < kHoldAfterKeyMs) return;
-  present();
+  if (due()) present();
 }
 
 Key TerminalConsole::read_key(int timeout_ms) {
