@@ -8,6 +8,7 @@
 //
 //   gnxbench_base JOB DIR [OUTPUT_BYTES]
 // JOB: copy export import datefmt labels descendants report list textentry
+//      listing setup
 // DIR: the working folder prepared for the job (as for the program run).
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -306,6 +307,33 @@ int main(int argc, char** argv) {
     out.close(true);
     ::close(txt);
     rewrite_lines("PROGINFO.GNX", proginfo);
+  } else if (job == "listing") {
+    // The GEDCOM file read line by line (shown on the screen by the job).
+    FILE* in = std::fopen("FAMILY.GDC", "rb");
+    if (!in) die("FAMILY.GDC");
+    char line[512];
+    long lines = 0;
+    while (std::fgets(line, sizeof line, in)) ++lines;
+    std::fclose(in);
+    if (lines == 0) die("FAMILY.GDC is empty");
+  } else if (job == "setup") {
+    // Database Setup: PROGINFO line 35 persons, as many groups and line 36
+    // addresses, written one by one; the listing to LPT1; the info file.
+    auto info = read_lines("FAMILY.DBI");
+    const long n = std::atol(proginfo.size() > 34 ? proginfo[34].c_str() : "0");
+    const long na = std::atol(proginfo.size() > 35 ? proginfo[35].c_str() : "0");
+    int ped = open_rw("FAMILY.PED"), grp = open_rw("FAMILY.GRP"), adr = open_rw("FAMILY.ADR");
+    Output log("LPT1.PRN", "ab", out_bytes, n ? n : 1);
+    const std::string p(kPed, 'P'), g(kGrp, 'G'), a(kAdr, 'A');
+    for (long r = 1; r <= n; ++r) {
+      write_rec(ped, r, p);
+      write_rec(grp, r, g);
+      if (r <= na) write_rec(adr, r, a);
+      log.block();
+    }
+    log.close(false);
+    ::close(ped), ::close(grp), ::close(adr);
+    rewrite_lines("FAMILY.DBI", info);
   } else if (job == "textentry") {
     // The count scan at opening, nine empty records appended, one record
     // read and written back, the program information file rewritten.

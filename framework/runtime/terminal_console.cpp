@@ -163,6 +163,11 @@ TerminalConsole::TerminalConsole() {
   leaveok(stdscr, FALSE);  // the hidden cursor follows the screen cursor: the next update starts there
   scrollok(stdscr, FALSE);
   idlok(stdscr, TRUE);  // the model's scrolls go out as scrolls of the terminal
+  // Until the screen has once been left and taken back, ncurses writes its
+  // output out at every cursor move (an update of scattered cells became
+  // hundreds of small writes); after this step an update is one write.
+  endwin();
+  wrefresh(stdscr);
   curs_set(0);
   setup_colours();
   take_size();
