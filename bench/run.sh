@@ -14,7 +14,8 @@
 # 3. Prints per job the median wall time, the peak resident memory, the
 #    ratio to the baseline median, and the pause time skipped, as a markdown
 #    table; with tmux present, then the terminal figures of bench/idle.sh
-#    (the modules menu) and bench/terminal.sh (the editor; needs strace).
+#    (the modules menu), bench/terminal.sh (the editor; needs strace) and
+#    bench/terminal_jobs.sh (the long jobs in a terminal against headless).
 #
 # Timed pauses (messages the programs show for a second or two) are user-facing
 # waits, not work: the programs run with bench/nosleep.cpp preloaded, which
@@ -119,4 +120,7 @@ if command -v tmux >/dev/null; then
   if command -v strace >/dev/null; then
     bash "$here/terminal.sh" "$bin" 10 || echo "editor terminal figures: not available"
   fi
+  echo
+  bash "$here/terminal_jobs.sh" "$bin" "$data" "$empty" "$((runs < 3 ? runs : 3))" ||
+    echo "long jobs in a terminal: not available"
 fi

@@ -12,8 +12,10 @@
 # a key, and with bench/nosleep.cpp, which skips the timed pauses, as in the
 # headless runs. The terminal's output is counted by tmux (pipe-pane) from the
 # program's start to the end of its job; the time in the terminal is the
-# program's wall time less the Esc-key timeouts it waited through. The
-# headless time is the whole program's wall time (gnxbench_run), as in run.sh.
+# program's wall time less the Esc-key timeouts it waited through; the
+# headless time is the program's wall time taken the same way (from the
+# preload's start to the program's end: without the exec and the loading of
+# the shared libraries that gnxbench_run counts in run.sh's table).
 # Medians of RUNS runs (default 3). GNXBENCH_ONLY=PREFIX runs only the jobs
 # whose names start with PREFIX.
 source "$(dirname "$0")/../tests/terminal/lib.sh"
@@ -63,11 +65,15 @@ for job in "${JOBS[@]}"; do
   printf '%s' "$keys" >"$TM_TMPDIR/keys"
   hs=() ts=() bs=() ws=()
   for ((i = 0; i < runs; ++i)); do
-    prepare "$prep"
-    m="$("$BIN/gnxbench_run" --preload "$nosleep" --cwd "$run" --out "$TM_TMPDIR/hout" -- "$BIN/$prog" --keys-file="$TM_TMPDIR/keys")"
+    # sync: the copy of the folder written out first, so that neither run's
+    # fsync pays for it.
+    prepare "$prep" && sync
+    rm -f "$TM_TMPDIR/hreport"
+    (cd "$run" && env LD_PRELOAD="$nosleep $keys_lib" GNXBENCH_KEYS=/dev/null GNXBENCH_REPORT="$TM_TMPDIR/hreport" \
+      "$BIN/$prog" --keys-file="$TM_TMPDIR/keys" >"$TM_TMPDIR/hout" 2>&1 </dev/null) || true
     grep -q '^NEXT ' "$TM_TMPDIR/hout" || fail "$name: the headless run did not get through"
-    hs+=("$(awk '{print $1}' <<<"$m")")
-    prepare "$prep"
+    hs+=("$(awk '{print $2}' "$TM_TMPDIR/hreport")")
+    prepare "$prep" && sync
     read -r b t w <<<"$(terminal_run "$prog" "$TM_TMPDIR/keys")"
     bs+=("$b") ts+=("$t") ws+=("$w")
   done

@@ -80,6 +80,14 @@ int64_t now_ms() {
   return int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
+// The clock of the checks made at every step of a program's work: cheaper
+// to read, a few milliseconds coarse.
+int64_t coarse_ms() {
+  struct timespec ts;
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+  return int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
 void append_cap(const char* name) {
   char* s = tigetstr(name);
   if (s == nullptr || s == reinterpret_cast<char*>(-1)) return;
@@ -240,7 +248,7 @@ void TerminalConsole::redraw_all() {
   diff_.flush(screen_, *this);
   wmove(stdscr, screen_.row() - 1, screen_.col() - 1);
   wrefresh(stdscr);
-  last_update_ms_ = now_ms();
+  last_update_ms_ = coarse_ms();
 }
 
 void TerminalConsole::scroll_up(int top, int bottom, int lines) {
@@ -282,13 +290,12 @@ void TerminalConsole::present() {
     wmove(stdscr, screen_.row() - 1, screen_.col() - 1);
     wrefresh(stdscr);
   }
-  last_update_ms_ = now_ms();
+  last_update_ms_ = coarse_ms();
 }
 
 bool TerminalConsole::due() const {
   if (!active_ || too_small_ || !screen_.damaged()) return false;
-  const int64_t now = now_ms();
-  return now - last_key_ms_ >= kHoldAfterKeyMs && now - last_update_ms_ >= kUpdateIntervalMs;
+  return coarse_ms() - last_update_ms_ >= kUpdateIntervalMs && now_ms() - last_key_ms_ >= kHoldAfterKeyMs;
 }
 
 void TerminalConsole::working() {
@@ -300,8 +307,21 @@ void TerminalConsole::present_before_poll() {
 }
 
 Key TerminalConsole::read_key(int timeout_ms) {
-  const int64_t start = now_ms();
   Key key;
+  if (timeout_ms == 0) {
+    // A job polls for Esc at every record: the terminal is asked at most
+    // every kKeyCheckMs, a key waits that long at most.
+    if (decoder_.next(key)) {
+      if (!too_small_) {
+        last_key_ms_ = now_ms();
+        return key;
+      }
+    }
+    const int64_t now = coarse_ms();
+    if (now - last_key_check_ms_ < kKeyCheckMs) return Key();
+    last_key_check_ms_ = now;
+  }
+  const int64_t start = now_ms();
   for (;;) {
     while (decoder_.next(key))
       if (!too_small_) {  // keys typed blind are dropped

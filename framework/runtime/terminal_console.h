@@ -43,7 +43,8 @@ class TerminalConsole : public Console, private CellSink {
   // cursor moving on) are sent in one update when the program next waits,
   // not one at the poll in between; polls at any other time show at once.
   void present_before_poll() override;
-  // At most one update every kUpdateIntervalMs, none in the moment after a key.
+  // At most one update every kUpdateIntervalMs (20 a second), none in the
+  // moment after a key.
   void working() override;
   void present_before_block() override { present(); }
   Key read_key(int timeout_ms) override;
@@ -54,10 +55,12 @@ class TerminalConsole : public Console, private CellSink {
   static constexpr int kRows = ScreenModel::kRows;
   static constexpr int kCols = ScreenModel::kCols;
   // While the program works: the shortest time between two updates.
-  static constexpr int kUpdateIntervalMs = 33;
+  static constexpr int kUpdateIntervalMs = 50;
   // After a key: how long polls hold the changes back, so that a key's echo
   // and the cursor go out in one update.
   static constexpr int kHoldAfterKeyMs = 50;
+  // Polls without a wait look at the terminal at most this often.
+  static constexpr int kKeyCheckMs = 5;
 
  private:
   void scroll_up(int top, int bottom, int lines) override;
@@ -65,6 +68,7 @@ class TerminalConsole : public Console, private CellSink {
   bool due() const;
   int64_t last_key_ms_ = -1000000;
   int64_t last_update_ms_ = -1000000;
+  int64_t last_key_check_ms_ = -1000000;
   void setup_colours();
   void take_size();
   void redraw_all();
