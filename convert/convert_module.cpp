@@ -14,25 +14,13 @@ namespace {
 
 const Key kEsc = "\x1b";
 
-int line_number(const std::string& text) {
-  try {
-    return cint(val(text));
-  } catch (const BasicError&) {
-    return 0;
-  }
-}
+int line_number(const std::string& text) { return static_cast<int>(whole_or(text, {.lo = -32768, .hi = 32767, .fallback = 0})); }
 
 // A record number as typed: text that is not a number reads as 0; a number
 // beyond the 16-bit range reads as one past it, so it meets the too-high
 // checks rather than the zero-or-negative one.
 int typed_number(const std::string& text) {
-  double v = 0;
-  try {
-    v = val(text);
-  } catch (const BasicError&) {
-    return 0;
-  }
-  if (!(v == v)) return 0;
+  const double v = try_val(text).value_or(0);
   if (v > 32767) return 32768;
   if (v < -32768) return -32769;
   return line_number(text);

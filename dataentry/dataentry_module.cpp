@@ -178,12 +178,8 @@ std::optional<int> DataEntryModule::ask_record_number(const std::string& prompt,
     entry.max_chars = 6;
     entry.enter_text();
     if (entry.last_key == "\x1b") return std::nullopt;
-    long n = 0;
-    try {
-      n = cint(val(entry.typed_text));
-    } catch (const BasicError&) {
-      n = static_cast<long>(maximum) + 1;
-    }
+    const long n = static_cast<long>(
+        whole_or(entry.typed_text, {.lo = -32768, .hi = 32767, .fallback = static_cast<long long>(maximum) + 1}));
     std::string refusal;
     if (n < 1)
       refusal = "***** ZERO or NEGATIVE NUMBER INVALID ";

@@ -1,5 +1,7 @@
 #include "datefmt/datefmt_module.h"
 
+#include <climits>
+
 #include "datefmt/conversion.h"
 #include "dbfiles/database.h"
 #include "dbfiles/info_file.h"
@@ -11,12 +13,10 @@ namespace gnx::datefmt {
 
 namespace {
 
+// A line's number with its fraction cut off; no number, or one beyond the
+// int range, is 0.
 int info_int(const std::string& text) {
-  try {
-    return static_cast<int>(val(text));
-  } catch (const BasicError&) {
-    return 0;
-  }
+  return static_cast<int>(whole_or(text, {.lo = INT_MIN, .hi = INT_MAX, .fallback = 0, .rounding = Rounding::kTowardZero}));
 }
 
 const char* const kKeepLines[] = {

@@ -1,6 +1,7 @@
 #include "framework/module.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -59,15 +60,8 @@ namespace {
 // A line's number as a whole number, never failing: text that is no number
 // reads as 0, and values far outside any setting are cut to the int range.
 int line_int(const std::string& text) {
-  double v = 0;
-  try {
-    v = val(text);
-  } catch (const BasicError&) {
-    v = 0;
-  }
-  if (std::isnan(v)) return 0;
-  v = std::clamp(v, -2147483648.0, 2147483647.0);
-  return static_cast<int>(std::lround(v));
+  return static_cast<int>(
+      whole_or(text, {.lo = INT_MIN, .hi = INT_MAX, .fallback = 0, .clamp = true, .rounding = Rounding::kHalfAway}));
 }
 
 }  // namespace
@@ -315,13 +309,8 @@ void Module::write_program_info() {
 }
 
 bool Module::check_menu_stamp() {
-  double stored = 0;
-  try {
-    stored = val(pl(proginfo::menu_stamp));
-  } catch (const BasicError&) {
-    return false;
-  }
-  return static_cast<double>(menu_stamp(rt.today())) == stored;
+  const std::optional<double> stored = try_val(pl(proginfo::menu_stamp));
+  return stored && static_cast<double>(menu_stamp(rt.today())) == *stored;
 }
 
 void Module::timed_pause() { timed_pause(pause_seconds); }

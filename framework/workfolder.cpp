@@ -1,11 +1,6 @@
 #include "framework/workfolder.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <system_error>
-
+#include "framework/runtime/host_files.h"
 #include "framework/stamp.h"
 
 namespace gnx {
@@ -98,31 +93,13 @@ std::string default_devices_text() {
 }
 
 bool write_new_text_file(const fs::path& path, const std::vector<std::string>& lines) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    if (errno == EEXIST) return false;
-    throw std::system_error(errno, std::generic_category(), path.string());
-  }
   std::string out;
   for (auto& l : lines) out += l + "\r\n";
-  size_t done = 0;
-  while (done < out.size()) {
-    ssize_t w = ::write(fd, out.data() + done, out.size() - done);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      int e = errno;
-      ::close(fd);
-      ::unlink(path.c_str());
-      throw std::system_error(e, std::generic_category(), path.string());
-    }
-    done += static_cast<size_t>(w);
-  }
-  ::close(fd);
-  return true;
+  return write_new_host_file(path, out);
 }
 
 std::vector<std::string> make_working_folder(const fs::path& dir, const std::string& today, const std::string& now) {
-  fs::create_directories(dir);
+  make_host_folder(dir);
   std::vector<std::string> written;
   auto put = [&](const char* name, const std::vector<std::string>& lines) {
     if (write_new_text_file(dir / name, lines)) written.push_back(name);
@@ -143,8 +120,8 @@ std::vector<std::string> make_working_folder(const fs::path& dir, const std::str
     }
     put("DEVICES.GNX", lines);
   }
-  fs::create_directories(dir / "A");
-  fs::create_directories(dir / "B");
+  make_host_folder(dir / "A");
+  make_host_folder(dir / "B");
   put("FAMILY.DBI", empty_info_lines(today, now));
   return written;
 }

@@ -12,28 +12,12 @@ namespace {
 
 // A program information line as a whole number; text that is no number is 0.
 int line_number(const std::string& text) {
-  double v = 0;
-  try {
-    v = val(text);
-  } catch (const BasicError&) {
-    return 0;
-  }
-  if (!std::isfinite(v) || v < -32768 || v > 32767) return 0;
-  return static_cast<int>(std::lround(v));
+  return static_cast<int>(whole_or(text, {.lo = -32768, .hi = 32767, .fallback = 0, .rounding = Rounding::kHalfAway}));
 }
 
 // Program information line 40 as Text Entry reads it: the nearest whole
 // number, halves to the even one; outside 1 to 9, or no number, it is 1.
-int add_value(const std::string& text) {
-  double v = 0;
-  try {
-    v = std::nearbyint(val(text));
-  } catch (const BasicError&) {
-    return 1;
-  }
-  if (!(v >= 1 && v <= 9)) return 1;
-  return static_cast<int>(v);
-}
+int add_value(const std::string& text) { return static_cast<int>(whole_or(text, {.lo = 1, .hi = 9, .fallback = 1})); }
 
 // A typed record number as the nearest whole number. Numbers beyond the
 // 16-bit range are held at its ends instead of overflowing, so that 99999 is
