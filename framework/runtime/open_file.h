@@ -22,6 +22,9 @@ struct Runtime::OpenFile {
   fs::path path;
   // Printer piped to a command.
   pid_t child = -1;
+  // A printer whose writes may wait (a command's pipe, a device or FIFO
+  // rather than a plain file): the screen is shown before them.
+  bool may_block = false;
   int device_col = 0;
   bool at_eof = false;
   // Text input is read a block at a time into a buffer of its own.

@@ -1,7 +1,9 @@
 // The printers (LPT1:, LPT2:) and the screen as devices a program writes
 // text to: a printer appends to a file or feeds a command through a pipe.
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -31,6 +33,8 @@ std::unique_ptr<Runtime::OpenFile> Runtime::open_printer(std::string_view device
     f->fp = std::fopen(t.file.c_str(), "ab");
     if (!f->fp) raise_error(device_error_from_errno(errno));
     f->path = t.file;
+    struct stat st{};
+    f->may_block = fstat(fileno(f->fp), &st) != 0 || !S_ISREG(st.st_mode);
     return f;
   }
   if (t.argv.empty()) raise_error(kErrDeviceUnavailable);
@@ -53,8 +57,12 @@ std::unique_ptr<Runtime::OpenFile> Runtime::open_printer(std::string_view device
     ::close(pipefd[1]);
     raise_error(kErrDeviceUnavailable);
   }
+  // Written without waiting, so that the screen can be brought up to date
+  // before the program waits for a command that does not take its input.
+  fcntl(pipefd[1], F_SETFL, fcntl(pipefd[1], F_GETFL) | O_NONBLOCK);
   f->fd = pipefd[1];
   f->child = pid;
+  f->may_block = true;
   return f;
 }
 
@@ -75,6 +83,7 @@ void Runtime::write_screen_device(std::string_view bytes) {
       s.put(c);
     }
   }
+  console_.working();
 }
 
 void Runtime::write_device(OpenFile& f, std::string_view bytes) {
@@ -100,10 +109,31 @@ void Runtime::write_device(OpenFile& f, std::string_view bytes) {
     out += ch;
   }
   if (f.fp) {
+    if (f.may_block) console_.present_before_block();
     if (std::fwrite(out.data(), 1, out.size(), f.fp) != out.size()) raise_error(device_error_from_errno(errno));
     return;
   }
-  if (!write_all(f.fd, out).ok()) raise_error(kErrDeviceFault);
+  write_to_command(f.fd, out);
+}
+
+void Runtime::write_to_command(int fd, std::string_view bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (w >= 0) {
+      done += static_cast<std::size_t>(w);
+      continue;
+    }
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN && errno != EWOULDBLOCK) raise_error(kErrDeviceFault);
+    // The pipe is full: the command does not keep up (or has stalled). The
+    // screen shows what the program did so far while it waits.
+    console_.present_before_block();
+    struct pollfd p{fd, POLLOUT, 0};
+    while (::poll(&p, 1, -1) < 0) {
+      if (errno != EINTR) raise_error(kErrDeviceFault);
+    }
+  }
 }
 
 }  // namespace gnx

@@ -58,6 +58,7 @@ void Runtime::open_random(std::string_view name, int fileno, int record_length) 
 }
 
 std::string Runtime::get_record(int fileno, long n) {
+  console_.working();
   OpenFile& f = file(fileno);
   if (f.kind != OpenFile::kRandom) raise_error(kErrBadFileMode);
   if (n < 1) raise_error(kErrBadRecordNumber);
@@ -97,6 +98,7 @@ std::string Runtime::get_record(int fileno, long n) {
 }
 
 void Runtime::put_record(int fileno, long n, std::string_view bytes) {
+  console_.working();
   OpenFile& f = file(fileno);
   if (f.kind != OpenFile::kRandom) raise_error(kErrBadFileMode);
   if (n < 1) raise_error(kErrBadRecordNumber);

@@ -142,6 +142,9 @@ class Runtime {
   std::unique_ptr<OpenFile> open_printer(std::string_view device, TextMode mode);
   void write_device(OpenFile& f, std::string_view bytes);
   void write_screen_device(std::string_view bytes);
+  // All of `bytes` into a printer command's pipe (non-blocking); when the pipe
+  // is full, the screen is shown before waiting for room.
+  void write_to_command(int fd, std::string_view bytes);
   // Read-ahead blocks go when a file changes other than record by record.
   void forget_read_ahead();
   // The steps of put_record.

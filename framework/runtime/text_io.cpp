@@ -64,6 +64,7 @@ bool Runtime::at_end(int fileno) {
 }
 
 std::string Runtime::read_line(int fileno) {
+  console_.working();
   OpenFile& f = file(fileno);
   if (f.kind != OpenFile::kTextIn) raise_error(kErrBadFileMode);
   if (at_end(fileno)) raise_error(kErrInputPastEnd);
@@ -102,6 +103,7 @@ std::string Runtime::read_line(int fileno) {
 
 
 void Runtime::write_text(int fileno, std::string_view text) {
+  console_.working();
   OpenFile& f = file(fileno);
   if (f.kind == OpenFile::kScreen || f.kind == OpenFile::kDevice) {
     write_device(f, text);
@@ -125,6 +127,9 @@ void Runtime::close_file(int fileno) {
   std::unique_ptr<OpenFile> f = std::move(it->second);
   files_.erase(it);
   int err = 0;
+  // The printer command is waited for, a printer device flushed: the screen
+  // is shown first.
+  if (f->may_block) console_.present_before_block();
   if (f->fp) {
     if (std::fflush(f->fp) != 0) err = error_from_errno(errno);
     // A full disk may show only when the data reach it; other failures of the

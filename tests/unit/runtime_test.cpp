@@ -274,6 +274,43 @@ TEST_F(RuntimeTest, Devices) {
   EXPECT_EQ(read(dir / "PIPED.OUT"), "PIPED\r\n");
 }
 
+// A console that notes when the run-time shows the screen before a write
+// that may wait.
+struct BlockWatch : HeadlessConsole {
+  int before_block = 0;
+  std::string row1_then;
+  void present_before_block() override {
+    ++before_block;
+    row1_then = screen().row_text(1).substr(0, 10);
+  }
+};
+
+TEST_F(RuntimeTest, ScreenIsShownBeforeWaitingForAPrinterCommand) {
+  // The command takes its input only after a while: the pipe fills up.
+  const fs::path slow = dir / "slow.sh", out = dir / "SLOW.OUT";
+  write(slow, "#!/bin/sh\nsleep 0.3\nexec cat > \"$1\"\n");
+  ::chmod(slow.c_str(), 0755);
+  BlockWatch watch;
+  Runtime piped(watch, clock, dir, DeviceMap::parse("LPT1: command " + slow.string() + " " + out.string() + "\n", dir));
+  piped.locate(1, 1);
+  piped.print_text("Converting");
+  piped.open_text_output("LPT1:", 1);
+  const std::string line(99, 'x');
+  for (int i = 0; i < 3000; ++i) piped.write_line(1, line);  // 300 KB, beyond a pipe's room
+  piped.close_file(1);
+  EXPECT_GE(watch.before_block, 2);  // at the full pipe and before waiting for the command's end
+  EXPECT_EQ(watch.row1_then, "Converting");
+  EXPECT_EQ(fs::file_size(out), 3000u * 101u);  // nothing lost on the way
+
+  // A printer that is a plain file never waits.
+  BlockWatch file_watch;
+  Runtime to_file(file_watch, clock, dir, DeviceMap::parse("LPT1: file PRINTED.OUT\n", dir));
+  to_file.open_text_output("LPT1:", 1);
+  for (int i = 0; i < 3000; ++i) to_file.write_line(1, line);
+  to_file.close_file(1);
+  EXPECT_EQ(file_watch.before_block, 0);
+}
+
 TEST_F(RuntimeTest, RunModuleFindsProgramsIgnoringCase) {
   fs::create_directories(dir / "bin");
   make_program(dir / "gnxdatac");        // the working folder
