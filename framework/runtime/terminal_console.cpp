@@ -299,6 +299,10 @@ bool TerminalConsole::due() const {
 }
 
 void TerminalConsole::working() {
+  // Called at every line and record a job reads or writes: the clock is read
+  // only every few steps.
+  if (!screen_.damaged() || ++work_steps_ < kStepsPerCheck) return;
+  work_steps_ = 0;
   if (due()) present();
 }
 

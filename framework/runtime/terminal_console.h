@@ -69,6 +69,8 @@ class TerminalConsole : public Console, private CellSink {
   int64_t last_key_ms_ = -1000000;
   int64_t last_update_ms_ = -1000000;
   int64_t last_key_check_ms_ = -1000000;
+  static constexpr int kStepsPerCheck = 8;
+  int work_steps_ = 0;
   void setup_colours();
   void take_size();
   void redraw_all();
