@@ -30,6 +30,7 @@ struct Runtime::OpenFile {
   // Text input is read a block at a time into a buffer of its own.
   std::string inbuf;
   std::size_t inpos = 0;
+  std::string line_buf;  // a line read across two blocks
   // Read-ahead of a random file read record after record (the record count
   // scans, the runs over all records): one block of records read at once.
   // Kept exact: every record written through any channel of the same file is

@@ -90,6 +90,8 @@ class Runtime {
   void open_text_output(std::string_view name, int fileno);
   void open_text_append(std::string_view name, int fileno);
   std::string read_line(int fileno);
+  // The same line without a copy: valid until the channel is read or closed.
+  std::string_view read_line_view(int fileno);
   void write_text(int fileno, std::string_view text);  // no line end
   void write_line(int fileno, std::string_view text);  // text + CR LF
   bool at_end(int fileno);

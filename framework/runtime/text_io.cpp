@@ -63,14 +63,41 @@ bool Runtime::at_end(int fileno) {
   return f.at_eof;
 }
 
-std::string Runtime::read_line(int fileno) {
+std::string Runtime::read_line(int fileno) { return std::string(read_line_view(fileno)); }
+
+std::string_view Runtime::read_line_view(int fileno) {
   console_.working();
   OpenFile& f = file(fileno);
   if (f.kind != OpenFile::kTextIn) raise_error(kErrBadFileMode);
   if (at_end(fileno)) raise_error(kErrInputPastEnd);
   // A line ends at CR LF, LF or CR alone, or where the file ends (at its
   // end or a Ctrl-Z, which is left for at_end to see).
-  std::string line;
+  auto line_end = [](const char* p, const char* e) {
+    while (p < e && *p != '\n' && *p != '\r' && *p != 26) ++p;
+    return p;
+  };
+  {
+    // Most lines lie within the block read: shown where they are, unless a
+    // CR ends the block (whether LF follows is in the next block).
+    const char* b = f.inbuf.data() + f.inpos;
+    const char* e = f.inbuf.data() + f.inbuf.size();
+    const char* p = line_end(b, e);
+    if (p < e && (*p != '\r' || p + 1 < e)) {
+      const std::string_view line(b, static_cast<std::size_t>(p - b));
+      f.inpos += static_cast<std::size_t>(p - b);
+      if (*p == 26) {
+        f.at_eof = true;
+      } else {
+        ++f.inpos;
+        if (*p == '\r' && f.inbuf[f.inpos] == '\n') ++f.inpos;
+      }
+      if (std::ferror(f.fp)) raise_error(kErrDeviceIO);
+      return line;
+    }
+  }
+  // A line across blocks is put together in a buffer of the channel.
+  std::string& line = f.line_buf;
+  line.clear();
   for (;;) {
     if (!text_input_ready(f)) {
       f.at_eof = true;
@@ -78,8 +105,7 @@ std::string Runtime::read_line(int fileno) {
     }
     const char* b = f.inbuf.data() + f.inpos;
     const char* e = f.inbuf.data() + f.inbuf.size();
-    const char* p = b;
-    while (p < e && *p != '\n' && *p != '\r' && *p != 26) ++p;
+    const char* p = line_end(b, e);
     line.append(b, p);
     f.inpos += static_cast<std::size_t>(p - b);
     if (p == e) continue;  // the line goes on in the next block
@@ -100,7 +126,6 @@ std::string Runtime::read_line(int fileno) {
   if (std::ferror(f.fp)) raise_error(kErrDeviceIO);
   return line;
 }
-
 
 void Runtime::write_text(int fileno, std::string_view text) {
   console_.working();

@@ -195,13 +195,25 @@ TEST_F(RuntimeTest, TextLineEnds) {
       {"A, B  ,C \r\n", {"A, B  ,C "}},  // a line is read whole
       {"ONE\r\n\x1aJUNK\r\n", {"ONE"}},   // Ctrl-Z ends a DOS text file
       {"", {}},
+      // Around the end of the 64 KiB block the file is read in.
+      {std::string(65535, 'x') + "\r\nNEXT\r", {std::string(65535, 'x'), "NEXT"}},
+      {std::string(65535, 'x') + "\rNEXT", {std::string(65535, 'x'), "NEXT"}},
+      {std::string(65534, 'x') + "\r\nNEXT", {std::string(65534, 'x'), "NEXT"}},
+      {"AB\r" + std::string(65540, 'y') + "\rC", {"AB", std::string(65540, 'y'), "C"}},
+      {std::string(65536, 'x') + "\x1a", {std::string(65536, 'x')}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(c.bytes));
+    SCOPED_TRACE(testing::PrintToString(c.bytes.substr(0, 20)) + " " + std::to_string(c.bytes.size()));
     write(dir / "LINES.TXT", c.bytes);
     rt->open_text_input("LINES.TXT", 3);
     std::vector<std::string> got;
     while (!rt->at_end(3)) got.push_back(rt->read_line(3));
+    EXPECT_EQ(got, c.lines);
+    rt->close_file(3);
+    // The lines as views, each looked at before the next is read.
+    rt->open_text_input("LINES.TXT", 3);
+    got.clear();
+    while (!rt->at_end(3)) got.emplace_back(rt->read_line_view(3));
     EXPECT_EQ(got, c.lines);
     // Reading past the end raises 62, however often it is tried.
     EXPECT_EQ(error_of([&] { rt->read_line(3); }), 62);
