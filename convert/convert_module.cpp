@@ -7,6 +7,7 @@
 #include "dbfiles/record_list.h"
 #include "framework/numbers.h"
 #include "framework/record_list_io.h"
+#include "convert/convert_texts.h"
 
 namespace gnx::convert {
 
@@ -28,7 +29,7 @@ int typed_number(const std::string& text) {
 
 }  // namespace
 
-ConvertModule::ConvertModule(Runtime& r) : DatabaseModule(r, ModuleCode::CD) {}
+ConvertModule::ConvertModule(Runtime& r) : DatabaseModule(r, kConvertTexts) {}
 
 // ------------------------------------------------------------ start-up
 void ConvertModule::prepare() {
@@ -281,12 +282,12 @@ void ConvertModule::choose_target_database() {
     read_lines_file(6, info_line_count);
     for (int i = 1; i <= info_line_count; ++i) target_info_lines[static_cast<std::size_t>(i)] = work_lines[static_cast<std::size_t>(i)];
     current_file = 2;
-    target_person_count = line_number(target_info_lines[18]);
-    target_group_count = line_number(target_info_lines[19]);
-    target_address_count = line_number(target_info_lines[20]);
-    if (target_info_lines[6] == "Y")
-      target_colours = {line_number(target_info_lines[3]), line_number(target_info_lines[4]),
-                        line_number(target_info_lines[5])};
+    target_person_count = line_number(target_info_lines[info_index(InfoLine::person_count)]);
+    target_group_count = line_number(target_info_lines[info_index(InfoLine::group_count)]);
+    target_address_count = line_number(target_info_lines[info_index(InfoLine::address_count)]);
+    if (target_info_lines[info_index(InfoLine::info_colours_set)] == "Y")
+      target_colours = {line_number(target_info_lines[info_index(InfoLine::info_colour_fg)]), line_number(target_info_lines[info_index(InfoLine::info_colour_bg)]),
+                        line_number(target_info_lines[info_index(InfoLine::info_colour_border)])};
     else
       target_colours = {colour_fg, colour_bg, colour_border};
     copy_menu();
@@ -778,11 +779,11 @@ void ConvertModule::run_copy() {
 }
 
 void ConvertModule::rewrite_target_info() {
-  target_info_lines[18] = count_text(target_person_count);
-  target_info_lines[19] = count_text(target_group_count);
-  target_info_lines[20] = count_text(target_address_count);
-  target_info_lines[16] = rt.today();
-  target_info_lines[17] = rt.time_now();
+  target_info_lines[info_index(InfoLine::person_count)] = count_text(target_person_count);
+  target_info_lines[info_index(InfoLine::group_count)] = count_text(target_group_count);
+  target_info_lines[info_index(InfoLine::address_count)] = count_text(target_address_count);
+  target_info_lines[info_index(InfoLine::info_update_date)] = rt.today();
+  target_info_lines[info_index(InfoLine::info_update_time)] = rt.time_now();
   for (int i = 1; i <= info_line_count; ++i) work_lines[static_cast<std::size_t>(i)] = target_info_lines[static_cast<std::size_t>(i)];
   file_table[6] = target_info_name;
   current_file = 6;

@@ -6,6 +6,7 @@
 #include "framework/numbers.h"
 #include "framework/runtime/keys.h"
 #include "framework/text_files.h"
+#include "textentry/textentry_texts.h"
 
 namespace gnx::textentry {
 
@@ -77,7 +78,7 @@ std::string soft_key_text(std::string_view line) {
 }
 
 // ------------------------------------------------------------ start-up
-TextEntryModule::TextEntryModule(Runtime& runtime) : Module(runtime, ModuleCode::TE) {}
+TextEntryModule::TextEntryModule(Runtime& runtime) : Module(runtime, kTextEntryTexts) {}
 
 void TextEntryModule::after_program_info() {
   // Working constants of this program run.
@@ -86,10 +87,10 @@ void TextEntryModule::after_program_info() {
   last_selected = 0;
   editor = RecordEditor();
   edit_date_stamp = text::edit_date_stamp(rt.today());
-  add_at_a_time = add_value_of(pl(40));
-  for (int n = 1; n <= 9; ++n) key_texts[static_cast<size_t>(n - 1)] = soft_key_text(pl(60 + n));
+  add_at_a_time = add_value_of(pl(proginfo::add_at_a_time));
+  for (int n = 1; n <= 9; ++n) key_texts[static_cast<size_t>(n - 1)] = soft_key_text(pl(proginfo::key_texts + n - 1));
   key_texts[9].clear();
-  editor.blank_template = pl(86) == "Y" ? std::string(kTextLineWidth, ' ') : std::string(kRulerLine);
+  editor.blank_template = pl(proginfo::blank_lines_option) == "Y" ? std::string(kTextLineWidth, ' ') : std::string(kRulerLine);
 }
 
 void TextEntryModule::prepare() {
@@ -168,7 +169,7 @@ void TextEntryModule::exit_stay() {
 
 void TextEntryModule::before_leaving() {
   selection.remember_choice();
-  program_lines[40] = num_str(add_at_a_time);
+  program_lines[proginfo::add_at_a_time] = num_str(add_at_a_time);
   write_program_info();
 }
 

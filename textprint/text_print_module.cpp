@@ -5,6 +5,7 @@
 
 #include "framework/numbers.h"
 #include "textprint/layout.h"
+#include "textprint/text_print_texts.h"
 
 namespace gnx::textprint {
 
@@ -31,7 +32,7 @@ int typed_number(const std::string& text) {
 }  // namespace
 
 TextPrintModule::TextPrintModule(Runtime& runtime)
-    : Module(runtime, ModuleCode::TP), selection(*this), printer(*this) {}
+    : Module(runtime, kTextPrintTexts), selection(*this), printer(*this) {}
 
 void run_text_print(Runtime& rt) {
   TextPrintModule m(rt);
@@ -40,8 +41,8 @@ void run_text_print(Runtime& rt) {
 
 // ------------------------------------------------------------ start-up
 void TextPrintModule::prepare() {
-  txt_inactive_option = line_number(pl(20));
-  add_at_a_time = add_value(pl(40));
+  txt_inactive_option = line_number(pl(proginfo::txt_inactive_option));
+  add_at_a_time = add_value(pl(proginfo::add_at_a_time));
   printer.start_up();
   selection.start_up_selection();
   open_text();
@@ -156,7 +157,7 @@ void TextPrintModule::exit_stay() {
 
 void TextPrintModule::before_leaving() {
   selection.remember_choice();
-  program_lines[40] = num_str(add_at_a_time);
+  program_lines[proginfo::add_at_a_time] = num_str(add_at_a_time);
   write_program_info();
 }
 
