@@ -18,8 +18,12 @@ constexpr off_t kPage = 4096;
 }  // namespace
 
 Runtime::OpenFile& Runtime::file(int fileno) {
+  // A job works on one channel line after line: the last one found is kept.
+  if (last_fileno_ == fileno) return *last_file_->second;
   auto it = files_.find(fileno);
   if (it == files_.end()) raise_error(kErrBadFileNumber);
+  last_fileno_ = fileno;
+  last_file_ = it;
   return *it->second;
 }
 

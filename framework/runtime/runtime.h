@@ -161,6 +161,9 @@ class Runtime {
   DeviceMap devices_;
   std::vector<fs::path> program_dirs_;
   std::map<int, std::unique_ptr<OpenFile>> files_;
+  // The channel file() found last (until it is closed).
+  int last_fileno_ = -1;
+  std::map<int, std::unique_ptr<OpenFile>>::iterator last_file_;
   std::string key_texts_[10];
   std::string soft_queue_;
   bool key_labels_ = false;

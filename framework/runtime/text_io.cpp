@@ -150,6 +150,7 @@ void Runtime::close_file(int fileno) {
   auto it = files_.find(fileno);
   if (it == files_.end()) return;
   std::unique_ptr<OpenFile> f = std::move(it->second);
+  if (last_fileno_ == fileno) last_fileno_ = -1;
   files_.erase(it);
   int err = 0;
   // The printer command is waited for, a printer device flushed: the screen
