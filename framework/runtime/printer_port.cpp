@@ -94,8 +94,8 @@ void Runtime::write_device(OpenFile& f, std::string_view bytes) {
   maybe_fail(FaultKind::kDevice);
   // A printer line holds 132 characters; the device starts a new line after
   // that, as the printer driver did.
-  std::string out;
-  out.reserve(bytes.size() + 4);
+  std::string& out = device_out_;
+  out.clear();
   for (char ch : bytes) {
     if (ch == '\r' || ch == '\n' || ch == 12) {
       f.device_col = 0;

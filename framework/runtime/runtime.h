@@ -161,6 +161,8 @@ class Runtime {
   DeviceMap devices_;
   std::vector<fs::path> program_dirs_;
   std::map<int, std::unique_ptr<OpenFile>> files_;
+  // Buffers of write_line and write_device, kept with their room.
+  std::string line_out_, device_out_;
   // The channel file() found last (until it is closed).
   int last_fileno_ = -1;
   std::map<int, std::unique_ptr<OpenFile>>::iterator last_file_;

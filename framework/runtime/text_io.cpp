@@ -141,7 +141,9 @@ void Runtime::write_text(int fileno, std::string_view text) {
 }
 
 void Runtime::write_line(int fileno, std::string_view text) {
-  std::string s(text);
+  // Put together in a buffer that keeps its room: a job writes a line per record.
+  std::string& s = line_out_;
+  s.assign(text.data(), text.size());
   s += "\r\n";
   write_text(fileno, s);
 }
