@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "framework/runtime/open_file.h"
 
@@ -51,6 +52,7 @@ bool Runtime::text_input_ready(OpenFile& f) {
   const std::size_t n = std::fread(f.inbuf.data(), 1, kBlock, f.fp);
   f.inbuf.resize(n);
   f.inpos = 0;
+  f.next_end.fill(OpenFile::kNotSearched);
   return n > 0;
 }
 
@@ -79,9 +81,21 @@ std::string_view Runtime::read_line_view(int fileno) {
   {
     // Most lines lie within the block read: shown where they are, unless a
     // CR ends the block (whether LF follows is in the next block).
+    // The next CR, LF and Ctrl-Z of the block are each found by memchr once
+    // and kept until the reading passes them.
     const char* b = f.inbuf.data() + f.inpos;
     const char* e = f.inbuf.data() + f.inbuf.size();
-    const char* p = line_end(b, e);
+    static constexpr char kEnds[3] = {'\r', '\n', 26};
+    std::size_t end = f.inbuf.size();
+    for (int k = 0; k < 3; ++k) {
+      std::size_t& at = f.next_end[static_cast<std::size_t>(k)];
+      if (at == OpenFile::kNotSearched || at < f.inpos) {
+        const void* hit = std::memchr(b, kEnds[k], static_cast<std::size_t>(e - b));
+        at = hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - f.inbuf.data()) : f.inbuf.size();
+      }
+      end = std::min(end, at);
+    }
+    const char* p = f.inbuf.data() + end;
     if (p < e && (*p != '\r' || p + 1 < e)) {
       const std::string_view line(b, static_cast<std::size_t>(p - b));
       f.inpos += static_cast<std::size_t>(p - b);
