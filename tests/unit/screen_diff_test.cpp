@@ -154,8 +154,8 @@ TEST_F(DiffTest, ProgressLinesScrollTheTerminal) {
     term.forget();
   }
   // 24 lines and more: nothing is left to move.
-  for (int i = 0; i < 40; ++i) {
-    model.put_text("Line " + std::to_string(i));
+  for (int k = 0; k < 40; ++k) {
+    model.put_text("Line " + std::to_string(k));
     model.new_line();
   }
   diff.flush(model, term);
