@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The benchmarks at the largest database size, one command:
 #
-#   bench/run.sh [RUNS]        RUNS per job, default 5 (about 1.5 minutes; 3 with the first build)
+#   bench/run.sh [RUNS]        RUNS per job, default 5 (about 5 minutes; 7 with the first build)
 #
 # 1. Builds the programs and the bench tools in build-bench (Release, no
 #    tests) and generates the data once: a working folder with 32767 persons,
