@@ -149,9 +149,9 @@ std::vector<std::vector<std::string>> group_sheet(Records& records, const ChildI
     std::vector<std::string> b;
     const std::string head = std::string(title) + std::string(kLabelWidth - std::string(title).size(), ' ');
     if (!p) {
-      b.push_back(head);
+      b.push_back(title);
       for (const char* l : {"Born", "Christened", "Married", "Died", "Buried", "Father", "Mother"})
-        b.push_back(label(l));
+        b.push_back(std::string("  ") + l);
       b.push_back("");
       return b;
     }
