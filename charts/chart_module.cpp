@@ -1,0 +1,173 @@
+#include "charts/chart_module.h"
+
+#include "dbfiles/database.h"
+#include "framework/numbers.h"
+#include "framework/person_chooser.h"
+
+namespace gnx::charts {
+
+printer::PrinterTexts chart_printer_texts(const char* file_stem) {
+  // The file names live as long as the program: one table row per stem.
+  static std::vector<std::unique_ptr<std::string>> kept;
+  auto keep = [&](std::string s) {
+    kept.push_back(std::make_unique<std::string>(std::move(s)));
+    return kept.back()->c_str();
+  };
+  const std::string stem = file_stem;  // "PRINTPED."
+  printer::PrinterTexts t = printer::printer_texts(ModuleCode::AP);
+  t.option5 = keep("    5.......On/off switch to print to a file called " + stem + "n");
+  t.file_status = keep(stem + "n file");
+  t.file_stem = keep(stem);
+  return t;
+}
+
+ChartModule::ChartModule(Runtime& runtime, const ModuleTexts& t, const printer::PrinterTexts& pt)
+    : DatabaseModule(runtime, ModuleCode::AP), printer(*this, pt, kChartChannel), texts_(t) {
+  // The charts read persons and groups.
+  file_option = 2;
+}
+
+Source ChartModule::source() {
+  Source s;
+  s.person_count = person_count;
+  s.group_count = group_file_in_use() ? group_count : 0;
+  s.read_person = [this](int n) { return read_person(rt, n); };
+  s.read_group = [this](int n) { return read_group(rt, n); };
+  s.date_format = date_format;
+  return s;
+}
+
+// ------------------------------------------------------------ start-up
+void ChartModule::before_database() {
+  step = kStepPrinterCodes;
+  printer.start_up();
+}
+
+void ChartModule::prepare() {
+  printer.print_file_dir = db_drive + db_path;
+  open_for_menu();
+}
+
+void ChartModule::open_for_menu() {
+  printer.set_start_values();
+  open_database_files();
+}
+
+void ChartModule::exit_stay() {
+  rt.clear_screen();
+  open_for_menu();
+}
+
+std::optional<Resume> ChartModule::own_trap(int error, int) {
+  // A printer failure abandons the run; the next one starts from the start
+  // values of the switches. The framework shows the message.
+  if (error == kErrDeviceFault || error == kErrOutOfPaper) printer.set_start_values();
+  return std::nullopt;
+}
+
+// ------------------------------------------------------------ the menu
+std::string ChartModule::chart_menu(const std::vector<const char*>& options, std::string_view keys) {
+  step = kStepChartMenu;
+  draw_banner();
+  rt.locate(9, 5);
+  rt.print_text(std::string(texts_.name) + " Module Main Menu:  (Current Database: " + db_name + ")");
+  int row = 11;
+  for (const char* o : options) {
+    rt.locate(row++, 5);
+    rt.print_text(o);
+  }
+  rt.locate(row++, 5);
+  rt.print_text("Esc.....Exit Back to GNX Modules Menu");
+  rt.locate(row + 1, 1);
+  const std::string k = menu_choice(keys);
+  if (k == "\x1b") {
+    step = kStepChartLeaving;
+    if (printer.state.printed && !printer.is_open()) printer.state.printed = false;
+    printer.reset_on_leaving();
+    rt.close_all();
+    rt.clear_screen();
+    exit_prompt();
+    return {};
+  }
+  rt.clear_screen();
+  return k;
+}
+
+std::optional<int> ChartModule::ask_person(std::string_view prompt) {
+  step = kStepChartPerson;
+  rt.print_line();
+  rt.print_line("Press <Esc> to exit, or . . .");
+  PersonChooser chooser(*this, person_count, [this](int n) { return read_person(rt, n); });
+  return chooser.choose(prompt);
+}
+
+std::optional<std::pair<int, int>> ChartModule::ask_range() {
+  step = kStepChartRange;
+  rt.print_line("    PED RANGE SELECTION ROUTINE:");
+  rt.print_line();
+  rt.print_line("    Maximum Range is: ( 1 -" + num_print(person_count) + ") ");
+  rt.print_line();
+  const std::optional<int> low = enter_record_number("    Press <Esc> to Exit, or . . .",
+                                                     "    Enter the lowest PED number in the range to print   ",
+                                                     person_count);
+  if (!low) return std::nullopt;
+  for (;;) {
+    rt.print_text("    Enter the highest PED number in the range to print  ");
+    enter_text(6);
+    rt.print_line();
+    if (entry.last_key == "\x1b") return std::nullopt;
+    const double v = val(entry.typed_text);
+    std::string text;
+    if (v <= 0)
+      text = record_texts.zero_negative;
+    else if (v < *low)
+      text = "***** MUST BE GREATER THAN OR EQUAL TO" + num_print(*low);
+    else if (v > person_count)
+      text = record_texts.too_high + num_print(person_count);
+    if (text.empty()) return std::pair<int, int>{*low, static_cast<int>(v)};
+    rt.beep();
+    rt.print_line();
+    rt.print_line(text);
+  }
+}
+
+// ------------------------------------------------------------ output
+void ChartModule::begin_output() {
+  step = kStepChartPrinter;
+  printer.reset_before_run();
+  printer.select_printer_codes();
+  printer.send_printer_codes();
+  rt.clear_screen();
+  step = kStepChartPrint;
+  printer.state.printed = true;
+}
+
+void ChartModule::end_output() {
+  if (to_screen()) {
+    rt.print_line();
+    rt.read_line_prompt("Press <Enter> ");
+  }
+}
+
+std::size_t ChartModule::page_width() const { return printer.state.on(1) ? 132 : 80; }
+
+void ChartModule::out_line(std::string_view text) { printer.print_line(text); }
+
+void ChartModule::out_eject() {
+  if (to_screen())
+    printer.print_line();
+  else
+    printer.page_eject();
+}
+
+PageWriter ChartModule::page_writer(std::size_t width) {
+  return PageWriter([this](std::string_view l) { out_line(l); }, [this] { out_eject(); }, page_length(), width);
+}
+
+void ChartModule::out_bad_pointers(PageWriter& w, const BadPointers& bad) {
+  if (bad.empty()) return;
+  w.line();
+  for (const std::string& l : bad.lines(w.width())) w.line(l);
+}
+
+}  // namespace gnx::charts
