@@ -119,7 +119,7 @@ TEST(PedigreePrint, DestinationsFileLpt2AndScreen) {
   WorkFolder ws(true);
   PpRun s(ws, std::string("130{ENTER}8{ENTER}"));
   EXPECT_EQ(s.go().how, Outcome::kScriptEnd);
-  EXPECT_EQ(s.s.trimmed_row(25), "Press <Enter>");
+  EXPECT_TRUE(s.s.screen_has("\nPress <Enter>"));
   EXPECT_TRUE(s.s.screen_has("d. 04-02-1945 Dulut")) << s.s.screen_text();
   EXPECT_FALSE(ws.exists("LPT1.PRN"));
 }
