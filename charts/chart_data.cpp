@@ -214,7 +214,9 @@ PageWriter::PageWriter(LineSink line, EjectSink eject, int page_length, std::siz
 
 void PageWriter::header() {
   ++page_;
-  line_(left_right(title_, "Page " + std::to_string(page_), width_));
+  // The header keeps to 80 columns in any width: the first one follows the
+  // run's printer codes, which count towards the printer's 132 columns.
+  line_(left_right(title_, "Page " + std::to_string(page_), std::min<std::size_t>(width_, 80)));
   line_("");
   on_page_ = kHeaderLines;
 }

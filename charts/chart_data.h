@@ -120,7 +120,7 @@ class ChildIndex {
 std::vector<std::string> wrap(std::string_view text, std::size_t width, std::size_t indent);
 
 // Writes lines in pages of `page_length` lines with a page header (the title
-// on the left, "Page n" at the right margin, an empty line) and a page eject
+// on the left, "Page n" at column 80 or the narrower width, an empty line) and a page eject
 // after each page. The first header is written with the first line.
 class PageWriter {
  public:
