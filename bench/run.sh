@@ -46,6 +46,9 @@ rm -rf "$data" "$empty"
 "$bin/gnxinit" "$empty" >/dev/null
 "$bin/gnxbench_gen" "$data" | sed 's/^/data: /'
 cp "$empty/FAMILY.DBI" "$data/B/TARGET.DBI"   # the empty target database of the copy
+# The person with the most ancestors: the continuation charts job charts them.
+read -r deep ancestors <<<"$("$bin/gnxbench_base" deepest "$data")"
+echo "data: person $deep has the most ancestors ($ancestors)"
 
 # ---------------------------------------------------------------- the jobs
 # name | program | keys | preparation | output file (its size goes to the baseline) | baseline job
@@ -59,9 +62,13 @@ JOBS=(
   "AP descendants|GNXADRPR|5{ENTER}5{ENTER}1{ENTER}{ESC}{ENTER}|plain|PRINTADR.1|descendants"
   "TP report|GNXTXTPR|35{ENTER}{ESC}{ENTER}|plain|PRINTTXT.1|report"
   "TP list|GNXTXTPR|257{ENTER}2N{ESC}{ESC}{ENTER}|plain|PRINTTXT.1|list"
+  "PP continuation charts|GNXPEDPR|2$deep{ENTER}5{ENTER}{ESC}{ENTER}|plain|PRINTPED.1|charts:$deep"
+  "PP charts of all persons|GNXPEDPR|31{ENTER}32767{ENTER}5{ENTER}{ESC}{ENTER}|plain|PRINTPED.1|range-charts"
+  "GP all families|GNXGRPPR|35{ENTER}{ESC}{ENTER}|plain|PRINTGRP.1|groupsheets"
+  "DP descendants of person 1|GNXDESPR|11{ENTER}205{ENTER}{ESC}{ENTER}|plain|PRINTDES.1|descendant-chart"
   "TE append 9, save|GNXTEXTE|AC9AU32767{ENTER}Appended notes{F10}{ENTER}{ESC}{ESC}{ENTER}|textentry|FAMILY.TXT|textentry"
 )
-for p in GNXDATAS GNXDATAC GNXTEXTE GNXTXTPR GNXADRPR GNXDATEF; do
+for p in GNXDATAS GNXDATAC GNXTEXTE GNXTXTPR GNXADRPR GNXDATEF GNXPEDPR GNXGRPPR GNXDESPR; do
   JOBS+=("start $p|$p|{ESC}{ENTER}|plain||start")
 done
 
@@ -121,7 +128,8 @@ for job in "${JOBS[@]}"; do
     if [[ $base == start ]]; then
       m="$("$bin/gnxbench_run" --cwd "$run" -- "$bin/gnxbench_start")"
     else
-      m="$("$bin/gnxbench_run" --cwd "$run" -- "$bin/gnxbench_base" "$base" "$run" "$bytes")"
+      IFS=':' read -r bjob barg <<<"$base"
+      m="$("$bin/gnxbench_run" --cwd "$run" -- "$bin/gnxbench_base" "$bjob" "$run" "$bytes" $barg)"
     fi
     read -r wall _ _ _ _ <<<"$m"
     bwalls+=("$wall")

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <tuple>
 
 #include "framework/dates.h"
 
@@ -27,31 +28,36 @@ void BadPointers::clear() {
 }
 
 // ------------------------------------------------------------ records
-std::optional<PedigreeRecord> Records::person(int n) {
-  if (n < 1 || n > src_.person_count) return std::nullopt;
-  PedigreeRecord p = src_.read_person(n);
-  if (p.is_empty()) return std::nullopt;
-  return p;
+const PedigreeRecord* Records::person(int n) {
+  if (n < 1 || n > src_.person_count) return nullptr;
+  auto it = persons_.find(n);
+  if (it == persons_.end()) it = persons_.emplace(n, src_.read_person(n)).first;
+  return it->second.is_empty() ? nullptr : &it->second;
 }
 
-std::optional<PedigreeRecord> Records::linked_person(int value, std::string_view from_kind, int from,
+void Records::checkpoint() {
+  if (persons_.size() > kKeep) persons_.clear();
+  if (groups_.size() > kKeep) groups_.clear();
+}
+
+const PedigreeRecord* Records::linked_person(int value, std::string_view from_kind, int from,
                                                      std::string_view what) {
-  if (value == 0) return std::nullopt;
-  std::optional<PedigreeRecord> p = person(value);
+  if (value == 0) return nullptr;
+  const PedigreeRecord* p = person(value);
   if (!p) bad_.note(from_kind, from, what, value);
   return p;
 }
 
-std::optional<GroupRecord> Records::group(int n) {
-  if (n < 1 || n > src_.group_count) return std::nullopt;
-  GroupRecord g = src_.read_group(n);
-  if (!g.is_family_group()) return std::nullopt;
-  return g;
+const GroupRecord* Records::group(int n) {
+  if (n < 1 || n > src_.group_count) return nullptr;
+  auto it = groups_.find(n);
+  if (it == groups_.end()) it = groups_.emplace(n, src_.read_group(n)).first;
+  return it->second.is_family_group() ? &it->second : nullptr;
 }
 
-std::optional<GroupRecord> Records::group_of(const PedigreeRecord& p) {
-  if (p.group_record == 0) return std::nullopt;
-  std::optional<GroupRecord> g = group(p.group_record);
+const GroupRecord* Records::group_of(const PedigreeRecord& p) {
+  if (p.group_record == 0) return nullptr;
+  const GroupRecord* g = group(p.group_record);
   if (!g) bad_.note("PED", p.record_number, "group", p.group_record);
   return g;
 }
@@ -135,12 +141,33 @@ std::string cut(std::string_view text, std::size_t width) { return std::string(t
 // ------------------------------------------------------------ children
 const std::vector<int> ChildIndex::kNone;
 
+std::pair<int, int> parent_links(std::string_view bytes) {
+  static const std::pair<std::size_t, std::size_t> offsets = [] {
+    std::size_t f = 0, m = 0;
+    for (const FieldInfo& i : PedigreeRecord::layout()) {
+      if (i.name == "father") f = i.offset;
+      if (i.name == "mother") m = i.offset;
+    }
+    return std::pair<std::size_t, std::size_t>{f, m};
+  }();
+  return {get_int16(bytes, offsets.first), get_int16(bytes, offsets.second)};
+}
+
 ChildIndex::ChildIndex(const Source& source) {
   for (int n = 1; n <= source.person_count; ++n) {
-    const PedigreeRecord p = source.read_person(n);
-    if (p.is_empty()) continue;
-    const int f = p.father > 0 && p.father <= source.person_count ? p.father : 0;
-    const int m = p.mother > 0 && p.mother <= source.person_count ? p.mother : 0;
+    int father = 0, mother = 0;
+    if (source.person_bytes) {
+      const std::string bytes = source.person_bytes(n);
+      if (bytes.empty() || bytes[0] == '\0') continue;
+      std::tie(father, mother) = parent_links(bytes);
+    } else {
+      const PedigreeRecord p = source.read_person(n);
+      if (p.is_empty()) continue;
+      father = p.father;
+      mother = p.mother;
+    }
+    const int f = father > 0 && father <= source.person_count ? father : 0;
+    const int m = mother > 0 && mother <= source.person_count ? mother : 0;
     if (f == 0 && m == 0) continue;
     pairs_[{f, m}].push_back(n);
     if (f) single_[f].push_back(n);
@@ -161,6 +188,14 @@ const std::vector<int>& ChildIndex::of_parent(int parent) const {
 // ------------------------------------------------------------ lines
 std::vector<std::string> wrap(std::string_view text, std::size_t width, std::size_t indent) {
   if (width == 0) width = 1;
+  if (text.size() <= width) {
+    // Fits: the text without its trailing blanks.
+    std::size_t e = text.size();
+    while (e > 0 && text[e - 1] == ' ') --e;
+    std::size_t lead = 0;
+    while (lead < e && text[lead] == ' ') ++lead;
+    return {lead == e ? std::string() : std::string(text.substr(0, e))};
+  }
   if (indent >= width) indent = width - 1;
   std::size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;

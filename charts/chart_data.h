@@ -12,6 +12,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <unordered_map>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -30,8 +31,15 @@ struct Source {
   int group_count = 0;
   std::function<PedigreeRecord(int)> read_person;
   std::function<GroupRecord(int)> read_group;
+  // The records' bytes, for the passes over a whole file that need only a
+  // few fields (may be left empty: the records are decoded then).
+  std::function<std::string(int)> person_bytes;
+  std::function<std::string(int)> group_bytes;
   std::string date_format = "1";
 };
+
+// The father and mother links of a person record's bytes.
+std::pair<int, int> parent_links(std::string_view person_bytes);
 
 // The links that point past the counts or to a missing record, each noted
 // once, in the order found.
@@ -54,22 +62,33 @@ class BadPointers {
 class Records {
  public:
   Records(const Source& source, BadPointers& bad) : src_(source), bad_(bad) {}
+  Records(const Records&) = delete;
   const Source& source() const { return src_; }
   BadPointers& bad() { return bad_; }
   int person_count() const { return src_.person_count; }
   int group_count() const { return src_.group_count; }
 
+  // Records are handed out as pointers (nullptr: none) into the store.
   // The person of a link found in record `from` of kind `from_kind`
   // ("PED"/"GRP") as its field `what`: nothing for 0; nothing, and noted, for
   // a number outside 1..person_count or a missing record.
-  std::optional<PedigreeRecord> linked_person(int value, std::string_view from_kind, int from, std::string_view what);
+  const PedigreeRecord* linked_person(int value, std::string_view from_kind, int from, std::string_view what);
   // Person n when it is there (no note): for record numbers the user typed.
-  std::optional<PedigreeRecord> person(int n);
+  const PedigreeRecord* person(int n);
   // The family group ("G") of a person's group_record, checked the same way.
-  std::optional<GroupRecord> group_of(const PedigreeRecord& p);
-  std::optional<GroupRecord> group(int n);
+  const GroupRecord* group_of(const PedigreeRecord& p);
+  const GroupRecord* group(int n);
+  // A point where no record handed out earlier is in use: the store of read
+  // records is emptied when it has grown large.
+  void checkpoint();
 
  private:
+  static constexpr std::size_t kKeep = 2048;
+  // Records read since the last checkpoint, by number (a sheet or chart
+  // reads the same persons and groups several times); the pointers handed
+  // out stay valid until checkpoint() lets the store go.
+  std::unordered_map<int, PedigreeRecord> persons_;
+  std::unordered_map<int, GroupRecord> groups_;
   const Source& src_;
   BadPointers& bad_;
 };

@@ -33,6 +33,8 @@ Source ChartModule::source() {
   s.group_count = group_file_in_use() ? group_count : 0;
   s.read_person = [this](int n) { return read_person(rt, n); };
   s.read_group = [this](int n) { return read_group(rt, n); };
+  s.person_bytes = [this](int n) { return rt.get_record(kPedigreeFileNo, n); };
+  s.group_bytes = [this](int n) { return rt.get_record(kGroupFileNo, n); };
   s.date_format = date_format;
   return s;
 }

@@ -63,7 +63,7 @@ class Walker {
     };
     // The link-1 partner and the group's children.
     Family first;
-    std::optional<GroupRecord> g = rec_.group_of(p);
+    const GroupRecord* g = rec_.group_of(p);
     if (g) {
       const int link = g->group_link(GroupRecord::kSpouseLink);
       if (rec_.linked_person(link, "GRP", p.group_record, "link 1")) first.partner = link;
@@ -91,7 +91,7 @@ class Walker {
     int k = 0;
     for (const Family& f : fams) {
       if (f.partner) {
-        std::optional<PedigreeRecord> q = rec_.person(f.partner);
+        const PedigreeRecord* q = rec_.person(f.partner);
         if (q) {
           std::string line = indent + "+ " + person_name(*q);
           const std::string m = married(n, p, f.partner);
@@ -103,7 +103,7 @@ class Walker {
       }
       for (int child : f.children) {
         const std::string num = number + "." + std::to_string(++k);
-        std::optional<PedigreeRecord> c = rec_.person(child);
+        const PedigreeRecord* c = rec_.person(child);
         if (!c) continue;
         const std::string& seen = number_[static_cast<std::size_t>(child)];
         if (!seen.empty()) {
@@ -127,7 +127,7 @@ class Walker {
 
 DescendantList descendant_list(Records& records, const ChildIndex& children, int root, int generations) {
   Walker w(records, children, generations);
-  if (std::optional<PedigreeRecord> p = records.person(root)) w.person(root, *p, "1", 0);
+  if (const PedigreeRecord* p = records.person(root)) w.person(root, *p, "1", 0);
   return w.take();
 }
 

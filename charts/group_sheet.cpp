@@ -31,9 +31,9 @@ bool is_female(const PedigreeRecord& p) { return clean(p.sex) == "F" || clean(p.
 Couple couple_of(Records& records, int person) {
   Couple c;
   c.owner = person;
-  std::optional<PedigreeRecord> p = records.person(person);
+  const PedigreeRecord* p = records.person(person);
   if (!p) return c;
-  if (std::optional<GroupRecord> g = records.group_of(*p)) {
+  if (const GroupRecord* g = records.group_of(*p)) {
     c.group = p->group_record;
     const int link = g->group_link(GroupRecord::kSpouseLink);
     if (records.linked_person(link, "GRP", c.group, "link 1")) c.partner = link;
@@ -44,17 +44,30 @@ Couple couple_of(Records& records, int person) {
 std::vector<Couple> all_families(Records& records) {
   std::vector<Couple> out;
   std::set<std::pair<int, int>> seen;
+  const Source& src = records.source();
   for (int n = 1; n <= records.group_count(); ++n) {
-    std::optional<GroupRecord> g = records.group(n);
-    if (!g) continue;
-    const int owner = g->group_link(GroupRecord::kOwnerLink);
+    records.checkpoint();
+    // The links only: from the bytes when the source gives them.
+    GroupRecord links;
+    if (src.group_bytes) {
+      const std::string bytes = src.group_bytes(n);
+      if (bytes.empty() || bytes[0] != 'G') continue;
+      for (int k = 1; k <= GroupRecord::kLinkCount; ++k)
+        links.set_group_link(k, get_int16(bytes, GroupRecord::kLinksOffset + 2 * static_cast<std::size_t>(k - 1)));
+    } else {
+      const GroupRecord* g = records.group(n);
+      if (!g) continue;
+      links = *g;
+    }
+    const int owner = links.group_link(GroupRecord::kOwnerLink);
     if (owner == 0 || !records.linked_person(owner, "GRP", n, "link 4")) continue;
-    int partner = g->group_link(GroupRecord::kSpouseLink);
+    int partner = links.group_link(GroupRecord::kSpouseLink);
     if (!records.linked_person(partner, "GRP", n, "link 1")) partner = 0;
     bool children = false;
-    for (int s = 1; s <= GroupRecord::kChildSlots; ++s) children = children || g->child(s) != 0;
+    for (int s = 1; s <= GroupRecord::kChildSlots; ++s) children = children || links.child(s) != 0;
     if (partner == 0 && !children) continue;
-    const std::pair<int, int> key = partner ? std::pair<int, int>{std::min(owner, partner), std::max(owner, partner)} : std::pair<int, int>{owner, -n};
+    const std::pair<int, int> key = partner ? std::pair<int, int>{std::min(owner, partner), std::max(owner, partner)}
+                                            : std::pair<int, int>{owner, -n};
     if (!seen.insert(key).second) continue;
     out.push_back({owner, n, partner});
   }
@@ -71,16 +84,16 @@ std::vector<int> couple_children(Records& records, const ChildIndex& index, cons
     out.push_back(child);
   };
   auto from_links = [&](int group_no) {
-    std::optional<GroupRecord> g = records.group(group_no);
+    const GroupRecord* g = records.group(group_no);
     if (!g) return;
     for (int s = 1; s <= GroupRecord::kChildSlots; ++s)
       add(g->child(s), "GRP", group_no, "link " + std::to_string(GroupRecord::kFirstChildLink + s - 1));
   };
   if (c.group) from_links(c.group);
   if (c.partner) {
-    if (std::optional<PedigreeRecord> q = records.person(c.partner)) {
+    if (const PedigreeRecord* q = records.person(c.partner)) {
       if (q->group_record > 0 && q->group_record != c.group) {
-        std::optional<GroupRecord> h = records.group(q->group_record);
+        const GroupRecord* h = records.group(q->group_record);
         if (h && h->group_link(GroupRecord::kSpouseLink) == c.owner) from_links(q->group_record);
       }
     }
@@ -91,8 +104,16 @@ std::vector<int> couple_children(Records& records, const ChildIndex& index, cons
 }
 
 // ------------------------------------------------------------ notes
-NoteIndex::NoteIndex(int count, Reader reader) : reader_(std::move(reader)) {
+NoteIndex::NoteIndex(int count, Reader reader, BytesReader bytes) : reader_(std::move(reader)) {
   for (int n = 1; n <= count; ++n) {
+    if (bytes) {
+      // Only the status letter and pedigree_ref are needed here.
+      const std::string b = bytes(n);
+      if (b.empty() || b[0] == '\0') break;
+      const int ref = get_int16(b, TextRecord::kPedigreeRefOffset);
+      if (b.size() > 1 && b[1] == 'A' && ref > 0) refs_[ref].push_back(n);
+      continue;
+    }
     const TextRecord t = reader_(n);
     if (t.is_empty()) break;
     if (t.is_active() && t.pedigree_ref > 0) refs_[t.pedigree_ref].push_back(n);
@@ -120,10 +141,10 @@ std::vector<std::string> NoteIndex::lines_of(int person, std::size_t max_lines) 
 std::vector<std::vector<std::string>> group_sheet(Records& records, const ChildIndex& index, const Couple& c,
                                                   const NoteIndex* notes, const SheetOptions& o) {
   std::vector<std::vector<std::string>> blocks;
-  std::optional<PedigreeRecord> owner = records.person(c.owner);
-  std::optional<PedigreeRecord> partner = c.partner ? records.person(c.partner) : std::nullopt;
+  const PedigreeRecord* owner = records.person(c.owner);
+  const PedigreeRecord* partner = c.partner ? records.person(c.partner) : nullptr;
   // Who is HUSBAND and who WIFE.
-  std::optional<PedigreeRecord> first = owner, second = partner;
+  const PedigreeRecord *first = owner, *second = partner;
   const char* first_label = "PARTNER";
   const char* second_label = "PARTNER";
   const bool om = owner && is_male(*owner), of = owner && is_female(*owner);
@@ -145,7 +166,7 @@ std::vector<std::vector<std::string>> group_sheet(Records& records, const ChildI
     first_label = "HUSBAND";
     second_label = "WIFE";
   }
-  auto person_block = [&](const char* title, const std::optional<PedigreeRecord>& p) {
+  auto person_block = [&](const char* title, const PedigreeRecord* p) {
     std::vector<std::string> b;
     const std::string head = std::string(title) + std::string(kLabelWidth - std::string(title).size(), ' ');
     if (!p) {
@@ -157,7 +178,7 @@ std::vector<std::vector<std::string>> group_sheet(Records& records, const ChildI
     }
     const int n = p->record_number;
     b.push_back(left_right(head + person_name(*p), "PED " + std::to_string(n), o.width));
-    std::optional<GroupRecord> g = records.group_of(*p);
+    const GroupRecord* g = records.group_of(*p);
     GroupRecord none;
     const GroupRecord& gr = g ? *g : none;
     labelled(b, "Born", event_text(p->birth_date, place_text(p->birth_place_1, p->birth_place_2, p->birth_place_3)),
@@ -199,7 +220,7 @@ std::vector<std::vector<std::string>> group_sheet(Records& records, const ChildI
   blocks.push_back({"CHILDREN"});
   int k = 0;
   for (int child : kids) {
-    std::optional<PedigreeRecord> p = records.person(child);
+    const PedigreeRecord* p = records.person(child);
     if (!p) continue;
     std::vector<std::string> b;
     std::string no = std::to_string(++k);

@@ -31,9 +31,11 @@ Couple couple_of(Records& records, int person);
 class NoteIndex {
  public:
   using Reader = std::function<TextRecord(int)>;
+  using BytesReader = std::function<std::string(int)>;
   NoteIndex() = default;
-  // One pass over records 1..count.
-  NoteIndex(int count, Reader reader);
+  // One pass over records 1..count (through their bytes when `bytes` is
+  // given), up to the first empty record.
+  NoteIndex(int count, Reader reader, BytesReader bytes = {});
   // The active lines of the records naming `person`, in record order, at
   // most `max_lines`.
   std::vector<std::string> lines_of(int person, std::size_t max_lines) const;

@@ -81,13 +81,14 @@ void ChartPlanner::marriage(PedigreeChart& c, int father_slot, const PedigreeRec
 
 std::optional<PedigreeChart> ChartPlanner::next() {
   if (queue_.empty()) return std::nullopt;
+  rec_.checkpoint();
   const Pending job = queue_.front();
   queue_.pop_front();
   PedigreeChart c;
   c.number = job.number;
   c.from_chart = job.from_chart;
   c.from_slot = job.from_slot;
-  std::array<std::optional<PedigreeRecord>, kChartSlots + 1> recs;
+  std::array<const PedigreeRecord*, kChartSlots + 1> recs{};
   std::array<bool, kChartSlots + 1> expand{};
   for (int n = 1; n <= kChartSlots; ++n) {
     const std::size_t i = static_cast<std::size_t>(n);
@@ -123,8 +124,8 @@ std::optional<PedigreeChart> ChartPlanner::next() {
       if (first_chart_[p] == 0) first_chart_[p] = c.number;
       if (n >= 8 && continuation_) {
         const PedigreeRecord& r = *recs[i];
-        const bool father = rec_.linked_person(r.father, "PED", number, "father").has_value();
-        const bool mother = rec_.linked_person(r.mother, "PED", number, "mother").has_value();
+        const bool father = rec_.linked_person(r.father, "PED", number, "father") != nullptr;
+        const bool mother = rec_.linked_person(r.mother, "PED", number, "mother") != nullptr;
         if ((father || mother) && own_chart_[p] == 0 && numbered_ < max_charts_) {
           const int k = ++numbered_;
           own_chart_[p] = k;

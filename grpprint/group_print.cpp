@@ -53,6 +53,7 @@ void GroupPrintModule::group_print_menu() {
       if (!range) return;
       std::set<std::pair<int, int>> seen;
       for (int n = range->first; n <= range->second; ++n) {
+        records.checkpoint();
         if (!records.person(n)) continue;
         const Couple c = couple_of(records, n);
         const std::pair<int, int> key =
@@ -94,11 +95,15 @@ void GroupPrintModule::print_sheets(const std::vector<Couple>& couples, Records&
   options.notes_max_lines = static_cast<std::size_t>(std::max(1, page_length() - PageWriter::kHeaderLines - 1));
   const int texts = open_notes();
   NoteIndex notes;
-  if (texts > 0) notes = NoteIndex(texts, [this](int n) { return TextRecord::from_bytes(rt.get_record(kTextChannel, n)); });
+  if (texts > 0)
+    notes = NoteIndex(
+        texts, [this](int n) { return TextRecord::from_bytes(rt.get_record(kTextChannel, n)); },
+        [this](int n) { return rt.get_record(kTextChannel, n); });
   const ChildIndex children(records.source());
   PageWriter w = page_writer(width);
   w.set_title("FAMILY GROUP SHEET   Database: " + db_name + "   " + rt.today());
   for (const Couple& c : couples) {
+    records.checkpoint();
     w.new_page();
     for (const auto& block : group_sheet(records, children, c, texts > 0 ? &notes : nullptr, options)) w.block(block);
     if (entry.esc_pressed()) break;
