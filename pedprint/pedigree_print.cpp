@@ -99,12 +99,16 @@ std::vector<std::string> PedigreePrintModule::write_pictures(int person, bool co
       if (++number > kMaxRecord) return written;
       name = printer.print_file_dir + "PED" + std::to_string(number) + ".SVG";
     } while (rt.exists(name));
-    // The whole picture is built first and written in one piece.
+    // The whole picture is built first and written through a temporary file,
+    // so that a failing disk never leaves half a picture.
     const std::string svg = chart_svg(*chart, db_name, rt.today());
-    rt.close_file(kChartChannel);
-    rt.open_text_output(name, kChartChannel);
-    rt.write_text(kChartChannel, svg);
-    rt.close_file(kChartChannel);
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < svg.size();) {
+      const std::size_t e = svg.find('\n', at);
+      lines.push_back(svg.substr(at, e - at));
+      at = e == std::string::npos ? svg.size() : e + 1;
+    }
+    rt.rewrite_text_file(name, lines);
     written.push_back(name);
     if (entry.esc_pressed()) break;
   }
