@@ -142,9 +142,11 @@ void ChartModule::begin_output() {
   rt.clear_screen();
   step = kStepChartPrint;
   printer.state.printed = true;
+  pending_.clear();
 }
 
 void ChartModule::end_output() {
+  flush_output();
   if (to_screen()) {
     rt.print_line();
     rt.read_line_prompt("Press <Enter> ");
@@ -153,13 +155,31 @@ void ChartModule::end_output() {
 
 std::size_t ChartModule::page_width() const { return printer.state.on(1) ? 132 : 80; }
 
-void ChartModule::out_line(std::string_view text) { printer.print_line(text); }
+void ChartModule::out_line(std::string_view text) {
+  if (to_screen()) {
+    printer.print_line(text);
+    return;
+  }
+  // Lines go out a page (or 64 KiB) at a time.
+  pending_ += text;
+  pending_ += "\r\n";
+  if (pending_.size() >= 65536) flush_output();
+}
+
+void ChartModule::flush_output() {
+  if (pending_.empty()) return;
+  std::string text;
+  text.swap(pending_);
+  printer.print_text(text);
+}
 
 void ChartModule::out_eject() {
-  if (to_screen())
+  if (to_screen()) {
     printer.print_line();
-  else
-    printer.page_eject();
+    return;
+  }
+  flush_output();
+  printer.page_eject();
 }
 
 PageWriter ChartModule::page_writer(std::size_t width) {

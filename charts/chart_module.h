@@ -72,6 +72,8 @@ class ChartModule : public DatabaseModule {
   // line instead of the printer's eject code).
   void out_line(std::string_view text);
   void out_eject();
+  // Sends the lines held back by out_line.
+  void flush_output();
   // A PageWriter on the output channel.
   PageWriter page_writer(std::size_t width);
   // The "Record pointers to check" lines, when there are any.
@@ -80,6 +82,7 @@ class ChartModule : public DatabaseModule {
  private:
   void open_for_menu();
   ModuleTexts texts_;
+  std::string pending_;
 };
 
 // The printer table row of a chart program: Address Print's texts, switch
