@@ -15,7 +15,10 @@ class Walker {
     out_.per_generation.assign(static_cast<std::size_t>(generations_), 0);
   }
 
-  void person(int n, const PedigreeRecord& p, const std::string& number, int depth) {
+  // `p` is a copy: the store of read records may be emptied while the
+  // person's descendants are listed.
+  void person(int n, const PedigreeRecord p, const std::string& number, int depth) {
+    rec_.checkpoint();
     number_[static_cast<std::size_t>(n)] = number;
     std::string line = std::string(static_cast<std::size_t>(2 * depth), ' ') + number + " " + person_name(p);
     const std::string years = life_years(p, rec_.source().date_format);
