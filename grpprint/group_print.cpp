@@ -71,6 +71,11 @@ void GroupPrintModule::group_print_menu() {
     }
     default: return;
   }
+  if (couples.empty()) {
+    rt.beep();
+    message_wait("***** No family to print. Press <Enter> ");
+    return;
+  }
   begin_output();
   print_sheets(couples, records);
   end_output();

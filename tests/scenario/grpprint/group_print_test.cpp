@@ -68,6 +68,16 @@ TEST(GroupPrint, RangeTakesEachCoupleOnceAndListsBadPointers) {
   EXPECT_FALSE(wf.exists("LPT1.PRN"));
 }
 
+TEST(GroupPrint, AnEmptyDatabaseHasNoFamilyToPrint) {
+  WorkFolder wf;  // FAMILY with no records
+  for (const char* f : {"FAMILY.PED", "FAMILY.GRP", "FAMILY.ADR"}) wf.write(f, "");
+  GpRun r(wf, "3{ENTER}" + std::string(kChartLeave));
+  EXPECT_EQ(r.go().how, Outcome::kChained);
+  EXPECT_TRUE(r.seen("***** No family to print. Press <Enter>"));
+  EXPECT_FALSE(r.seen("Select the printer codes"));
+  EXPECT_FALSE(wf.exists("LPT1.PRN"));
+}
+
 TEST(GroupPrint, CompressedAllowsWideLinesAndTheScreenWaits) {
   WorkFolder wf(true);
   GpRun r(wf, "11{ENTER}1{ENTER}" + std::string(kChartLeave));
