@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything twice, plainly and with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs every test in both builds.
+# UndefinedBehaviorSanitizer, and runs every test in both builds (both with
+# the fault injector, which Release builds leave out).
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/scripts/packages.sh"
@@ -12,7 +13,7 @@ for kind in plain sanitize; do
   opt=OFF
   [[ $kind == sanitize ]] && opt=ON
   echo "== $kind build"
-  cmake -S "$here" -B "$dir" -DGNX_SANITIZE=$opt -DGNX_TESTS=ON >/dev/null
+  cmake -S "$here" -B "$dir" -DGNX_SANITIZE=$opt -DGNX_TESTS=ON -DGNX_FAULTS=ON >/dev/null
   cmake --build "$dir" -j"$jobs"
   echo "== $kind tests"
   (cd "$dir" && ctest --output-on-failure -j"$jobs" --timeout 600)

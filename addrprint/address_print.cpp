@@ -5,6 +5,7 @@
 #include "dbfiles/database.h"
 #include "framework/numbers.h"
 #include "framework/record_list_io.h"
+#include "addrprint/address_print_texts.h"
 
 namespace gnx::addrprint {
 
@@ -17,7 +18,7 @@ const char* const kVectorFull = "***** THE VECTOR HOLDS 50 NUMBERS, NO MORE CAN 
 }  // namespace
 
 AddressPrintModule::AddressPrintModule(Runtime& runtime)
-    : DatabaseModule(runtime, ModuleCode::AP), printer(*this, kLabelChannel) {
+    : DatabaseModule(runtime, kAddressPrintTexts), printer(*this, kLabelChannel) {
   // Address Print always works on all three data files.
   file_option = 1;
 }
@@ -115,7 +116,7 @@ void AddressPrintModule::address_print_menu() {
   rt.clear_screen();
   menu_choice = k[0] - '0';
   if (menu_choice == 5) {
-    const std::string& answer = pl(99);
+    const std::string& answer = pl(proginfo::ap_save_record_list);
     if (answer == "Y") {
       save_descendants = true;
     } else if (answer == "N") {

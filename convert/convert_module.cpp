@@ -7,6 +7,7 @@
 #include "dbfiles/record_list.h"
 #include "framework/numbers.h"
 #include "framework/record_list_io.h"
+#include "convert/convert_texts.h"
 
 namespace gnx::convert {
 
@@ -14,25 +15,13 @@ namespace {
 
 const Key kEsc = "\x1b";
 
-int line_number(const std::string& text) {
-  try {
-    return cint(val(text));
-  } catch (const BasicError&) {
-    return 0;
-  }
-}
+int line_number(const std::string& text) { return static_cast<int>(whole_or(text, {.lo = -32768, .hi = 32767, .fallback = 0})); }
 
 // A record number as typed: text that is not a number reads as 0; a number
 // beyond the 16-bit range reads as one past it, so it meets the too-high
 // checks rather than the zero-or-negative one.
 int typed_number(const std::string& text) {
-  double v = 0;
-  try {
-    v = val(text);
-  } catch (const BasicError&) {
-    return 0;
-  }
-  if (!(v == v)) return 0;
+  const double v = try_val(text).value_or(0);
   if (v > 32767) return 32768;
   if (v < -32768) return -32769;
   return line_number(text);
@@ -40,7 +29,7 @@ int typed_number(const std::string& text) {
 
 }  // namespace
 
-ConvertModule::ConvertModule(Runtime& r) : DatabaseModule(r, ModuleCode::CD) {}
+ConvertModule::ConvertModule(Runtime& r) : DatabaseModule(r, kConvertTexts) {}
 
 // ------------------------------------------------------------ start-up
 void ConvertModule::prepare() {
@@ -293,12 +282,12 @@ void ConvertModule::choose_target_database() {
     read_lines_file(6, info_line_count);
     for (int i = 1; i <= info_line_count; ++i) target_info_lines[static_cast<std::size_t>(i)] = work_lines[static_cast<std::size_t>(i)];
     current_file = 2;
-    target_person_count = line_number(target_info_lines[18]);
-    target_group_count = line_number(target_info_lines[19]);
-    target_address_count = line_number(target_info_lines[20]);
-    if (target_info_lines[6] == "Y")
-      target_colours = {line_number(target_info_lines[3]), line_number(target_info_lines[4]),
-                        line_number(target_info_lines[5])};
+    target_person_count = line_number(target_info_lines[info_index(InfoLine::person_count)]);
+    target_group_count = line_number(target_info_lines[info_index(InfoLine::group_count)]);
+    target_address_count = line_number(target_info_lines[info_index(InfoLine::address_count)]);
+    if (target_info_lines[info_index(InfoLine::info_colours_set)] == "Y")
+      target_colours = {line_number(target_info_lines[info_index(InfoLine::info_colour_fg)]), line_number(target_info_lines[info_index(InfoLine::info_colour_bg)]),
+                        line_number(target_info_lines[info_index(InfoLine::info_colour_border)])};
     else
       target_colours = {colour_fg, colour_bg, colour_border};
     copy_menu();
@@ -790,11 +779,11 @@ void ConvertModule::run_copy() {
 }
 
 void ConvertModule::rewrite_target_info() {
-  target_info_lines[18] = count_text(target_person_count);
-  target_info_lines[19] = count_text(target_group_count);
-  target_info_lines[20] = count_text(target_address_count);
-  target_info_lines[16] = rt.today();
-  target_info_lines[17] = rt.time_now();
+  target_info_lines[info_index(InfoLine::person_count)] = count_text(target_person_count);
+  target_info_lines[info_index(InfoLine::group_count)] = count_text(target_group_count);
+  target_info_lines[info_index(InfoLine::address_count)] = count_text(target_address_count);
+  target_info_lines[info_index(InfoLine::info_update_date)] = rt.today();
+  target_info_lines[info_index(InfoLine::info_update_time)] = rt.time_now();
   for (int i = 1; i <= info_line_count; ++i) work_lines[static_cast<std::size_t>(i)] = target_info_lines[static_cast<std::size_t>(i)];
   file_table[6] = target_info_name;
   current_file = 6;

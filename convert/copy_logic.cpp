@@ -6,7 +6,7 @@
 #include "dbfiles/fields.h"
 #include "dbfiles/records.h"
 #include "framework/numbers.h"
-#include "framework/runtime/runtime.h"
+#include "framework/runtime/dos_names.h"
 
 namespace gnx::convert {
 

@@ -16,7 +16,7 @@ namespace {
 
 constexpr int kCtrlF10 = 103;
 
-std::string info_text(const DatabaseModule& m, InfoLine line) { return m.il(static_cast<int>(line)); }
+std::string info_text(const DatabaseModule& m, InfoLine line) { return m.il(line); }
 
 }  // namespace
 

@@ -28,7 +28,7 @@ std::string pad_to(std::string s, size_t n) {
 void DataEntryModule::prepare() {
   edit_flags_ = "A" + text::edit_date_stamp(rt.today());
   for (int n = 1; n <= 9; ++n) {
-    std::string s = pl(60 + n);
+    std::string s = pl(proginfo::key_texts + n - 1);
     std::replace(s.begin(), s.end(), '\xdb', ' ');
     key_texts_[n - 1] = s;
   }
@@ -64,18 +64,18 @@ FormContext DataEntryModule::context() const {
   c.person_count = std::max(person_count, 0);
   c.group_count = group_file_in_use() ? std::max(group_count, 0) : 0;
   c.address_count = address_file_in_use() ? std::max(address_count, 0) : 0;
-  c.optional_dates = optional_group_dates(il(35));
+  c.optional_dates = optional_group_dates(il(InfoLine::info_extra_usage));
   return c;
 }
 
 NewRecordFill DataEntryModule::fill() const {
   NewRecordFill f;
-  f.fill_char = text_fill_char(il(41));
-  f.date_template = empty_date(is_date_format(date_format) ? date_format : "1", il(42));
+  f.fill_char = text_fill_char(il(InfoLine::info_fill_style));
+  f.date_template = empty_date(is_date_format(date_format) ? date_format : "1", il(InfoLine::info_date_fill_style));
   f.edit_flags = edit_flags_;
-  f.print_flag = address_flag_char(il(10));
-  f.default_sex = il(11).empty() ? " " : il(11).substr(0, 1);
-  f.optional_dates = optional_group_dates(il(35));
+  f.print_flag = address_flag_char(il(InfoLine::info_address_flag));
+  f.default_sex = il(InfoLine::info_default_sex).empty() ? " " : il(InfoLine::info_default_sex).substr(0, 1);
+  f.optional_dates = optional_group_dates(il(InfoLine::info_extra_usage));
   return f;
 }
 
@@ -178,12 +178,8 @@ std::optional<int> DataEntryModule::ask_record_number(const std::string& prompt,
     entry.max_chars = 6;
     entry.enter_text();
     if (entry.last_key == "\x1b") return std::nullopt;
-    long n = 0;
-    try {
-      n = cint(val(entry.typed_text));
-    } catch (const BasicError&) {
-      n = static_cast<long>(maximum) + 1;
-    }
+    const long n = static_cast<long>(
+        whole_or(entry.typed_text, {.lo = -32768, .hi = 32767, .fallback = static_cast<long long>(maximum) + 1}));
     std::string refusal;
     if (n < 1)
       refusal = "***** ZERO or NEGATIVE NUMBER INVALID ";

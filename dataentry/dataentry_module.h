@@ -9,6 +9,7 @@
 #include "dataentry/field_editor.h"
 #include "dataentry/record_forms.h"
 #include "framework/db_module.h"
+#include "dataentry/dataentry_texts.h"
 
 namespace gnx::dataentry {
 
@@ -23,7 +24,7 @@ enum class RecordKind { kPerson, kGroup, kAddress };
 
 class DataEntryModule : public DatabaseModule {
  public:
-  explicit DataEntryModule(Runtime& rt) : DatabaseModule(rt, ModuleCode::DE) {}
+  explicit DataEntryModule(Runtime& rt) : DatabaseModule(rt, kDataEntryTexts) {}
 
   void add_person();
   void update_person();

@@ -158,14 +158,7 @@ std::vector<FieldFormat> layout_of(const char* record_label, const std::vector<B
 std::string number_text(int v) { return fit(std::to_string(v), kNumberWidth); }
 
 int16_t number_of(const std::string& text) {
-  double v = 0;
-  try {
-    v = std::nearbyint(val(text));
-  } catch (const BasicError&) {
-    v = 0;
-  }
-  if (v < -32768 || v > 32767) v = 0;
-  return static_cast<int16_t>(v);
+  return static_cast<int16_t>(whole_or(text, {.lo = -32768, .hi = 32767, .fallback = 0}));
 }
 
 // Reading and writing a bound field of a record.

@@ -1,22 +1,23 @@
 #include "datefmt/datefmt_module.h"
 
+#include <climits>
+
 #include "datefmt/conversion.h"
 #include "dbfiles/database.h"
 #include "dbfiles/info_file.h"
 #include "dbfiles/records.h"
 #include "framework/dates.h"
 #include "framework/numbers.h"
+#include "datefmt/datefmt_texts.h"
 
 namespace gnx::datefmt {
 
 namespace {
 
+// A line's number with its fraction cut off; no number, or one beyond the
+// int range, is 0.
 int info_int(const std::string& text) {
-  try {
-    return static_cast<int>(val(text));
-  } catch (const BasicError&) {
-    return 0;
-  }
+  return static_cast<int>(whole_or(text, {.lo = INT_MIN, .hi = INT_MAX, .fallback = 0, .rounding = Rounding::kTowardZero}));
 }
 
 const char* const kKeepLines[] = {
@@ -28,7 +29,7 @@ const char* const kKeepLines[] = {
 
 }  // namespace
 
-DateFormatModule::DateFormatModule(Runtime& runtime) : DatabaseModule(runtime, ModuleCode::CF), printer(*this) {}
+DateFormatModule::DateFormatModule(Runtime& runtime) : DatabaseModule(runtime, kDateFormatTexts), printer(*this) {}
 
 // ------------------------------------------------------------ start-up
 void DateFormatModule::prepare() {
@@ -36,27 +37,12 @@ void DateFormatModule::prepare() {
   restart_menu();
 }
 
-void DateFormatModule::apply_info_lines() {
-  lds_option = il(8) == "Y" ? il(7) : pl(14);
-  date_format = il(2) == "Y" ? il(1) : pl(13);
-  person_count = info_int(il(18));
-  group_count = info_int(il(19));
-  address_count = info_int(il(20));
-  if (il(6) == "Y") {
-    colour_fg = info_int(il(3));
-    colour_bg = info_int(il(4));
-    colour_border = info_int(il(5));
-    normal_colours();
-    rt.clear_screen();
-  }
-}
-
 void DateFormatModule::restart_menu() {
   // 1. The info file afresh (a completed run has just rewritten it).
   current_file = 2;
   read_lines_file(2, info_line_count);
   for (int i = 1; i <= info_line_count; ++i) info_lines[static_cast<size_t>(i)] = work_lines[static_cast<size_t>(i)];
-  apply_info_lines();
+  apply_info_settings();
   // 2.
   current_format_name = date_format_name(date_format);
   // 3. The printer of program information line 9 with the start values.
@@ -118,7 +104,7 @@ void DateFormatModule::convert_date_menu() {
     return;
   }
   target_format = k;
-  extra_dates = optional_group_dates(il(36)) ? "YES" : "NOT";
+  extra_dates = optional_group_dates(il(InfoLine::info_extra_usage2)) ? "YES" : "NOT";
   for (;;) {
     blank_row(rt, 24);
     blank_row(rt, 25);
@@ -184,8 +170,8 @@ void DateFormatModule::conversion_run(const std::string& target) {
   in_run_ = false;
   // 7.
   step = kStepInfoRewrite;
-  info_lines[2] = "Y";
-  info_lines[1] = target_format;
+  info_line_at(InfoLine::info_date_format_set) = "Y";
+  info_line_at(InfoLine::info_date_format) = target_format;
   for (int i = 1; i <= info_line_count; ++i) work_lines[static_cast<size_t>(i)] = info_lines[static_cast<size_t>(i)];
   current_file = 2;
   try {

@@ -53,7 +53,6 @@ class DateFormatModule : public DatabaseModule {
   void on_main_menu_resume() override { resume_menu(); }
 
  private:
-  void apply_info_lines();
   void open_files();
   void convert_file(bool group);
   void page_heading(const std::string& file_name);
@@ -66,7 +65,7 @@ class DateFormatModule : public DatabaseModule {
   void report_stopped_run(long record, bool group);
   // At the end of a run whose listing stopped: where and why.
   void report_stopped_listing();
-  std::string fill_style() const { return il(42); }
+  std::string fill_style() const { return il(InfoLine::info_date_fill_style); }
 
   int page_number_ = 0;
   int line_count_ = 0;

@@ -1,11 +1,8 @@
 #include "dbfiles/info_file.h"
 
-#include <algorithm>
-#include <cmath>
 #include <stdexcept>
 
-#include "framework/numbers.h"
-#include "framework/runtime/error.h"
+#include "framework/runtime/number_text.h"
 
 namespace gnx {
 
@@ -17,18 +14,10 @@ std::size_t line_index(std::size_t size, int n) {
 }
 
 // The nearest whole number of the line's number, halves to the even one,
-// held within +-1e18; nullopt when the text is too large to be a number.
-std::optional<long long> whole_number(std::string_view text) {
-  constexpr double kLimit = 1e18;
-  double v = 0;
-  try {
-    v = val(text);
-  } catch (const BasicError&) {
-    return std::nullopt;
-  }
-  if (!std::isfinite(v)) return std::nullopt;
-  v = std::nearbyint(std::clamp(v, -kLimit, kLimit));
-  return static_cast<long long>(v);
+// held within +-1e18 (a text too large to be a number reads as 1e18).
+long long whole_number(std::string_view text) {
+  constexpr long long kLimit = 1000000000000000000LL;
+  return whole_or(text, {.lo = -kLimit, .hi = kLimit, .fallback = kLimit, .clamp = true});
 }
 
 }  // namespace
@@ -48,9 +37,8 @@ std::string info_or_default(const std::vector<std::string>& lines, InfoLine valu
 }
 
 CountValue parse_count(std::string_view text) {
-  const std::optional<long long> v = whole_number(text);
-  if (!v) return {1000000000000000000LL, false};
-  return {*v, *v >= 0 && *v <= kMaxRecordCount};
+  const long long v = whole_number(text);
+  return {v, v >= 0 && v <= kMaxRecordCount};
 }
 
 CountsRead read_counts(const std::vector<std::string>& lines) {
@@ -85,7 +73,9 @@ void set_info_counts(std::vector<std::string>& lines, const RecordCounts& counts
 }
 
 int normalize_file_option(long long option) { return option >= 1 && option <= 4 ? static_cast<int>(option) : 4; }
-int parse_file_option(std::string_view text) { return normalize_file_option(whole_number(text).value_or(0)); }
+int parse_file_option(std::string_view text) {
+  return static_cast<int>(whole_or(text, {.lo = 1, .hi = 4, .fallback = 4}));
+}
 bool has_group_file(int file_option) { return file_option == 1 || file_option == 2; }
 bool has_address_file(int file_option) { return file_option == 1 || file_option == 3; }
 

@@ -1,12 +1,13 @@
 #include "dbfiles/sample_family.h"
 
-#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <vector>
 
 #include "dbfiles/info_file.h"
 #include "dbfiles/records.h"
 #include "dbfiles/text_record.h"
+#include "framework/runtime/host_files.h"
 
 namespace gnx {
 
@@ -293,15 +294,11 @@ TextRecord sample_text(int n, const std::string& today) {
   return t;
 }
 
-void write_file(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + path.string());
-}
-
+// The lines of a text file (CR LF or LF); no file has no lines.
 std::vector<std::string> read_lines(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
   std::vector<std::string> lines;
+  if (!host_file_exists(path)) return lines;
+  std::istringstream in(read_host_file(path));
   std::string line;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -314,7 +311,7 @@ std::vector<std::string> read_lines(const fs::path& path) {
 
 void write_sample_family(const fs::path& dir, const std::string& today, const std::string& now) {
   for (const char* name : {"FAMILY.PED", "FAMILY.GRP", "FAMILY.ADR", "FAMILY.TXT"})
-    if (fs::exists(dir / name)) return;  // a database is there already: leave it alone
+    if (host_file_exists(dir / name)) return;  // a database is there already: leave it alone
   std::vector<std::string> info = read_lines(dir / "FAMILY.DBI");
   if (static_cast<int>(info.size()) < kInfoLineCount) throw std::runtime_error("FAMILY.DBI has fewer than 60 lines");
 
@@ -325,10 +322,10 @@ void write_sample_family(const fs::path& dir, const std::string& today, const st
   }
   for (int n = 1; n <= kAddressCount; ++n) adr += sample_address(n).to_bytes();
   for (int n = 1; n <= static_cast<int>(sizeof(kTexts) / sizeof(kTexts[0])); ++n) txt += sample_text(n, today).to_bytes();
-  write_file(dir / "FAMILY.PED", ped);
-  write_file(dir / "FAMILY.GRP", grp);
-  write_file(dir / "FAMILY.ADR", adr);
-  write_file(dir / "FAMILY.TXT", txt);
+  write_host_file(dir / "FAMILY.PED", ped);
+  write_host_file(dir / "FAMILY.GRP", grp);
+  write_host_file(dir / "FAMILY.ADR", adr);
+  write_host_file(dir / "FAMILY.TXT", txt);
 
   // Dates in format 1; empty text fields are blanks.
   info.resize(kInfoLineCount);
@@ -338,9 +335,7 @@ void write_sample_family(const fs::path& dir, const std::string& today, const st
                   today, now);
   std::string text;
   for (const std::string& l : info) text += l + "\r\n";
-  const fs::path tmp = dir / "FAMILY.DBI.~NEW";
-  write_file(tmp, text);
-  fs::rename(tmp, dir / "FAMILY.DBI");
+  replace_host_file(dir / "FAMILY.DBI", text);
 }
 
 }  // namespace gnx

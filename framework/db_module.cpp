@@ -24,11 +24,11 @@ void DatabaseModule::open_database_files() {
 }
 
 void DatabaseModule::update_counts(int persons, int groups, int addresses, int file_index) {
-  info_lines[18] = count_text(persons);
-  info_lines[19] = count_text(groups);
-  info_lines[20] = count_text(addresses);
-  info_lines[16] = rt.today();
-  info_lines[17] = rt.time_now();
+  info_line_at(InfoLine::person_count) = count_text(persons);
+  info_line_at(InfoLine::group_count) = count_text(groups);
+  info_line_at(InfoLine::address_count) = count_text(addresses);
+  info_line_at(InfoLine::info_update_date) = rt.today();
+  info_line_at(InfoLine::info_update_time) = rt.time_now();
   for (int i = 1; i <= info_line_count; ++i) work_lines[static_cast<size_t>(i)] = info_lines[static_cast<size_t>(i)];
   current_file = file_index;
   rewrite_lines_file(file_index, info_line_count);

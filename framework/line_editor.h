@@ -1,8 +1,8 @@
 // One line of a form being edited: the text, the cursor, insert or overwrite,
 // and what the DOS line-editing keys do to them (typing, delete, blanking,
-// cursor and word moves, undo). The record editors of Text Entry and Data
-// Entry build on it and add what is theirs: moving between fields, the range
-// tests, the soft texts and the questions.
+// cursor and word moves, undo). The form editor (form_editor.h) builds on it
+// and adds moving between fields and pages, the range tests, the whole-line
+// keys and the questions.
 #pragma once
 #include <string>
 #include <string_view>

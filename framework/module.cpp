@@ -1,6 +1,7 @@
 #include "framework/module.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -12,44 +13,15 @@ namespace gnx {
 // ------------------------------------------------------------ tables
 const char* const kBannerRow5 = "   Family History in Your Hands ";
 
-const ModuleTexts& module_texts(ModuleCode code) {
-  static const ModuleTexts texts[] = {
-      {"CD", "    ********* CD **********     ", "    Convert Database Module     ",
-       {" Use this module to ", " extract records    ", " from one database  ", " & write to another."},
-       "Press <Enter> to Exit or <Esc> to Return to CD Module ", "Convert Database"},
-      {"AP", "      ******** AP ********      ", "      Address Print Module      ",
-       {" Use this module to ", " produce address    ", " labels by different", " selection criteria."},
-       "Press <Enter> to Exit or <Esc> to Return to AP Module ", "Address Print"},
-      {"TE", "       ****** TE *******        ", "       Text Entry Module        ",
-       {" Use this module    ", " to enter personal  ", " or family histories", " or text data.      "},
-       "Press <Enter> to Exit or <Esc> to Return to TE Menu ", "Text Entry"},
-      {"TP", "       ****** TP *******        ", "       Text Print Module        ",
-       {" Use this module    ", " to print personal  ", " or family histories", " or text data.      "},
-       "Press <Enter> to Exit or <Esc> to Return to TP Menu ", "Text Print"},
-      {"CF", "   *********** CF ***********   ", "   Convert Date Format Module   ",
-       {" Use this module to ", " convert your dates ", " from one format to ", " another.           "},
-       "Press <Enter> to Exit or <Esc> to Return to CF Module ", "Convert Date Format"},
-      {"DS", "      ******** DS *********     ", "      Database Setup Module     ",
-       {" Use this module to ", " create a brand new ", " database complete  ", " with pointers.     "},
-       "Press <Enter> to Exit or <Esc> to Restart DS Module ", "Database Setup"},
-      {"DE", "      ******** DE ********      ", "       Data Entry Module        ",
-       {" Use this module to ", " enter and update   ", " persons, groups    ", " and addresses.     "},
-       "Press <Enter> to Exit or <Esc> to Return to DE Module ", "Data Entry"},
-      {"SS", "      ******** SS ********      ", "      System Setup Module       ",
-       {" Use this module to ", " name a new database", " and choose its     ", " settings.          "},
-       "Press <Enter> to Exit or <Esc> to Return to SS Module ", "System Setup"},
-      {"MM", "      ******** MM ********      ", "       GNX Modules Menu         ",
-       {" Type the code of   ", " the module to run, ", " or press <Esc> to  ", " end for today.     "},
-       "", "GNX Modules"},
-  };
-  return texts[static_cast<int>(code)];
-}
-
 const std::vector<DispatchEntry>& dispatch_table() {
   static const std::vector<DispatchEntry> table{
-      {"DE", 41, "GNXDATAE"}, {"TE", 42, "GNXTEXTE"}, {"SF", 44, "GNXSPCFT"}, {"PP", 45, "GNXPEDPR"},
-      {"GP", 46, "GNXGRPPR"}, {"AP", 47, "GNXADRPR"}, {"TP", 48, "GNXTXTPR"}, {"DP", 49, "GNXDESPR"},
-      {"SS", 50, "GNXSETUP"}, {"DS", 51, "GNXDATAS"}, {"CD", 52, "GNXDATAC"}, {"CF", 53, "GNXDATEF"},
+      // the disk line of each program: one of lines module_disk to module_disk_last
+      {"DE", proginfo::module_disk + 0, "GNXDATAE"},  {"TE", proginfo::module_disk + 1, "GNXTEXTE"},
+      {"SF", proginfo::module_disk + 3, "GNXSPCFT"},  {"PP", proginfo::module_disk + 4, "GNXPEDPR"},
+      {"GP", proginfo::module_disk + 5, "GNXGRPPR"},  {"AP", proginfo::module_disk + 6, "GNXADRPR"},
+      {"TP", proginfo::module_disk + 7, "GNXTXTPR"},  {"DP", proginfo::module_disk + 8, "GNXDESPR"},
+      {"SS", proginfo::module_disk + 9, "GNXSETUP"},  {"DS", proginfo::module_disk + 10, "GNXDATAS"},
+      {"CD", proginfo::module_disk + 11, "GNXDATAC"}, {"CF", proginfo::module_disk + 12, "GNXDATEF"},
   };
   return table;
 }
@@ -59,27 +31,15 @@ namespace {
 // A line's number as a whole number, never failing: text that is no number
 // reads as 0, and values far outside any setting are cut to the int range.
 int line_int(const std::string& text) {
-  double v = 0;
-  try {
-    v = val(text);
-  } catch (const BasicError&) {
-    v = 0;
-  }
-  if (std::isnan(v)) return 0;
-  v = std::clamp(v, -2147483648.0, 2147483647.0);
-  return static_cast<int>(std::lround(v));
+  return static_cast<int>(
+      whole_or(text, {.lo = INT_MIN, .hi = INT_MAX, .fallback = 0, .clamp = true, .rounding = Rounding::kHalfAway}));
 }
 
 }  // namespace
 
 // ------------------------------------------------------------ module
-Module::Module(Runtime& runtime, ModuleCode code) : rt(runtime), module_code(code), entry(runtime) {
-  if (code == ModuleCode::AP) record_texts.zero_negative = "***** ZERO OR NEGATIVE NUMBER INVALID ";
-  if (code == ModuleCode::TP) {
-    record_texts.too_high = "    ***** RECORD NUMBER TOO HIGH, MAX ALLOWED IS";
-    record_texts.zero_negative = "    ***** ZERO OR NEGATIVE RECORD NUMBER INVALID ";
-    record_texts.esc_abort = "    Press the <Esc> key to abort . . .";
-  }
+Module::Module(Runtime& runtime, const ModuleTexts& texts) : rt(runtime), entry(runtime), texts_(texts) {
+  record_texts = texts.record_texts;
 }
 
 void Module::run() {
@@ -246,25 +206,29 @@ void Module::start_up() {
     attempt(kStepInfoExists, [&] { rt.file_exists(info_file); });
     read_lines_file(2, info_line_count);
     for (int i = 1; i <= info_line_count; ++i) info_lines[static_cast<size_t>(i)] = work_lines[static_cast<size_t>(i)];
-    lds_option = il(8) == "Y" ? il(7) : pl(proginfo::lds_option);
-    date_format = il(2) == "Y" ? il(1) : pl(proginfo::date_format);
-    person_count = line_int(il(18));
-    group_count = line_int(il(19));
-    address_count = line_int(il(20));
-    if (il(6) == "Y") {
-      colour_fg = line_int(il(3));
-      colour_bg = line_int(il(4));
-      colour_border = line_int(il(5));
-      normal_colours();
-      rt.clear_screen();
-    }
-    if (uses_file_option() && il(13) == "Y") {
-      file_option = line_int(il(12));
-      if (file_option < 1 || file_option > 4) file_option = 4;
-    }
+    apply_info_settings();
   }
   // 12. The module's own preparations.
   prepare();
+}
+
+void Module::apply_info_settings() {
+  lds_option = il(InfoLine::info_lds_option_set) == "Y" ? il(InfoLine::info_lds_option) : pl(proginfo::lds_option);
+  date_format = il(InfoLine::info_date_format_set) == "Y" ? il(InfoLine::info_date_format) : pl(proginfo::date_format);
+  person_count = line_int(il(InfoLine::person_count));
+  group_count = line_int(il(InfoLine::group_count));
+  address_count = line_int(il(InfoLine::address_count));
+  if (il(InfoLine::info_colours_set) == "Y") {
+    colour_fg = line_int(il(InfoLine::info_colour_fg));
+    colour_bg = line_int(il(InfoLine::info_colour_bg));
+    colour_border = line_int(il(InfoLine::info_colour_border));
+    normal_colours();
+    rt.clear_screen();
+  }
+  if (uses_file_option() && il(InfoLine::info_file_option_set) == "Y") {
+    file_option = line_int(il(InfoLine::info_file_option));
+    if (file_option < 1 || file_option > 4) file_option = 4;
+  }
 }
 
 void blank_row(Runtime& rt, int row) {
@@ -315,13 +279,8 @@ void Module::write_program_info() {
 }
 
 bool Module::check_menu_stamp() {
-  double stored = 0;
-  try {
-    stored = val(pl(proginfo::menu_stamp));
-  } catch (const BasicError&) {
-    return false;
-  }
-  return static_cast<double>(menu_stamp(rt.today())) == stored;
+  const std::optional<double> stored = try_val(pl(proginfo::menu_stamp));
+  return stored && static_cast<double>(menu_stamp(rt.today())) == *stored;
 }
 
 void Module::timed_pause() { timed_pause(pause_seconds); }
@@ -373,7 +332,7 @@ void Module::draw_banner() {
   }
   rt.locate(7, 2);
   rt.print_text(blocks(220));
-  draw_menu_frame(module_code == ModuleCode::TE || module_code == ModuleCode::TP);
+  draw_menu_frame(texts().short_menu_frame);
 }
 
 void Module::draw_menu_frame(bool short_frame) {
@@ -563,7 +522,7 @@ void Module::dispatch_module(const std::string& code) {
 void Module::leave_to_menu() {
   // The modules menu leaving to itself would start again into the same
   // failure (an unreadable PROGINFO.GNX, say) with no way out: it ends.
-  if (module_code == ModuleCode::MM) end_module();
+  if (texts().leave_ends_program) end_module();
   leaving_colours();
   rt.clear_screen();
   for (;;) {
@@ -590,15 +549,13 @@ Resume Module::trap(int error, int s) {
 }
 
 Resume Module::framework_trap(int error, int s) {
-  const ModuleCode m = module_code;
-  const bool te_tp = m == ModuleCode::TE || m == ModuleCode::TP;
+  const TrapTexts& t = texts().trap;
   rt.beep();
   // 3. No program information file at start-up: the disk #1 prompt.
   if (error == kErrFileNotFound && s == kStepProginfoExists) {
     for (;;) {
       rt.clear_screen();
-      rt.print_line(te_tp ? "If DISK #1 is not inserted, reinsert and press <Enter> "
-                          : "If Disk #1 is not inserted, reinsert and press <Enter> ");
+      rt.print_line(t.disk1_missing);
       rt.print_text("ELSE Press <Esc> to Exit ");
       Key k = wait_any_key();
       if (k == "\r") return {Resume::kProgramStart};
@@ -607,13 +564,13 @@ Resume Module::framework_trap(int error, int s) {
     }
   }
   // 4. No database info file at start-up.
-  if (error == kErrFileNotFound && s == kStepInfoExists && !te_tp) {
+  if (error == kErrFileNotFound && s == kStepInfoExists && t.info_missing_handled) {
     for (;;) {
       rt.clear_screen();
       rt.print_line(info_file + " not found, insert correct disk and press <Enter>");
       rt.print_text("ELSE press <Esc> to Exit ");
       Key k = wait_any_key();
-      if (k == "\r") return {m == ModuleCode::DS ? Resume::kProgramStart : Resume::kRetry};
+      if (k == "\r") return {t.info_missing_restarts ? Resume::kProgramStart : Resume::kRetry};
       if (k == "\x1b") return {Resume::kLeave};
       rt.beep();
     }
@@ -626,47 +583,35 @@ Resume Module::framework_trap(int error, int s) {
   }
   // 7. Disk full.
   if (error == kErrDiskFull) {
-    message_wait(te_tp ? "***** Out of disk space; verify with the PCDOS CHKDSK command. Press <Enter> "
-                 : m == ModuleCode::DS
-                     ? "***** Out of disk space; verify with the DOS CHKDSK command, Press <Enter> "
-                     : "***** Out of disk space; verify with the DOS CHKDSK command. Press <Enter> ");
+    message_wait(t.disk_full);
     return {Resume::kMainMenu};
   }
   // 8. Bad record number.
-  if (error == kErrBadRecordNumber && m != ModuleCode::DS) {
-    if (m == ModuleCode::AP) {
-      rt.print_line();
-      rt.print_line("***** Trying to load bad record in line" + num_print(s) + "(0 or too big).");
-      rt.print_text("Re-check pointers. Press <Enter> ");
-    } else {
-      rt.print_line();
-      rt.print_line("***** Trying to load bad record number (0 or too big). Re-check your pointers.");
-      rt.print_text("Press <Enter> ");
-    }
+  if (error == kErrBadRecordNumber && t.bad_record_handled) {
+    std::string first = t.bad_record_first;
+    static constexpr std::string_view kStepMark = "{step}";
+    if (size_t at = first.find(kStepMark); at != std::string::npos) first.replace(at, kStepMark.size(), num_print(s));
+    rt.print_line();
+    rt.print_line(first);
+    rt.print_text(t.bad_record_second);
     wait_any_key();
     return {Resume::kMainMenu};
   }
   // 9. A database file missing when the files are opened.
-  if (s == kStepDatabaseOpen && error == kErrFileNotFound && !te_tp && m != ModuleCode::DS) {
-    if (m == ModuleCode::CD)
-      message_wait(file_table[static_cast<size_t>(current_file)] +
-                   " file not found. Cannot proceed without it, Press <Enter> ");
-    else
-      message_wait("* " + file_table[static_cast<size_t>(current_file)] + " NOT FOUND *  Press <Enter> ");
+  if (s == kStepDatabaseOpen && error == kErrFileNotFound && t.database_missing_handled) {
+    message_wait(t.database_missing_before + file_table[static_cast<size_t>(current_file)] +
+                 t.database_missing_after);
     return {Resume::kLeave};
   }
   // 11. Printer.
-  if ((error == kErrDeviceFault || error == kErrOutOfPaper) && m != ModuleCode::DS) {
-    message_wait(m == ModuleCode::TP   ? "ERROR ***** ALIGN AND TURN ON PRINTER , Press <Enter> "
-                 : m == ModuleCode::CF ? "ERROR ***** ALIGN AND TURN ON PRINTER , Press <enter> "
-                                       : "ERROR ***** ALIGN AND TURN ON PRINTER, Press <Enter> ");
+  if ((error == kErrDeviceFault || error == kErrOutOfPaper) && t.printer_handled) {
+    message_wait(t.printer);
     return {Resume::kMainMenu};
   }
   // 12. Drive not ready.
   if (error == kErrDiskNotReady) {
-    message_wait(m == ModuleCode::CF ? "ERROR ***** CHECK DRIVE DOOR, Press <enter> "
-                                     : "ERROR ***** CHECK DRIVE DOOR, Press <Enter> ");
-    return {m == ModuleCode::DS ? Resume::kProgramStart : Resume::kMainMenu};
+    message_wait(t.drive_door);
+    return {t.drive_door_restarts ? Resume::kProgramStart : Resume::kMainMenu};
   }
   // 14. Anything else.
   message_wait("BASIC Error" + num_print(error) + "has occurred in line" + num_print(s) + ", Press <Enter> ");

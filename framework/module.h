@@ -8,66 +8,75 @@
 #include <string>
 #include <vector>
 
+#include "dbfiles/info_file.h"
 #include "framework/entry.h"
+#include "framework/line_names.h"
 #include "framework/runtime/runtime.h"
 
 namespace gnx {
 
-// ------------------------------------------------------------ line names
-// The numbers of the program information lines the modules interpret, for
-// program_lines[...] and pl(...).
-namespace proginfo {
-inline constexpr int db_name = 1;
-inline constexpr int db_drive = 2;
-inline constexpr int colour_fg = 3;
-inline constexpr int colour_bg = 4;
-inline constexpr int colour_border = 5;
-inline constexpr int disk2_prefix = 6;
-inline constexpr int printer_number = 9;
-inline constexpr int printer1_compressed = 10;
-inline constexpr int printer2_compressed = 11;
-inline constexpr int date_format = 13;  // the default when the info file sets none
-inline constexpr int lds_option = 14;   // the default when the info file sets none
-inline constexpr int printer1_no_compressed_mode3 = 18;
-inline constexpr int printer2_no_compressed_mode3 = 19;
-inline constexpr int txt_inactive_option = 20;
-inline constexpr int pause_seconds = 34;
-inline constexpr int ds_person_records = 35;
-inline constexpr int ds_address_records = 36;
-inline constexpr int ds_child_records = 37;
-inline constexpr int add_at_a_time = 40;
-inline constexpr int module_disk = 41;  // 41 to 53, one per module code
-inline constexpr int prompt_disk2 = 55;
-inline constexpr int file_option = 60;  // the default when the info file sets none
-inline constexpr int key_texts = 61;    // 61 to 69: F1 to F9
-inline constexpr int cursor_char = 71;
-inline constexpr int blink_delay = 72;
-inline constexpr int printer1_mode_names = 73;  // 73 and 74
-inline constexpr int printer2_mode_names = 75;  // 75 and 76
-inline constexpr int text_name = 78;
-inline constexpr int text_drive = 79;
-inline constexpr int ask_text_name = 80;
-inline constexpr int db_path = 82;
-inline constexpr int text_path = 83;
-inline constexpr int ask_text_path = 85;
-inline constexpr int blank_lines_option = 86;
-inline constexpr int ap_save_record_list = 99;
-inline constexpr int menu_stamp = 100;
-}  // namespace proginfo
+// ------------------------------------------------------------ program texts
+namespace printer {
+struct PrinterTexts;
+}
 
-// ------------------------------------------------------------ module codes
-enum class ModuleCode { CD, AP, TE, TP, CF, DS, DE, SS, MM };
-
-// The per-module texts the framework draws.
-struct ModuleTexts {
-  const char* code;             // "CD"
-  const char* middle3;          // 32 characters
-  const char* middle4;          // 32 characters
-  const char* right[4];         // 20 characters each
-  const char* exit_prompt;      // at row 25, column 5
-  const char* name;             // "Convert Database": the main menu title stem
+// The error trap's texts and resume points that differ from program to
+// program. The defaults are the form most programs use; a program sets only
+// what is its own.
+struct TrapTexts {
+  // No program information file at start-up.
+  const char* disk1_missing = "If Disk #1 is not inserted, reinsert and press <Enter> ";
+  // No database info file at start-up: whether the trap asks for the disk
+  // (a program without a database leaves it to the catch-all), and whether
+  // Enter then starts the program afresh instead of trying again.
+  bool info_missing_handled = true;
+  bool info_missing_restarts = false;
+  const char* disk_full = "***** Out of disk space; verify with the DOS CHKDSK command. Press <Enter> ";
+  // A bad record number: two lines; "{step}" in the first stands for the
+  // failing step's number (printed with its blanks).
+  bool bad_record_handled = true;
+  const char* bad_record_first = "***** Trying to load bad record number (0 or too big). Re-check your pointers.";
+  const char* bad_record_second = "Press <Enter> ";
+  // A data file missing when the files are opened: before + file name + after.
+  bool database_missing_handled = true;
+  const char* database_missing_before = "* ";
+  const char* database_missing_after = " NOT FOUND *  Press <Enter> ";
+  // Printer fault or out of paper.
+  bool printer_handled = true;
+  const char* printer = "ERROR ***** ALIGN AND TURN ON PRINTER, Press <Enter> ";
+  // Drive not ready; whether the program then starts afresh.
+  const char* drive_door = "ERROR ***** CHECK DRIVE DOOR, Press <Enter> ";
+  bool drive_door_restarts = false;
 };
-const ModuleTexts& module_texts(ModuleCode code);
+
+// How the offer of a saved record list (.ARR file) reads.
+struct RecordListTexts {
+  const char* offer_rest = ".ARR file, D to delete it, <Esc> to Ignore it ";
+  // Clears the screen before the offer and pauses after a delete.
+  bool clear_and_pause = false;
+};
+
+// Everything the framework shows or decides differently for one program.
+// Each program supplies its own (in its folder's *_texts.h); a new program
+// needs no change in the framework.
+struct ModuleTexts {
+  const char* code = "";         // "CD"
+  const char* middle3 = "";      // 32 characters
+  const char* middle4 = "";      // 32 characters
+  const char* right[4] = {"", "", "", ""};  // 20 characters each
+  const char* exit_prompt = "";  // at row 25, column 5
+  const char* name = "";         // "Convert Database": the main menu title stem
+  // The menu frame ends at row 21 instead of 23.
+  bool short_menu_frame = false;
+  // Leaving to the modules menu ends the program instead (the modules menu
+  // itself).
+  bool leave_ends_program = false;
+  RecordNumberTexts record_texts{};
+  TrapTexts trap{};
+  RecordListTexts record_list{};
+  // The printer layer's texts and resets; nothing: the framework's default.
+  const printer::PrinterTexts* printer = nullptr;
+};
 
 // The middle text of banner row 5 (32 characters), the same in every module.
 extern const char* const kBannerRow5;
@@ -122,7 +131,7 @@ void blank_row(Runtime& rt, int row);
 // ------------------------------------------------------------ the module
 class Module {
  public:
-  Module(Runtime& rt, ModuleCode code);
+  Module(Runtime& rt, const ModuleTexts& texts);
   virtual ~Module() = default;
   Module(const Module&) = delete;
   Module& operator=(const Module&) = delete;
@@ -132,7 +141,6 @@ class Module {
   void run();
 
   Runtime& rt;
-  const ModuleCode module_code;
   EntryRoutine entry;
 
   // ---- program information and database info lines (1-based; [0] unused)
@@ -143,6 +151,8 @@ class Module {
   int info_line_count = 60;
   const std::string& pl(int n) const { return program_lines[static_cast<size_t>(n)]; }
   const std::string& il(int n) const { return info_lines[static_cast<size_t>(n)]; }
+  const std::string& il(InfoLine n) const { return il(static_cast<int>(n)); }
+  std::string& info_line_at(InfoLine n) { return info_lines[info_index(n)]; }
 
   // ---- file table
   std::array<std::string, 16> file_table{};
@@ -201,6 +211,9 @@ class Module {
   // after a refused number, so the question is asked from that line.
   std::optional<int> enter_record_number(std::string_view instruction, std::string_view prompt, int maximum);
 
+  // ---- the program's own texts (banner, exit prompt, trap, printer)
+  const ModuleTexts& texts() const { return texts_; }
+
   // ---- module switching
   void exit_prompt();
   void dispatch_module(const std::string& code);
@@ -246,18 +259,18 @@ class Module {
   // its files).
   virtual void on_main_menu_resume() {}
 
-  // The banner texts and exit prompt of this program (a test program may
-  // bring its own; the modules use their table row).
-  virtual const ModuleTexts& texts() const { return module_texts(module_code); }
-
   // The framework's start-up, steps 1 to 12.
   void start_up();
+  // The settings the database info lines override (LDS option, date format,
+  // colours, file option) and the record counts, from info_lines.
+  void apply_info_settings();
 
   // Resume handling shared by the loops.
   void act_on(const Resume& r);
 
  private:
   Resume framework_trap(int error, int step);
+  const ModuleTexts& texts_;
 };
 
 // Thrown by a resume point that its loop catches.

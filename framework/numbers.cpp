@@ -13,7 +13,6 @@ namespace {
 // Digit positions a number may take before the exponent form is used.
 constexpr int kSignificant = 7;
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
@@ -57,52 +56,6 @@ std::string num_str(double v) {
 }
 
 std::string num_print(double v) { return num_str(v) + " "; }
-
-double val(std::string_view text) {
-  std::size_t i = 0;
-  const std::size_t n = text.size();
-  auto skip = [&] {
-    while (i < n && is_space(text[i])) ++i;
-  };
-  auto digits_into = [&](std::string& out) {
-    bool any = false;
-    for (skip(); i < n && is_digit(text[i]); skip()) {
-      out += text[i++];
-      any = true;
-    }
-    return any;
-  };
-
-  std::string number;
-  skip();
-  if (i < n && (text[i] == '+' || text[i] == '-')) number += text[i++];
-  bool any = digits_into(number);
-  if (i < n && text[i] == '.') {
-    number += text[i++];
-    any = digits_into(number) || any;
-  }
-  if (!any) return 0;
-
-  if (i < n && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
-    std::string exp = "e";
-    ++i;
-    skip();
-    if (i < n && (text[i] == '+' || text[i] == '-')) exp += text[i++];
-    if (digits_into(exp)) number += exp;
-  }
-  const double v = std::strtod(number.c_str(), nullptr);
-  if (std::isinf(v)) raise_error(kErrOverflow);
-  return v;
-}
-
-int cint(double v) {
-  if (!std::isfinite(v)) raise_error(kErrOverflow);
-  double r = std::floor(v);
-  const double frac = v - r;  // exact for every double of this size
-  if (frac > 0.5 || (frac == 0.5 && std::fmod(r, 2.0) != 0)) r += 1;
-  if (r < -32768 || r > 32767) raise_error(kErrOverflow);
-  return static_cast<int>(r);
-}
 
 namespace {
 

@@ -1,12 +1,15 @@
 // The run-time's number form and the number helpers every module uses:
-// numbers as text, reading numbers from text, rounding to a whole number and
-// formatted output with a picture.
+// numbers as text and formatted output with a picture; reading numbers from
+// text and rounding to a whole number (val, try_val, cint, whole_or) come
+// from the run-time's number_text.h.
 #pragma once
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+#include "framework/runtime/number_text.h"
 
 namespace gnx {
 
@@ -19,18 +22,6 @@ std::string num_str(double v);
 
 // The number as it appears on screen or printer: num_str plus one blank.
 std::string num_print(double v);
-
-// Reads a number from the start of a text: blanks, tabs and line feeds are
-// skipped before and inside the number ("1 2" reads 12); an
-// optional sign, digits, an optional decimal point and digits, an optional
-// exponent ("E" or "D", optional sign, digits). Reading stops at the first
-// character that does not fit; text that is no number reads as 0. A number
-// too large for a double raises error 6 (overflow).
-double val(std::string_view text);
-
-// The nearest whole number, halves rounded to the even one (2.5 -> 2,
-// 3.5 -> 4). Outside -32768..32767 it raises error 6 (overflow).
-int cint(double v);
 
 // One value for print_using: a number or a text.
 struct UsingValue {

@@ -8,64 +8,6 @@ namespace gnx::printer {
 
 namespace {
 
-const PrinterTexts kAddressPrint{
-    ModuleCode::AP,
-    "Select the printer codes to apply, if other than as shown below:",
-    "    1.......Compressed on/off switch",
-    "    4.......On/off switch to change lines per page (66/88)",
-    "    5.......On/off switch to print to a file called PRINTADR.n",
-    "    7.......On/off switch to change page eject line (63/85)",
-    "PRINTADR.n file",
-    "PRINTADR.",
-    {false, false, false, false, false, false, false, false, false},
-    85,
-    false,
-    false,
-    true,
-};
-
-// Text Entry and any other module: Address Print's texts, no screen clearing.
-const PrinterTexts kOther = [] {
-  PrinterTexts t = kAddressPrint;
-  t.module = ModuleCode::TE;
-  t.clear_after_open = false;
-  return t;
-}();
-
-const PrinterTexts kTextPrint{
-    ModuleCode::TP,
-    "Select the printer codes to apply, if other than as shown below",
-    "    1.......Compressed on/off switch",
-    "    4.......Lines per page on/off switch (66/88)",
-    "    5.......On/off switch to print to a file called PRINTTXT.n",
-    "    7.......On/off switch to change page eject line (63/85)",
-    "PRINTTXT.n file",
-    "PRINTTXT.",
-    {false, false, false, false, false, false, false, false, false},
-    63,
-    true,
-    false,
-    false,
-    true,
-};
-
-const PrinterTexts kConvertDate{
-    ModuleCode::CF,
-    "Select the printer codes to apply, if other than as shown below:",
-    "    1.......Compressed Mode on/off switch",
-    "    4.......On/off switch to change lines per page (66/88)",
-    "    5.......On/off switch to print to a file called PRINTDTE.n",
-    "    7.......On/off switch to page eject after line (63/85)",
-    "PRINTDTE.n file",
-    "PRINTDTE.",
-    // switches 4 and 7 start on
-    {false, false, false, false, true, false, false, true, false},
-    85,
-    false,
-    true,
-    false,
-};
-
 std::string trimmed(const std::string& s) {
   size_t b = s.find_first_not_of(' ');
   if (b == std::string::npos) return {};
@@ -75,13 +17,24 @@ std::string trimmed(const std::string& s) {
 
 }  // namespace
 
-const PrinterTexts& printer_texts(ModuleCode code) {
-  switch (code) {
-    case ModuleCode::TP: return kTextPrint;
-    case ModuleCode::CF: return kConvertDate;
-    case ModuleCode::AP: return kAddressPrint;
-    default: return kOther;
-  }
+const PrinterTexts kDefaultPrinterTexts{
+    .title = "Select the printer codes to apply, if other than as shown below:",
+    .option1 = "    1.......Compressed on/off switch",
+    .option4 = "    4.......On/off switch to change lines per page (66/88)",
+    .option5 = "    5.......On/off switch to print to a file called PRINTADR.n",
+    .option7 = "    7.......On/off switch to change page eject line (63/85)",
+    .file_status = "PRINTADR.n file",
+    .file_stem = "PRINTADR.",
+    .start = {false, false, false, false, false, false, false, false, false},
+    .start_eject_line = 85,
+    .beep_after_66_warning = false,
+    .check_printer_on_open = false,
+    .clear_after_open = false,
+};
+
+const PrinterTexts& printer_texts(const Module& module) {
+  const PrinterTexts* own = module.texts().printer;
+  return own ? *own : kDefaultPrinterTexts;
 }
 
 // ------------------------------------------------------------ switches
@@ -119,7 +72,7 @@ void PrinterState::toggle(int n) { set(n, !on(n)); }
 Printer::Printer(Module& module, const PrinterTexts& t, int ch) : texts(t), channel(ch), m_(module) {}
 
 void Printer::start_up() {
-  const std::string number = trimmed(m_.pl(9));
+  const std::string number = trimmed(m_.pl(proginfo::printer_number));
   if (number == "1") {
     state.current_printer = 1;
     state.start_alternate = false;
@@ -129,9 +82,9 @@ void Printer::start_up() {
   }
   load_printer_codes(state.current_printer);
   if (number == "1")
-    state.compressed_default = m_.pl(10) == "CON";
+    state.compressed_default = m_.pl(proginfo::printer1_compressed) == "CON";
   else if (number == "2")
-    state.compressed_default = m_.pl(11) == "CON";
+    state.compressed_default = m_.pl(proginfo::printer2_compressed) == "CON";
   else
     state.compressed_default.reset();
   set_start_values();
@@ -143,8 +96,9 @@ void Printer::load_printer_codes(int printer) {
   m_.read_lines_file(index, 11);
   state.printer_codes.assign(12, std::string());
   for (int i = 1; i <= 11; ++i) state.printer_codes[static_cast<size_t>(i)] = m_.work_lines[static_cast<size_t>(i)];
-  state.second_mode_name = m_.pl(printer == 1 ? 73 : 75);
-  state.third_mode_name = m_.pl(printer == 1 ? 74 : 76);
+  const int names = printer == 1 ? proginfo::printer1_mode_names : proginfo::printer2_mode_names;
+  state.second_mode_name = m_.pl(names);
+  state.third_mode_name = m_.pl(names + 1);
   state.current_printer = printer;
   loaded_[static_cast<size_t>(printer == 1 ? 1 : 2)] =
       Loaded{state.printer_codes, state.second_mode_name, state.third_mode_name};
@@ -171,47 +125,37 @@ void Printer::set_start_values() {
   if (state.current_printer != start_printer) use_printer(start_printer);
 }
 
-void Printer::reset_before_run() {
-  switch (texts.module) {
-    case ModuleCode::AP:
-      state.compressed = false;
-      state.lines88 = false;
-      state.eject85 = false;
-      break;
-    case ModuleCode::CF:
-      set_start_values();
-      break;
-    default:
-      break;
+void Printer::apply_resets(const SwitchResets& resets) {
+  for (int n = 1; n <= 8; ++n) {
+    switch (resets[static_cast<size_t>(n)]) {
+      case SwitchReset::kKeep: break;
+      case SwitchReset::kOff: state.set(n, false); break;
+      case SwitchReset::kOn: state.set(n, true); break;
+      case SwitchReset::kStart:
+        if (n == 1)
+          state.compressed = state.compressed_default;
+        else
+          state.set(n, n == 6 ? state.start_alternate : texts.start[static_cast<size_t>(n)]);
+        break;
+    }
   }
+}
+
+void Printer::reset_before_run() {
+  if (texts.start_values_before_run) set_start_values();
+  apply_resets(texts.before_run);
 }
 
 void Printer::reset_on_leaving() {
   if (!state.printed) return;
-  switch (texts.module) {
-    case ModuleCode::AP:
-      for (int n = 1; n <= 4; ++n) state.set(n, false);
-      state.printed = false;
-      break;
-    case ModuleCode::CF:
-      state.compressed = state.compressed_default;
-      state.second_mode = false;
-      state.third_mode = false;
-      state.lines88 = true;
-      break;
-    case ModuleCode::TP:
-      for (int n = 1; n <= 3; ++n) state.set(n, false);
-      state.printed = false;
-      break;
-    default:
-      break;
-  }
+  apply_resets(texts.on_leaving);
+  if (texts.clear_printed_on_leaving) state.printed = false;
   send_printer_codes();
 }
 
 bool Printer::compressed_third_conflict() const {
   if (!(state.on(1) && state.on(3))) return false;
-  return m_.pl(state.alternate_printer ? 19 : 18) == "N";
+  return m_.pl(state.alternate_printer ? proginfo::printer2_no_compressed_mode3 : proginfo::printer1_no_compressed_mode3) == "N";
 }
 
 // ------------------------------------------------------------ the screen

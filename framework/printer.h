@@ -15,6 +15,7 @@
 // trap handles them (printer faults 25/27 give the module's printer message).
 #pragma once
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,10 +42,19 @@ inline constexpr const char* kNoFreePrintFile =
 // again.
 inline constexpr const char* kCheckPrinter = "***** CHECK PRINTER. Press <Enter> ";
 
-// The per-module data of the printer layer: screen texts, start values and
-// the module's resets.
+// What a switch becomes in one of the program's resets.
+enum class SwitchReset : uint8_t {
+  kKeep,   // as it is
+  kOff,
+  kOn,
+  kStart,  // its start value (switch 1: the compressed default)
+};
+using SwitchResets = std::array<SwitchReset, 9>;  // index = switch number, [0] unused
+
+// The per-program data of the printer layer: screen texts, start values and
+// the program's resets. A printing program supplies its own through
+// ModuleTexts::printer; without one a program gets kDefaultPrinterTexts.
 struct PrinterTexts {
-  ModuleCode module;
   const char* title;        // title line of the selection screen
   const char* option1;      // "    1.......Compressed on/off switch"
   const char* option4;
@@ -57,22 +67,33 @@ struct PrinterTexts {
   // start_alternate).
   std::array<bool, 9> start;
   int start_eject_line;     // 85 or 63
-  // Text Print beeps after the empty line of the 66/85 warning.
+  // The beep of the 66/85 warning comes after its empty line, not before.
   bool beep_after_66_warning;
-  // Convert Date Format: a failing open of "LPT1:" shows kCheckPrinter and
-  // tries again.
+  // A failing open of "LPT1:" shows kCheckPrinter and tries again.
   bool check_printer_on_open;
-  // Address Print clears the screen once the channel is open.
+  // The screen is cleared once the channel is open.
   bool clear_after_open;
-  // Text Print counts a switch turned over on the selection screen as
-  // output produced (`printed`), so its leaving resets the printer.
+  // A switch turned over on the selection screen counts as output produced
+  // (`printed`), so that leaving resets the printer.
   bool printed_on_switch = false;
+  // Before each print run: every switch back to its start value (and the
+  // start printer), then the switches of `before_run`.
+  bool start_values_before_run = false;
+  SwitchResets before_run{};
+  // On leaving, only when output was produced: the switches of `on_leaving`,
+  // `printed` cleared when clear_printed_on_leaving is set, then the codes
+  // are sent.
+  SwitchResets on_leaving{};
+  bool clear_printed_on_leaving = false;
 };
 
-// The table row of a module: AP, TP and CF have their own; any other code
-// (Text Entry) gets Address Print's texts with every switch off at start and
-// no screen clearing after the open.
-const PrinterTexts& printer_texts(ModuleCode code);
+// The printer texts of a program that brings none: the label texts
+// (PRINTADR.n), every switch off at start, no screen clearing after the open,
+// no resets.
+extern const PrinterTexts kDefaultPrinterTexts;
+
+// The printer texts of a module: its program's own, else the default.
+const PrinterTexts& printer_texts(const Module& module);
 
 // The printer state of one program run.
 struct PrinterState {
@@ -114,7 +135,7 @@ class Printer {
  public:
   Printer(Module& module, const PrinterTexts& texts, int channel = kOutputChannel);
   explicit Printer(Module& module, int channel = kOutputChannel)
-      : Printer(module, printer_texts(module.module_code), channel) {}
+      : Printer(module, printer_texts(module), channel) {}
 
   PrinterState state;
   const PrinterTexts& texts;
@@ -133,13 +154,12 @@ class Printer {
   // switch 6 had loaded the other printer, the start printer's codes and mode
   // names come back with it, so codes and switch 6 always agree.
   void set_start_values();
-  // The module's reset before each print run (Address Print: 1, 4, 7 off;
-  // Convert Date Format: start values; Text Print: nothing, it sets its start
-  // values when it opens a text file).
+  // The program's reset before each print run (texts.start_values_before_run
+  // and texts.before_run).
   void reset_before_run();
-  // The module's reset on leaving: when printed is set, the module's switch
-  // reset, then send_printer_codes() (Address Print and Text Print also clear
-  // printed).
+  // The program's reset on leaving: when printed is set, the switches of
+  // texts.on_leaving (and printed cleared when the program says so), then
+  // send_printer_codes().
   void reset_on_leaving();
 
   // The selection screen until Enter with no conflict; then open_output().
@@ -174,6 +194,7 @@ class Printer {
     std::string second, third;
   };
   void use_printer(int printer);
+  void apply_resets(const SwitchResets& resets);
   Module& m_;
   std::array<std::optional<Loaded>, 3> loaded_{};
 };

@@ -31,15 +31,15 @@ void load_record_list(Module& m, RecordList& list) {
 
 void offer_record_list(Module& m, RecordList& list) {
   Runtime& rt = m.rt;
-  const bool cd = m.module_code == ModuleCode::CD;
+  const RecordListTexts& t = m.texts().record_list;
   m.file_table[8] = m.record_list_file;
-  if (cd) rt.clear_screen();
+  if (t.clear_and_pause) rt.clear_screen();
   try {
     if (!rt.exists(m.record_list_file)) return;
   } catch (const BasicError&) {
     return;
   }
-  const std::string rest = cd ? ".ARR, D to delete it, <Esc> to Ignore it " : ".ARR file, D to delete it, <Esc> to Ignore it ";
+  const std::string rest = t.offer_rest;
   for (;;) {
     rt.print_line();
     rt.print_text("Press L to load " + m.db_name + rest);
@@ -54,7 +54,7 @@ void offer_record_list(Module& m, RecordList& list) {
       }
       rt.print_line();
       rt.print_line(m.record_list_file + " deleted...");
-      if (cd) m.timed_pause();
+      if (t.clear_and_pause) m.timed_pause();
       return;
     }
     if (key == "L" || key == "l") {

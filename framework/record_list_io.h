@@ -16,8 +16,8 @@ inline constexpr int kRecordListChannel = 1;
 
 // The start-up offer for m.record_list_file (also put into file-table entry
 // 8): nothing when the file does not exist; else "Press L to load ..." with
-// the module's rest of prompt (Convert Database's or Address Print's, by
-// m.module_code). L loads into `list`, D deletes the file, Esc leaves it.
+// the rest of the prompt from the program's texts (texts().record_list).
+// L loads into `list`, D deletes the file, Esc leaves it.
 // Any file failure on the way ends the offer silently with what was read.
 void offer_record_list(Module& m, RecordList& list);
 

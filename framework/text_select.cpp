@@ -14,11 +14,11 @@ bool is_path_error(int error) { return error == kErrPathAccess || error == kErrP
 
 TextSelection::TextSelection(Module& module) : m_(module), rt_(module.rt) {}
 
-std::string& TextSelection::text_name() { return m_.program_lines[78]; }
-std::string& TextSelection::text_drive() { return m_.program_lines[79]; }
-std::string& TextSelection::ask_text_name() { return m_.program_lines[80]; }
-std::string& TextSelection::text_path() { return m_.program_lines[83]; }
-std::string& TextSelection::ask_text_path() { return m_.program_lines[85]; }
+std::string& TextSelection::text_name() { return m_.program_lines[proginfo::text_name]; }
+std::string& TextSelection::text_drive() { return m_.program_lines[proginfo::text_drive]; }
+std::string& TextSelection::ask_text_name() { return m_.program_lines[proginfo::ask_text_name]; }
+std::string& TextSelection::text_path() { return m_.program_lines[proginfo::text_path]; }
+std::string& TextSelection::ask_text_path() { return m_.program_lines[proginfo::ask_text_path]; }
 
 bool TextSelection::acceptable_text_name(std::string_view name) {
   if (name.empty() || name.size() > 8 || name == "????????") return false;

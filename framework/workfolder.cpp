@@ -1,11 +1,7 @@
 #include "framework/workfolder.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <system_error>
-
+#include "framework/line_names.h"
+#include "framework/runtime/host_files.h"
 #include "framework/stamp.h"
 
 namespace gnx {
@@ -14,59 +10,59 @@ namespace fs = std::filesystem;
 
 std::vector<std::string> default_program_lines(const std::string& today) {
   std::vector<std::string> l(121);  // 1-based
-  l[1] = "FAMILY";
-  l[3] = "7";
-  l[4] = "1";
-  l[5] = "1";
-  l[6] = "B:";
-  l[9] = "1";
-  l[10] = l[11] = "NOR";
-  l[13] = "1";
-  l[14] = "NO";
-  l[18] = l[19] = "Y";
-  l[20] = "4";
-  l[34] = "2";
-  l[35] = "73";
-  l[36] = "25";
-  l[37] = "11";
-  l[40] = " 1";
-  for (int i = 41; i <= 53; ++i) l[i] = "1";
-  l[55] = "N";
-  l[60] = "1";
+  l[proginfo::db_name] = "FAMILY";
+  l[proginfo::colour_fg] = "7";
+  l[proginfo::colour_bg] = "1";
+  l[proginfo::colour_border] = "1";
+  l[proginfo::disk2_prefix] = "B:";
+  l[proginfo::printer_number] = "1";
+  l[proginfo::printer1_compressed] = l[proginfo::printer2_compressed] = "NOR";
+  l[proginfo::date_format] = "1";
+  l[proginfo::lds_option] = "NO";
+  l[proginfo::printer1_no_compressed_mode3] = l[proginfo::printer2_no_compressed_mode3] = "Y";
+  l[proginfo::txt_inactive_option] = "4";
+  l[proginfo::pause_seconds] = "2";
+  l[proginfo::ds_person_records] = "73";
+  l[proginfo::ds_address_records] = "25";
+  l[proginfo::ds_child_records] = "11";
+  l[proginfo::add_at_a_time] = " 1";
+  for (int i = proginfo::module_disk; i <= proginfo::module_disk_last; ++i) l[i] = "1";
+  l[proginfo::prompt_disk2] = "N";
+  l[proginfo::file_option] = "1";
   const char* texts[] = {"Born ", "Died ", "Married ", "Buried ", "Baptized ", "Census ", "Residence ",
                          "Occupation ", "Source: "};
-  for (int i = 0; i < 9; ++i) l[61 + i] = texts[i];
-  l[71] = "95";
-  l[72] = "5000";
-  l[73] = l[75] = "Emphasized";
-  l[74] = l[76] = "Double Strike";
-  l[78] = "FAMILY";
-  l[80] = "Y";
-  l[85] = l[86] = "N";
-  l[99] = "?";
-  l[100] = menu_stamp_text(today);
+  for (int i = 0; i < 9; ++i) l[proginfo::key_texts + i] = texts[i];
+  l[proginfo::cursor_char] = "95";
+  l[proginfo::blink_delay] = "5000";
+  l[proginfo::printer1_mode_names] = l[proginfo::printer2_mode_names] = "Emphasized";
+  l[proginfo::printer1_mode_names + 1] = l[proginfo::printer2_mode_names + 1] = "Double Strike";
+  l[proginfo::text_name] = "FAMILY";
+  l[proginfo::ask_text_name] = "Y";
+  l[proginfo::ask_text_path] = l[proginfo::blank_lines_option] = "N";
+  l[proginfo::ap_save_record_list] = "?";
+  l[proginfo::menu_stamp] = menu_stamp_text(today);
   return {l.begin() + 1, l.end()};
 }
 
 std::vector<std::string> empty_info_lines(const std::string& today, const std::string& now) {
   std::vector<std::string> l(61);
-  l[1] = "1";
-  l[2] = "N";
-  l[3] = "7";
-  l[4] = "1";
-  l[5] = "1";
-  l[6] = "N";
-  l[7] = "NO";
-  l[8] = "N";
-  l[10] = "Y";
-  l[11] = "U";
-  l[12] = "1";
-  l[13] = "N";
-  l[16] = today;
-  l[17] = now;
-  l[18] = l[19] = l[20] = " 0";
-  l[41] = "B";
-  l[42] = "B";
+  l[info_index(InfoLine::info_date_format)] = "1";
+  l[info_index(InfoLine::info_date_format_set)] = "N";
+  l[info_index(InfoLine::info_colour_fg)] = "7";
+  l[info_index(InfoLine::info_colour_bg)] = "1";
+  l[info_index(InfoLine::info_colour_border)] = "1";
+  l[info_index(InfoLine::info_colours_set)] = "N";
+  l[info_index(InfoLine::info_lds_option)] = "NO";
+  l[info_index(InfoLine::info_lds_option_set)] = "N";
+  l[info_index(InfoLine::info_address_flag)] = "Y";
+  l[info_index(InfoLine::info_default_sex)] = "U";
+  l[info_index(InfoLine::info_file_option)] = "1";
+  l[info_index(InfoLine::info_file_option_set)] = "N";
+  l[info_index(InfoLine::info_update_date)] = today;
+  l[info_index(InfoLine::info_update_time)] = now;
+  l[info_index(InfoLine::person_count)] = l[info_index(InfoLine::group_count)] = l[info_index(InfoLine::address_count)] = " 0";
+  l[info_index(InfoLine::info_fill_style)] = "B";
+  l[info_index(InfoLine::info_date_fill_style)] = "B";
   return {l.begin() + 1, l.end()};
 }
 
@@ -98,31 +94,13 @@ std::string default_devices_text() {
 }
 
 bool write_new_text_file(const fs::path& path, const std::vector<std::string>& lines) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    if (errno == EEXIST) return false;
-    throw std::system_error(errno, std::generic_category(), path.string());
-  }
   std::string out;
   for (auto& l : lines) out += l + "\r\n";
-  size_t done = 0;
-  while (done < out.size()) {
-    ssize_t w = ::write(fd, out.data() + done, out.size() - done);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      int e = errno;
-      ::close(fd);
-      ::unlink(path.c_str());
-      throw std::system_error(e, std::generic_category(), path.string());
-    }
-    done += static_cast<size_t>(w);
-  }
-  ::close(fd);
-  return true;
+  return write_new_host_file(path, out);
 }
 
 std::vector<std::string> make_working_folder(const fs::path& dir, const std::string& today, const std::string& now) {
-  fs::create_directories(dir);
+  make_host_folder(dir);
   std::vector<std::string> written;
   auto put = [&](const char* name, const std::vector<std::string>& lines) {
     if (write_new_text_file(dir / name, lines)) written.push_back(name);
@@ -143,8 +121,8 @@ std::vector<std::string> make_working_folder(const fs::path& dir, const std::str
     }
     put("DEVICES.GNX", lines);
   }
-  fs::create_directories(dir / "A");
-  fs::create_directories(dir / "B");
+  make_host_folder(dir / "A");
+  make_host_folder(dir / "B");
   put("FAMILY.DBI", empty_info_lines(today, now));
   return written;
 }

@@ -17,11 +17,14 @@ std::string default_devices_text();
 
 // Makes a working folder: PROGINFO.GNX, DISK1.GNX, PTRCODE1.GNX, PTRCODE2.GNX,
 // DEVICES.GNX, folders A and B, and FAMILY.DBI. Creates `dir` if needed and
-// never overwrites a file that is there. Returns the names it wrote.
+// never overwrites a file that is there. Returns the names it wrote. Works on
+// host paths (the folder has no DEVICES.GNX yet); failures raise the
+// run-time's error numbers.
 std::vector<std::string> make_working_folder(const std::filesystem::path& dir, const std::string& today,
                                              const std::string& now);
 
 // Writes a text file with CR LF line ends unless it exists; true if written.
+// A failed write leaves no file.
 bool write_new_text_file(const std::filesystem::path& path, const std::vector<std::string>& lines);
 
 }  // namespace gnx

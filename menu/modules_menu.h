@@ -1,12 +1,13 @@
 // GNXMMENU, the modules menu: writes today's stamp and starts the modules.
 #pragma once
 #include "framework/module.h"
+#include "menu/modules_menu_texts.h"
 
 namespace gnx {
 
 class ModulesMenu : public Module {
  public:
-  explicit ModulesMenu(Runtime& rt) : Module(rt, ModuleCode::MM) {}
+  explicit ModulesMenu(Runtime& rt) : Module(rt, menu::kModulesMenuTexts) {}
 
  protected:
   void after_program_info() override;

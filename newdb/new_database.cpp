@@ -1,6 +1,6 @@
 #include "newdb/new_database.h"
 
-#include "framework/runtime/runtime.h"
+#include "framework/runtime/dos_names.h"
 #include "framework/workfolder.h"
 
 namespace gnx::newdb {

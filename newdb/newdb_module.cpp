@@ -140,14 +140,14 @@ void NewdbModule::create_database() {
     break;
   }
   // The program information defaults are offered; Enter takes them.
-  const int o = static_cast<int>(val(pl(60)));
+  const int o = static_cast<int>(val(pl(proginfo::file_option)));
   const std::string option = (o >= 1 && o <= 4) ? std::to_string(o) : "1";
   auto fo = ask_key(15, "File Option (1 PED+GRP+ADR, 2 PED+GRP, 3 PED+ADR, 4 PED only): " + option + " ", "1234",
                     option);
   if (!fo) return;
   db.file_option = (*fo)[0] - '0';
   row_message(15, "File Option = " + *fo);
-  const std::string fmt_default = is_date_format(pl(13)) ? pl(13) : "1";
+  const std::string fmt_default = is_date_format(pl(proginfo::date_format)) ? pl(proginfo::date_format) : "1";
   row_message(16, std::string(kDateFormatsSummary));
   auto fmt = ask_key(17, "Date format of the new database (1 to 4): " + fmt_default + " ", "1234", fmt_default);
   if (!fmt) return;
@@ -201,9 +201,9 @@ void NewdbModule::create_database() {
     wait_any_key();
     return;
   }
-  program_lines[1] = db.name;
-  program_lines[2] = db.drive;
-  program_lines[82] = db.path;
+  program_lines[proginfo::db_name] = db.name;
+  program_lines[proginfo::db_drive] = db.drive;
+  program_lines[proginfo::db_path] = db.path;
   attempt(kStepWriteProginfo, [&] { write_program_info(); });
   db_name = db.name;
   db_drive = db.drive;

@@ -7,6 +7,7 @@
 
 #include "framework/module.h"
 #include "newdb/new_database.h"
+#include "newdb/newdb_texts.h"
 
 namespace gnx::newdb {
 
@@ -17,7 +18,7 @@ enum NewdbStep : int {
 
 class NewdbModule : public Module {
  public:
-  explicit NewdbModule(Runtime& rt) : Module(rt, ModuleCode::SS) {}
+  explicit NewdbModule(Runtime& rt) : Module(rt, kNewdbTexts) {}
 
   // The dialogue of the new database; returns when it is done or abandoned.
   void create_database();

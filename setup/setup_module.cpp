@@ -13,8 +13,8 @@ constexpr const char* kDiskFullMessage =
 
 // ------------------------------------------------------------ start-up
 void SetupModule::prepare() {
-  params = derive_parameters(pl(35), pl(36), pl(37));
-  ds_date_template = date_template(date_format, il(42));
+  params = derive_parameters(pl(proginfo::ds_person_records), pl(proginfo::ds_address_records), pl(proginfo::ds_child_records));
+  ds_date_template = date_template(date_format, il(InfoLine::info_date_fill_style));
   apply_file_option(params, file_option);
   files_destroyed = false;
   printer_open_ = false;
@@ -290,7 +290,7 @@ void SetupModule::ds_setup_run() {
     refuse("***** The new records would take " + db_name + " past 32767 records in a file.");
 
   rt.clear_screen();
-  ds_fill_char = text_fill_char(il(41));
+  ds_fill_char = text_fill_char(il(InfoLine::info_fill_style));
   rt.print_line();
   attempt(kStepListingHeader, [&] {
     rt.close_file(kPrinterFile);
@@ -303,11 +303,11 @@ void SetupModule::ds_setup_run() {
   RecordFill fill;
   fill.date_template = ds_date_template;
   fill.fill_char = ds_fill_char;
-  fill.optional_dates = optional_group_dates(il(35));
-  fill.print_flag = address_flag_char(il(10));
+  fill.optional_dates = optional_group_dates(il(InfoLine::info_extra_usage));
+  fill.print_flag = address_flag_char(il(InfoLine::info_address_flag));
   step = kStepSetupRun;
   for (int k = 1; k <= persons; ++k) {
-    const PersonPlan plan = plan_person(k, params.ds_child_records, persons, il(11));
+    const PersonPlan plan = plan_person(k, params.ds_child_records, persons, il(InfoLine::info_default_sex));
     const PedigreeRecord person = build_person(plan, fill, groups, addresses);
     write_person(rt, person_count + 1, person);
     ++person_count;

@@ -7,6 +7,7 @@
 
 #include "framework/db_module.h"
 #include "setup/setup_run.h"
+#include "setup/setup_texts.h"
 
 namespace gnx::setup {
 
@@ -31,7 +32,7 @@ enum SetupResume : int {
 
 class SetupModule : public DatabaseModule {
  public:
-  explicit SetupModule(Runtime& rt) : DatabaseModule(rt, ModuleCode::DS) {}
+  explicit SetupModule(Runtime& rt) : DatabaseModule(rt, kSetupTexts) {}
 
   // ---- run parameters
   RunParameters params;

@@ -14,14 +14,7 @@ namespace {
 // A line's number rounded to a whole number; text that is no number reads as
 // 0 and a number too large for any count reads as -1 (out of every range).
 long long line_number(std::string_view text) {
-  double v = 0;
-  try {
-    v = val(text);
-  } catch (const BasicError&) {
-    return -1;
-  }
-  if (!std::isfinite(v) || std::fabs(v) > 1e9) return -1;
-  return std::llround(v);
+  return whole_or(text, {.lo = -1000000000, .hi = 1000000000, .fallback = -1, .rounding = Rounding::kHalfAway});
 }
 
 int in_range_or(long long v, int fallback) {

@@ -6,6 +6,7 @@
 #include "framework/numbers.h"
 #include "framework/runtime/keys.h"
 #include "framework/text_files.h"
+#include "textentry/textentry_texts.h"
 
 namespace gnx::textentry {
 
@@ -30,15 +31,10 @@ std::string pad_to(std::string s, size_t n) {
 // The nearest whole number of a typed text, or nothing when it is no number
 // that a record number could be (beyond the 16-bit range).
 std::optional<int> typed_record_number(std::string_view text) {
-  double v = 0;
-  try {
-    v = val(text);
-  } catch (const BasicError&) {
-    return std::nullopt;
-  }
-  v = std::nearbyint(v);
-  if (!(v >= -32768 && v <= 32767)) return std::nullopt;
-  return static_cast<int>(v);
+  constexpr long long kNone = 32768;  // beyond the 16-bit range
+  const long long n = whole_or(text, {.lo = -32768, .hi = 32767, .fallback = kNone});
+  if (n == kNone) return std::nullopt;
+  return static_cast<int>(n);
 }
 
 }  // namespace
@@ -56,15 +52,7 @@ FieldArray fields_of(const TextRecord& r) {
 }
 
 int16_t field_number(std::string_view text) {
-  double v = 0;
-  try {
-    v = val(text);
-  } catch (const BasicError&) {
-    v = 0;
-  }
-  if (std::isnan(v)) v = 0;
-  v = std::clamp(std::nearbyint(v), -32768.0, 32767.0);
-  return static_cast<int16_t>(v);
+  return static_cast<int16_t>(whole_or(text, {.lo = -32768, .hi = 32767, .fallback = 0, .clamp = true}));
 }
 
 TextRecord record_from_fields(const TextRecord& base, const FieldArray& fields, int n, std::string_view flags) {
@@ -81,17 +69,7 @@ TextRecord record_from_fields(const TextRecord& base, const FieldArray& fields, 
   return r;
 }
 
-int add_value_of(std::string_view line40) {
-  double v = 0;
-  try {
-    v = val(line40);
-  } catch (const BasicError&) {
-    return 1;
-  }
-  v = std::nearbyint(v);
-  if (!(v >= 1 && v <= 9)) return 1;
-  return static_cast<int>(v);
-}
+int add_value_of(std::string_view line40) { return static_cast<int>(whole_or(line40, {.lo = 1, .hi = 9, .fallback = 1})); }
 
 std::string soft_key_text(std::string_view line) {
   std::string s(line);
@@ -100,7 +78,7 @@ std::string soft_key_text(std::string_view line) {
 }
 
 // ------------------------------------------------------------ start-up
-TextEntryModule::TextEntryModule(Runtime& runtime) : Module(runtime, ModuleCode::TE) {}
+TextEntryModule::TextEntryModule(Runtime& runtime) : Module(runtime, kTextEntryTexts) {}
 
 void TextEntryModule::after_program_info() {
   // Working constants of this program run.
@@ -109,10 +87,10 @@ void TextEntryModule::after_program_info() {
   last_selected = 0;
   editor = RecordEditor();
   edit_date_stamp = text::edit_date_stamp(rt.today());
-  add_at_a_time = add_value_of(pl(40));
-  for (int n = 1; n <= 9; ++n) key_texts[static_cast<size_t>(n - 1)] = soft_key_text(pl(60 + n));
+  add_at_a_time = add_value_of(pl(proginfo::add_at_a_time));
+  for (int n = 1; n <= 9; ++n) key_texts[static_cast<size_t>(n - 1)] = soft_key_text(pl(proginfo::key_texts + n - 1));
   key_texts[9].clear();
-  editor.blank_template = pl(86) == "Y" ? std::string(kTextLineWidth, ' ') : std::string(kRulerLine);
+  editor.blank_template = pl(proginfo::blank_lines_option) == "Y" ? std::string(kTextLineWidth, ' ') : std::string(kRulerLine);
 }
 
 void TextEntryModule::prepare() {
@@ -191,7 +169,7 @@ void TextEntryModule::exit_stay() {
 
 void TextEntryModule::before_leaving() {
   selection.remember_choice();
-  program_lines[40] = num_str(add_at_a_time);
+  program_lines[proginfo::add_at_a_time] = num_str(add_at_a_time);
   write_program_info();
 }
 
@@ -353,7 +331,7 @@ bool TextEntryModule::select_record(std::string_view mode_word, bool again) {
     }
     current_record = n;
     loaded = rec;
-    editor.field_values = fields_of(rec);
+    editor.set_fields(fields_of(rec));
     return true;
   }
 }
@@ -431,7 +409,7 @@ void TextEntryModule::print_record() {
   head = head.size() < 64 ? pad_to(head, 64) : head + " ";
   rt.write_line(kOutputChannel, head + rt.today());
   rt.write_line(kOutputChannel, "");
-  const FieldArray& f = editor.field_values;
+  const FieldArray f = editor.fields();
   int written = 0;
   int page = 1;
   for (int k = 1; k <= kEditorFields; ++k) {
@@ -499,7 +477,7 @@ void TextEntryModule::leave_editor_screen() {
 }
 
 void TextEntryModule::save_record(int n) {
-  const TextRecord r = record_from_fields(loaded, editor.field_values, n, "A" + edit_date_stamp);
+  const TextRecord r = record_from_fields(loaded, editor.fields(), n, "A" + edit_date_stamp);
   attempt(kStepSave, [&] { text::write_text_record(rt, n, r); });
   loaded = r;
 }
@@ -563,7 +541,7 @@ bool TextEntryModule::edit_record() {
       editor.redraw_form = false;
       draw_form();
     }
-    const FieldArray shown = editor.field_values;
+    const std::vector<std::string>& shown = editor.field_values;
     for (int f = kFirstEditField; f <= kEditorFields; ++f) {
       if (editor.mode == EditorMode::kField && f == editor.field)
         draw_field_row(f, editor.line);

@@ -5,6 +5,7 @@
 
 #include "framework/numbers.h"
 #include "textprint/layout.h"
+#include "textprint/text_print_texts.h"
 
 namespace gnx::textprint {
 
@@ -12,28 +13,12 @@ namespace {
 
 // A program information line as a whole number; text that is no number is 0.
 int line_number(const std::string& text) {
-  double v = 0;
-  try {
-    v = val(text);
-  } catch (const BasicError&) {
-    return 0;
-  }
-  if (!std::isfinite(v) || v < -32768 || v > 32767) return 0;
-  return static_cast<int>(std::lround(v));
+  return static_cast<int>(whole_or(text, {.lo = -32768, .hi = 32767, .fallback = 0, .rounding = Rounding::kHalfAway}));
 }
 
 // Program information line 40 as Text Entry reads it: the nearest whole
 // number, halves to the even one; outside 1 to 9, or no number, it is 1.
-int add_value(const std::string& text) {
-  double v = 0;
-  try {
-    v = std::nearbyint(val(text));
-  } catch (const BasicError&) {
-    return 1;
-  }
-  if (!(v >= 1 && v <= 9)) return 1;
-  return static_cast<int>(v);
-}
+int add_value(const std::string& text) { return static_cast<int>(whole_or(text, {.lo = 1, .hi = 9, .fallback = 1})); }
 
 // A typed record number as the nearest whole number. Numbers beyond the
 // 16-bit range are held at its ends instead of overflowing, so that 99999 is
@@ -47,7 +32,7 @@ int typed_number(const std::string& text) {
 }  // namespace
 
 TextPrintModule::TextPrintModule(Runtime& runtime)
-    : Module(runtime, ModuleCode::TP), selection(*this), printer(*this) {}
+    : Module(runtime, kTextPrintTexts), selection(*this), printer(*this) {}
 
 void run_text_print(Runtime& rt) {
   TextPrintModule m(rt);
@@ -56,8 +41,8 @@ void run_text_print(Runtime& rt) {
 
 // ------------------------------------------------------------ start-up
 void TextPrintModule::prepare() {
-  txt_inactive_option = line_number(pl(20));
-  add_at_a_time = add_value(pl(40));
+  txt_inactive_option = line_number(pl(proginfo::txt_inactive_option));
+  add_at_a_time = add_value(pl(proginfo::add_at_a_time));
   printer.start_up();
   selection.start_up_selection();
   open_text();
@@ -172,7 +157,7 @@ void TextPrintModule::exit_stay() {
 
 void TextPrintModule::before_leaving() {
   selection.remember_choice();
-  program_lines[40] = num_str(add_at_a_time);
+  program_lines[proginfo::add_at_a_time] = num_str(add_at_a_time);
   write_program_info();
 }
 

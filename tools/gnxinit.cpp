@@ -6,7 +6,9 @@
 #include <string>
 
 #include "dbfiles/sample_family.h"
-#include "framework/runtime/runtime.h"
+#include "framework/runtime/clock.h"
+#include "framework/runtime/error.h"
+#include "framework/runtime/host_files.h"
 #include "framework/workfolder.h"
 
 int main(int argc, char** argv) {
@@ -34,7 +36,7 @@ int main(int argc, char** argv) {
     for (auto& w : written) std::printf("wrote %s/%s\n", dir, w.c_str());
     if (sample) {
       const std::filesystem::path d(dir);
-      if (std::filesystem::exists(d / "FAMILY.PED") || std::filesystem::exists(d / "FAMILY.TXT")) {
+      if (gnx::host_file_exists(d / "FAMILY.PED") || gnx::host_file_exists(d / "FAMILY.TXT")) {
         std::printf("sample family not written: %s already holds FAMILY data files\n", dir);
       } else {
         gnx::write_sample_family(d, today, now);
@@ -42,6 +44,9 @@ int main(int argc, char** argv) {
           std::printf("wrote %s/%s\n", dir, n);
       }
     }
+  } catch (const gnx::BasicError& e) {
+    std::fprintf(stderr, "gnxinit: cannot write into %s: run-time error %d\n", dir, e.number);
+    return 1;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "gnxinit: %s\n", e.what());
     return 1;

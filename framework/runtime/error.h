@@ -8,12 +8,15 @@ namespace gnx {
 
 // The run-time's error numbers.
 enum ErrorNumber : int {
+  kErrIllegalFunctionCall = 5,
   kErrOverflow = 6,
   kErrDeviceTimeout = 24,
   kErrDeviceFault = 25,
   kErrOutOfPaper = 27,
   kErrBadFileNumber = 52,
   kErrFileNotFound = 53,
+  kErrBadFileMode = 54,
+  kErrFileAlreadyOpen = 55,
   kErrDeviceIO = 57,
   kErrDiskFull = 61,
   kErrInputPastEnd = 62,
@@ -35,5 +38,9 @@ struct BasicError : std::runtime_error {
 
 // The host's errno values as the run-time's error numbers (one place for all).
 int error_from_errno(int err);
+
+// The same for a printer: a full disk under a printer file stays a full disk,
+// every other failure of the device is a device fault.
+int device_error_from_errno(int err);
 
 }  // namespace gnx

@@ -52,6 +52,7 @@ int run_headless(const std::string& script, bool dump, const char* argv0,
 }  // namespace
 
 int program_main(int argc, char** argv, const std::function<void(Runtime&)>& body) {
+  ignore_broken_pipes();
   std::string script;
   bool headless = false, dump = false;
   for (int i = 1; i < argc; ++i) {

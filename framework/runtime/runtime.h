@@ -1,7 +1,14 @@
 // The run-time services every module uses: screen, keyboard, files under DOS
 // names, printers, clock and program chaining. The only layer that touches the
 // operating system (with the terminal front end).
+//
+// The class is implemented in one file per service: runtime.cpp (screen),
+// keyboard.cpp, faults.cpp, random_files.cpp, text_io.cpp, printer_port.cpp,
+// file_ops.cpp, chaining.cpp; beneath them errors.cpp, clock.cpp,
+// devices.cpp, dos_names.cpp, dos_paths.cpp and host_files.cpp.
 #pragma once
+#include <sys/types.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -12,92 +19,17 @@
 #include <string_view>
 #include <vector>
 
+#include "framework/runtime/clock.h"
 #include "framework/runtime/console.h"
+#include "framework/runtime/devices.h"
+#include "framework/runtime/dos_names.h"
+#include "framework/runtime/dos_paths.h"
 #include "framework/runtime/error.h"
+#include "framework/runtime/faults.h"
 
 namespace gnx {
 
 namespace fs = std::filesystem;
-
-// ---------------------------------------------------------------- clock
-class Clock {
- public:
-  virtual ~Clock() = default;
-  virtual std::string today() = 0;     // "MM-DD-YYYY"
-  virtual std::string time_now() = 0;  // "HH:MM:SS"
-  // Sleeps (a fixed clock just moves on by that much).
-  virtual void sleep_ms(int ms) = 0;
-};
-
-class SystemClock : public Clock {
- public:
-  std::string today() override;
-  std::string time_now() override;
-  void sleep_ms(int ms) override;
-};
-
-// A clock that stands still until slept; for tests.
-class FixedClock : public Clock {
- public:
-  FixedClock(int year, int month, int day, int hour = 10, int minute = 0, int second = 0);
-  std::string today() override;
-  std::string time_now() override;
-  void sleep_ms(int ms) override;
-  void set(int year, int month, int day, int hour, int minute, int second);
-  long long slept_ms() const { return slept_ms_; }
-
- private:
-  long long epoch_ms_ = 0;  // milliseconds since 2000-01-01 00:00:00
-  long long slept_ms_ = 0;
-};
-
-// ---------------------------------------------------------------- devices
-// DEVICES.GNX: drive letters to folders, printers to files or commands.
-struct PrinterTarget {
-  enum Kind { kFile, kCommand } kind = kFile;
-  fs::path file;                      // kFile: appended to
-  std::vector<std::string> argv;      // kCommand: started without a shell
-};
-
-class DeviceMap {
- public:
-  // Reads DEVICES.GNX from the working folder (absent: defaults only).
-  static DeviceMap load(const fs::path& workdir);
-  static DeviceMap parse(std::string_view text, const fs::path& workdir);
-
-  // Folder of a drive letter ('A'..'Z'), or nothing when not mapped.
-  std::optional<fs::path> drive(char letter) const;
-  PrinterTarget printer(int n) const;  // 1 or 2
-  const fs::path& workdir() const { return workdir_; }
-  void set_drive(char letter, fs::path folder) { drives_[letter] = std::move(folder); }
-  void set_printer(int n, PrinterTarget t) { printers_[n] = std::move(t); }
-
- private:
-  fs::path workdir_;
-  std::map<char, fs::path> drives_;
-  std::map<int, PrinterTarget> printers_;
-};
-
-// Checks one DOS name component (file or folder name): 1-8 characters, an
-// optional extension of up to 3, none of the characters DOS refuses.
-bool valid_dos_component(std::string_view part);
-
-// Splits and resolves a DOS file name ("B:\FAMILY\NOTES.TXT", "B:NOTES.TXT",
-// "NOTES.TXT") to a host path inside the drive's folder. Components match
-// existing entries ignoring case; a missing last component gets the upper-case
-// name. Raises 64 for a bad name, 71 for an unmapped drive or missing drive
-// folder, 76 for a missing folder. Never leaves the drive's folder.
-fs::path resolve_dos_name(const DeviceMap& devices, std::string_view dos_name);
-
-// ---------------------------------------------------------------- faults
-// Test builds can make the nth operation of a kind fail with a chosen error.
-enum class FaultKind { kWrite, kOpen, kRead, kDevice, kChain, kRename };
-struct FaultPlan {
-  FaultKind kind = FaultKind::kWrite;
-  long nth = 0;      // 1-based; 0 = never
-  int error = 61;
-  bool repeat = false;  // keep failing from the nth on
-};
 
 // ---------------------------------------------------------------- chaining
 // Thrown to end the program; main() catches it, restores the terminal and then
@@ -191,7 +123,13 @@ class Runtime {
   void inject_fault(FaultPlan plan);
   void clear_faults();
   long operations(FaultKind kind) const;
-  void maybe_fail(FaultKind kind);
+  // Counts one operation of the kind and gives the error it is to fail with
+  // by the plan, or 0. For the operations that must undo something first.
+  int planned_fault(FaultKind kind);
+  // The same, raising the error.
+  void maybe_fail(FaultKind kind) {
+    if (int e = planned_fault(kind)) raise_error(e);
+  }
 
  private:
   struct OpenFile;
@@ -199,8 +137,18 @@ class Runtime {
   // Makes at least one byte of a text input ready in its buffer; false at the
   // end of the file.
   static bool text_input_ready(OpenFile& f);
-  void open_text(std::string_view name, int fileno, int mode);
+  enum TextMode { kModeIn, kModeOut, kModeAppend };
+  void open_text(std::string_view name, int fileno, TextMode mode);
+  std::unique_ptr<OpenFile> open_printer(std::string_view device, TextMode mode);
   void write_device(OpenFile& f, std::string_view bytes);
+  void write_screen_device(std::string_view bytes);
+  // Read-ahead blocks go when a file changes other than record by record.
+  void forget_read_ahead();
+  // The steps of put_record.
+  void write_record_bytes(OpenFile& f, off_t off, std::string_view record);
+  void write_record_backwards(OpenFile& f, off_t off, std::string_view record);
+  void take_back_record(OpenFile& f, off_t off, std::size_t written);
+  void keep_read_ahead_exact(OpenFile& f, off_t off, std::string_view record, bool written);
 
   Console& console_;
   Clock& clock_;
@@ -213,11 +161,16 @@ class Runtime {
   bool key_labels_ = false;
   long beeps_ = 0;
   std::optional<FaultPlan> fault_;
-  long fault_counts_[6] = {};
+  long fault_counts_[kFaultKinds] = {};
 };
 
 // Starts the next program after the console has been restored. Returns only
 // when exec failed.
 void exec_program(const ProgramExit& exit);
+
+// Called once at the start of every program (and test program): a print
+// command that ends early must give a device error, not end the program by
+// SIGPIPE.
+void ignore_broken_pipes();
 
 }  // namespace gnx

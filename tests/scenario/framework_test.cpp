@@ -10,9 +10,11 @@
 #include <optional>
 
 #include "framework/db_module.h"
+#include "framework/numbers.h"
 #include "framework/stamp.h"
 #include "menu/modules_menu.h"
 #include "tests/harness/harness.h"
+#include "tests/harness/program_texts.h"
 #include "tests/testmodule/test_module.h"
 
 namespace gnx {
@@ -346,7 +348,7 @@ TEST(FrameworkDatabase, CountScanShowsEachNumberInTheScreenForm) {
     records += std::string(218, '\0');  // an empty record ends the count
     wf.write("COUNT.PED", records);
     Session s(wf.path(), c.keys);
-    Db m(*s.rt, ModuleCode::DS);
+    Db m(*s.rt, module_texts(ModuleCode::DS));
     int got = 0;
     s.run([&](Runtime&) { got = m.count_records("COUNT.PED", 218); });
     EXPECT_EQ(got, c.count);
@@ -498,6 +500,86 @@ TEST(FrameworkTrap, TooLargeANumberGivesTheCatchAllThenTheModulesMenu) {
   EXPECT_EQ(o.next, "GNXMMENU");
   EXPECT_EQ(r.s.console.screen().fg(), 7);  // leaving colours
   EXPECT_EQ(r.s.console.screen().bg(), 0);
+}
+
+// Each program's trap messages and resume points come from its own table; a
+// program the framework knows nothing of (the test program's kTestModuleTexts)
+// brings its own the same way, and gets the common form for what it leaves out.
+TEST(FrameworkTrap, MessagesAndResumePointsComeFromTheProgramsTexts) {
+  struct Case {
+    const char* name;
+    const ModuleTexts& texts;
+    int error;
+    int step;
+    const char* message;  // nullptr: the catch-all
+    Resume::Kind resume;
+  };
+  const ModuleTexts& tm = testmodule::kTestModuleTexts;
+  const Case cases[] = {
+      {"DE disk full", module_texts(ModuleCode::DE), kErrDiskFull, kStepModule,
+       "***** Out of disk space; verify with the DOS CHKDSK command. Press <Enter> ", Resume::kMainMenu},
+      {"TE disk full", module_texts(ModuleCode::TE), kErrDiskFull, kStepModule,
+       "***** Out of disk space; verify with the PCDOS CHKDSK command. Press <Enter> ", Resume::kMainMenu},
+      {"DS disk full", module_texts(ModuleCode::DS), kErrDiskFull, kStepModule,
+       "***** Out of disk space; verify with the DOS CHKDSK command, Press <Enter> ", Resume::kMainMenu},
+      {"AP bad record", module_texts(ModuleCode::AP), kErrBadRecordNumber, kStepModule,
+       "***** Trying to load bad record in line 100 (0 or too big).", Resume::kMainMenu},
+      {"CD bad record", module_texts(ModuleCode::CD), kErrBadRecordNumber, kStepModule,
+       "***** Trying to load bad record number (0 or too big). Re-check your pointers.", Resume::kMainMenu},
+      {"DS bad record", module_texts(ModuleCode::DS), kErrBadRecordNumber, kStepModule, nullptr, Resume::kLeave},
+      {"CD data file", module_texts(ModuleCode::CD), kErrFileNotFound, kStepDatabaseOpen,
+       "X.PED file not found. Cannot proceed without it, Press <Enter> ", Resume::kLeave},
+      {"AP data file", module_texts(ModuleCode::AP), kErrFileNotFound, kStepDatabaseOpen,
+       "* X.PED NOT FOUND *  Press <Enter> ", Resume::kLeave},
+      {"TP data file", module_texts(ModuleCode::TP), kErrFileNotFound, kStepDatabaseOpen, nullptr, Resume::kLeave},
+      {"TP printer", module_texts(ModuleCode::TP), kErrOutOfPaper, kStepModule,
+       "ERROR ***** ALIGN AND TURN ON PRINTER , Press <Enter> ", Resume::kMainMenu},
+      {"CF printer", module_texts(ModuleCode::CF), kErrDeviceFault, kStepModule,
+       "ERROR ***** ALIGN AND TURN ON PRINTER , Press <enter> ", Resume::kMainMenu},
+      {"DS printer", module_texts(ModuleCode::DS), kErrDeviceFault, kStepModule, nullptr, Resume::kLeave},
+      {"CF drive", module_texts(ModuleCode::CF), kErrDiskNotReady, kStepModule,
+       "ERROR ***** CHECK DRIVE DOOR, Press <enter> ", Resume::kMainMenu},
+      {"DS drive", module_texts(ModuleCode::DS), kErrDiskNotReady, kStepModule,
+       "ERROR ***** CHECK DRIVE DOOR, Press <Enter> ", Resume::kProgramStart},
+      {"TM disk full", tm, kErrDiskFull, kStepModule, "***** TM: the disk is full. Press <Enter> ", Resume::kMainMenu},
+      {"TM bad record", tm, kErrBadRecordNumber, kStepModule, "***** TM: bad record at 100 .", Resume::kMainMenu},
+      {"TM drive", tm, kErrDiskNotReady, kStepModule, "***** TM: drive not ready. Press <Enter> ", Resume::kMainMenu},
+      {"TM printer, the common form", tm, kErrDeviceFault, kStepModule,
+       "ERROR ***** ALIGN AND TURN ON PRINTER, Press <Enter> ", Resume::kMainMenu},
+  };
+  struct Probe : Module {
+    using Module::Module;
+    void main_menu() override {}
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WorkFolder wf;
+    Session s(wf.path(), "{ENTER}");
+    Probe m(*s.rt, c.texts);
+    m.file_table[11] = "X.PED";
+    m.current_file = 11;
+    Resume got;
+    s.run([&](Runtime&) { got = m.trap(c.error, c.step); });
+    EXPECT_EQ(got.kind, c.resume);
+    std::string message = c.message ? c.message : "";
+    while (!message.empty() && message.back() == ' ') message.pop_back();  // the screen text ends rows there
+    if (c.message)
+      EXPECT_TRUE(s.screen_has(message));
+    else
+      EXPECT_TRUE(s.screen_has("BASIC Error" + num_print(c.error) + "has occurred in line"));
+  }
+}
+
+// A program's own record number texts, without a framework change.
+TEST(FrameworkEntry, RecordNumberTextsOfAProgramTheFrameworkDoesNotKnow) {
+  WorkFolder wf;
+  Session s(wf.path(), "0{ENTER}11{ENTER}5{ENTER}");
+  TestModule m(*s.rt, ModuleCode::DE, TestOptions{.own_texts = true});
+  std::optional<int> got;
+  s.run([&](Runtime&) { got = m.enter_record_number("    Enter the lowest number  ", 10); });
+  EXPECT_EQ(got, 5);
+  EXPECT_TRUE(s.screen_has("***** TM: NUMBER BELOW 1\n"));
+  EXPECT_TRUE(s.screen_has("***** TM: NUMBER ABOVE 10"));
 }
 
 // ------------------------------------------------------------ leaving

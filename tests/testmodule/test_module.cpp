@@ -6,20 +6,23 @@ namespace gnx::testmodule {
 
 namespace {
 
-const ModuleTexts kOwnTexts = {
-    "TM",
-    "      ******** TM ********      ",
-    "        Test-Only Module        ",
-    {" Use this module to ", " try the framework: ", " menus, entry and   ", " module switching.  "},
-    "Press <Enter> to Exit or <Esc> to Return to TM Module ",
-    "Test",
-};
-
 }  // namespace
 
-TestModule::TestModule(Runtime& runtime, ModuleCode code, TestOptions o) : Module(runtime, code), options(o) {}
+const ModuleTexts kTestModuleTexts{
+    .code = "TM",
+    .middle3 = "      ******** TM ********      ",
+    .middle4 = "        Test-Only Module        ",
+    .right = {" Use this module to ", " try the framework: ", " menus, entry and   ", " module switching.  "},
+    .exit_prompt = "Press <Enter> to Exit or <Esc> to Return to TM Module ",
+    .name = "Test",
+    .record_texts = {.too_high = "***** TM: NUMBER ABOVE", .zero_negative = "***** TM: NUMBER BELOW 1 "},
+    .trap = {.disk_full = "***** TM: the disk is full. Press <Enter> ",
+             .bad_record_first = "***** TM: bad record at{step}.",
+             .drive_door = "***** TM: drive not ready. Press <Enter> "},
+};
 
-const ModuleTexts& TestModule::texts() const { return options.own_texts ? kOwnTexts : Module::texts(); }
+TestModule::TestModule(Runtime& runtime, ModuleCode c, TestOptions o)
+    : Module(runtime, o.own_texts ? kTestModuleTexts : module_texts(c)), code(c), options(o) {}
 
 void TestModule::main_menu() {
   ++main_menu_passes;
@@ -59,7 +62,7 @@ void TestModule::main_menu() {
 }
 
 void TestModule::before_leaving() {
-  if (module_code == ModuleCode::TE || module_code == ModuleCode::TP) write_program_info();
+  if (code == ModuleCode::TE || code == ModuleCode::TP) write_program_info();
 }
 
 void run_test_module(Runtime& rt) {

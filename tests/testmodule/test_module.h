@@ -4,6 +4,7 @@
 #include <string>
 
 #include "framework/module.h"
+#include "tests/harness/program_texts.h"
 
 namespace gnx::testmodule {
 
@@ -21,6 +22,7 @@ class TestModule : public Module {
   TestModule(Runtime& rt, ModuleCode code, TestOptions options = {});
   using Module::start_up;
 
+  const ModuleCode code;
   TestOptions options;
   std::string last_text;    // what option 1 took
   int last_number = 0;      // what option 2 took (0: Esc)
@@ -29,10 +31,13 @@ class TestModule : public Module {
  protected:
   bool uses_database() const override { return options.database; }
   bool uses_file_option() const override { return options.file_option; }
-  const ModuleTexts& texts() const override;
   void main_menu() override;
   void before_leaving() override;
 };
+
+// The test program's own texts: a program the framework knows nothing of
+// brings its banner, exit prompt, record number and trap texts in one table.
+extern const ModuleTexts kTestModuleTexts;
 
 // The GNXTESTM program: the test module with its own texts, as module DE.
 void run_test_module(Runtime& rt);

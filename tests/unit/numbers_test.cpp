@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <limits>
 
@@ -102,6 +103,44 @@ TEST(Cint, OutOfRangeIsOverflow) {
       EXPECT_EQ(e.number, kErrOverflow) << v;
     }
   }
+}
+
+TEST(TryVal, TooLargeIsNothing) {
+  EXPECT_FALSE(try_val("1E999").has_value());
+  EXPECT_FALSE(try_val("-1D400").has_value());
+  EXPECT_DOUBLE_EQ(try_val(" 2.5x").value(), 2.5);
+  EXPECT_DOUBLE_EQ(try_val("abc").value(), 0);
+}
+
+// The one helper behind every "line's number or a default" of the programs.
+TEST(WholeOr, Table) {
+  const WholeRange int16{.lo = -32768, .hi = 32767, .fallback = 0};
+  const WholeRange one_to_nine{.lo = 1, .hi = 9, .fallback = 1};
+  const WholeRange held{.lo = -32768, .hi = 32767, .fallback = 0, .clamp = true};
+  const WholeRange away{.lo = -32768, .hi = 32767, .fallback = 0, .rounding = Rounding::kHalfAway};
+  const WholeRange cut{.lo = INT_MIN, .hi = INT_MAX, .fallback = 0, .rounding = Rounding::kTowardZero};
+  const WholeRange wide{.lo = LLONG_MIN, .hi = LLONG_MAX, .fallback = -7};
+  struct {
+    const char* text;
+    const WholeRange& range;
+    long long expected;
+  } cases[] = {
+      {"12", int16, 12},           {" 2.5", int16, 2},           {"3.5", int16, 4},
+      {"-2.5", int16, -2},         {"abc", int16, 0},            {"", int16, 0},
+      {"32767.4", int16, 32767},   {"32767.5", int16, 0},        {"-32768.5", int16, -32768},
+      {"-32769", int16, 0},        {"1E999", int16, 0},          {"1E300", int16, 0},
+      {"5", one_to_nine, 5},       {"0", one_to_nine, 1},        {"10", one_to_nine, 1},
+      {"9.4", one_to_nine, 9},     {"0.6", one_to_nine, 1},      {"x", one_to_nine, 1},
+      {"99999", held, 32767},      {"-99999", held, -32768},     {"1E300", held, 32767},
+      {"1E999", held, 0},          {"17", held, 17},
+      {"2.5", away, 3},            {"-2.5", away, -3},           {"32767.5", away, 0},
+      {"7.9", cut, 7},             {"-7.9", cut, -7},            {"1E20", cut, 0},
+      {"-3E9", cut, 0},            {"1E19", wide, -7},           {"-1E300", wide, -7},
+      {"123456789012", wide, 123456789012LL},
+  };
+  for (const auto& c : cases) EXPECT_EQ(whole_or(c.text, c.range), c.expected) << "'" << c.text << "'";
+  EXPECT_EQ(whole_or(std::nan(""), int16), 0);
+  EXPECT_EQ(whole_or(std::numeric_limits<double>::infinity(), held), 0);
 }
 
 struct UsingCase {

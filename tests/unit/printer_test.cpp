@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "tests/harness/harness.h"
+#include "tests/harness/program_texts.h"
 
 namespace gnx::printer {
 namespace {
@@ -51,7 +52,7 @@ bool screen_has(std::string_view text) {
 class PrinterModule : public Module {
  public:
   PrinterModule(Runtime& rt, ModuleCode code, std::function<void(PrinterModule&)> body)
-      : Module(rt, code), printer(*this), body_(std::move(body)) {}
+      : Module(rt, module_texts(code)), printer(*this), body_(std::move(body)) {}
   Printer printer;
 
  protected:

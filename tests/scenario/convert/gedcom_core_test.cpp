@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "convert/gedcom_run.h"
+#include "convert/convert_texts.h"
 #include "tests/scenario/convert/gedcom_fixture.h"
 
 namespace gnx::convert::test {
@@ -18,7 +19,7 @@ using gnx::test::Session;
 class CoreModule : public DatabaseModule {
  public:
   CoreModule(Runtime& rt, std::function<void(CoreModule&)> body)
-      : DatabaseModule(rt, ModuleCode::CD), body_(std::move(body)) {}
+      : DatabaseModule(rt, convert::kConvertTexts), body_(std::move(body)) {}
 
  protected:
   bool uses_file_option() const override { return true; }

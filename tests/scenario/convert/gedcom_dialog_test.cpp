@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "convert/gedcom_dialogs.h"
+#include "convert/convert_texts.h"
 #include "tests/scenario/convert/gedcom_fixture.h"
 
 namespace gnx::convert::test {
@@ -66,7 +67,7 @@ class TestHost : public GedcomHost {
 class DialogueModule : public DatabaseModule {
  public:
   DialogueModule(Runtime& rt, std::function<void(TestHost&)> body)
-      : DatabaseModule(rt, ModuleCode::CD), host(*this), body_(std::move(body)) {}
+      : DatabaseModule(rt, convert::kConvertTexts), host(*this), body_(std::move(body)) {}
   TestHost host;
 
  protected:

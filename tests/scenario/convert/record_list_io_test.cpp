@@ -8,6 +8,7 @@
 #include "dbfiles/fields.h"
 #include "framework/record_list_io.h"
 #include "tests/harness/harness.h"
+#include "tests/harness/program_texts.h"
 
 namespace gnx {
 namespace {
@@ -17,7 +18,7 @@ using test::WorkFolder;
 
 // A module to run the offer in: only its code and names matter here.
 struct Probe : Module {
-  Probe(Runtime& rt, ModuleCode code) : Module(rt, code) {
+  Probe(Runtime& rt, ModuleCode code) : Module(rt, module_texts(code)) {
     db_name = "FAMILY";
     record_list_file = "B:\\FAMILY.ARR";
   }

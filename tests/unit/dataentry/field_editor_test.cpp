@@ -89,5 +89,124 @@ TEST(FieldEditor, DoubtfulDateIsKeptOnlyWhenSavedAgain) {
   EXPECT_EQ(e.field_values[6], "13-05-1950");
 }
 
+// ------------------------------------------------------------ the editor's keys
+// A new person of a database of 20: 27 fields, page 1 shows 1 to 20, the last
+// page 8 to 27. Field 2 is the sex (1 character), 3 the given name (12), 4 the
+// middle name (10), 16 the father (a record number up to 20).
+FieldEditor person_editor(bool saved_before = false) {
+  FormContext c;
+  c.person_count = 20;
+  FieldEditor e;
+  e.set_layout(person_layout(c));
+  NewRecordFill fill;
+  fill.date_template = "MM-DD-YYYY";
+  e.clear_values = clear_values(e.formats, fill);
+  if (saved_before) {
+    PedigreeRecord bob = new_person(5, fill);
+    bob.given_name = fit("Bob", 12);
+    e.previous_values = person_fields(bob, 5);
+  }
+  e.start_record(person_fields(new_person(21, fill), 21));
+  return e;
+}
+
+struct KeyCase {
+  const char* name;
+  const char* keys;
+  int field;            // where the cursor is afterwards
+  int top;              // the page's first field
+  const char* line;     // the line being edited, fitted to its field
+  int pos;
+  int beeps;
+  const char* message;
+  int checked;          // a field whose stored value is checked (0: none)
+  const char* value;
+  bool saved_before = false;  // a record was saved before in the run
+};
+
+TEST(FieldEditor, KeyTable) {
+  const char* no_previous = "*****>> <---No previous record, press <Esc>--->";
+  const char* too_big = "*****>> Cannot Exceed 20 ";
+  const KeyCase cases[] = {
+      // Ctrl-F1 / Ctrl-F3: clear and restore the whole record, from the first page.
+      {"ctrl-f1 clears every field", "{DOWN}Ann{ENTER}{C-F1}", 2, 1, ".", 1, 0, "", 3, "............"},
+      {"ctrl-f1 puts 0 in the numbers", "{DOWN*14}7{ENTER}{C-F1}", 2, 1, ".", 1, 0, "", 16, "0     "},
+      {"ctrl-f1 from the last page", "{C-PGDN}{C-F1}", 2, 1, ".", 1, 0, "", 27, "0     "},
+      {"ctrl-f1 keeps the line being typed for ctrl-f3", "{DOWN}Ann{C-F1}{C-F3}", 2, 1, "U", 1, 0, "", 3,
+       "Ann........."},
+      {"ctrl-f3 after ctrl-f1 restores", "{DOWN}Ann{ENTER}{C-F1}{C-F3}", 2, 1, "U", 1, 0, "", 3, "Ann........."},
+      {"ctrl-f3 alone restores the loaded record", "{DOWN}Ann{ENTER}{C-F3}", 2, 1, "U", 1, 0, "", 3,
+       "............"},
+      // Ctrl-F10: the last text accepted with Enter, fitted to this field.
+      {"ctrl-f10 into a narrower field", "{DOWN}Ann{ENTER}{C-F10}", 4, 1, "Ann.......", 10, 0, "", 4, ".........."},
+      {"ctrl-f10 then enter stores it", "{DOWN}Ann{ENTER}{C-F10}{ENTER}", 5, 1, "..............", 1, 0, "", 4,
+       "Ann......."},
+      {"ctrl-f10 with nothing accepted blanks", "{C-F10}", 2, 1, " ", 1, 0, "", 0, ""},
+      {"shift-tab does not fill the clipboard", "{DOWN}Ann{S-TAB}{C-F10}", 2, 1, " ", 1, 0, "", 3, "Ann........."},
+      // Alt-F10: the same field of the record saved before.
+      {"alt-f10 before any save", "{DOWN}{A-F10}", 3, 1, "............", 1, 1, no_previous, 0, ""},
+      {"alt-f10 after a save", "{DOWN}{A-F10}", 3, 1, "Bob", 12, 0, "", 3, "............", true},
+      {"alt-f10 then esc brings the old text", "{DOWN}{A-F10}{ESC}", 3, 1, "............", 1, 0, "", 0, "", true},
+      // Shift-Tab: previous field, changes kept; it turns the page.
+      {"shift-tab keeps the change", "{DOWN}Ann{S-TAB}", 2, 1, "U", 1, 0, "", 3, "Ann........."},
+      {"shift-tab from the first field stays", "{S-TAB}", 2, 1, "U", 1, 0, "", 0, ""},
+      {"shift-tab from the page top turns the page", "{C-PGDN}{HOME}{S-TAB}", 7, 1, "MM-DD-YYYY", 1, 0, "", 0, ""},
+      {"shift-tab is range tested", "{DOWN*14}25{S-TAB}", 16, 1, "25", 1, 1, too_big, 16, "0     "},
+      // Up: the line's changes undone, previous field; it stops at the page top.
+      {"up discards the change", "{DOWN}Ann{UP}", 2, 1, "U", 1, 0, "", 3, "............"},
+      {"up from the first field stays", "{UP}", 2, 1, "U", 1, 0, "", 0, ""},
+      {"up at the page top beeps", "{C-PGDN}{HOME}{UP}", 8, 8, "MM-DD-YYYY", 1, 1, "", 0, ""},
+      {"up below the page top", "{C-PGDN}{HOME}{DOWN}{UP}", 8, 8, "MM-DD-YYYY", 1, 0, "", 0, ""},
+      {"up discards a refused number", "{DOWN*14}25{ENTER}{UP}", 15, 1, "..........", 1, 1, "", 16, "0     "},
+      // Home / End: the top and the bottom of the page.
+      {"home", "{DOWN*5}{HOME}", 2, 1, "U", 1, 0, "", 0, ""},
+      {"home on the last page", "{C-PGDN}{HOME}", 8, 8, "MM-DD-YYYY", 1, 0, "", 0, ""},
+      {"home keeps the change", "{DOWN}Ann{HOME}", 2, 1, "U", 1, 0, "", 3, "Ann........."},
+      {"home is range tested", "{DOWN*14}25{HOME}", 16, 1, "25", 1, 1, too_big, 16, "0     "},
+      {"end", "{END}", 20, 1, "MM-DD-YYYY", 1, 0, "", 0, ""},
+      {"end on the last page", "{C-PGDN}{HOME}{END}", 27, 8, "0", 1, 0, "", 0, ""},
+      {"end is range tested", "{DOWN*14}25{END}", 16, 1, "25", 1, 1, too_big, 16, "0     "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FieldEditor e = person_editor(c.saved_before);
+    feed(e, c.keys);
+    EXPECT_EQ(e.mode, EditorMode::kField);
+    EXPECT_EQ(e.field, c.field);
+    EXPECT_EQ(e.top_field, c.top);
+    EXPECT_EQ(fit(e.line, e.width()), fit(c.line, e.width()));
+    EXPECT_EQ(e.cursor_pos, c.pos);
+    EXPECT_EQ(e.beeps, c.beeps);
+    EXPECT_EQ(e.message, c.message);
+    if (c.checked) {
+      EXPECT_EQ(e.field_values[static_cast<size_t>(c.checked)], c.value);
+    }
+  }
+}
+
+TEST(FieldEditor, EveryKeyThatGivesUpTheLineEndsInsertMode) {
+  for (const char* keys : {"{DOWN}{INS}ab{ESC}", "{DOWN}{INS}ab{UP}", "{DOWN}{INS}ab{ENTER}", "{DOWN}{INS}ab{S-TAB}",
+                           "{DOWN}{INS}ab{HOME}", "{DOWN}{INS}ab{END}", "{DOWN}{INS}ab{PGDN}"}) {
+    SCOPED_TRACE(keys);
+    FieldEditor e = person_editor();
+    feed(e, keys);
+    EXPECT_FALSE(e.insert_mode);
+  }
+}
+
+// Where the cursor stands after a whole-line key is the program's choice.
+TEST(FieldEditor, CursorAfterWholeLineKeysIsData) {
+  FieldEditor e = person_editor();
+  feed(e, "{DOWN}{A-F9}");
+  EXPECT_EQ(e.cursor_pos, 12);
+  e.rules.cursor_home_after = {scan::kAltF1 + 8, scan::kCtrlF1 + 8};  // Alt-F9, Ctrl-F9
+  feed(e, "{C-F9}");
+  EXPECT_EQ(e.cursor_pos, 1);
+  EXPECT_EQ(e.line, "............");
+  feed(e, "{A-F9}");
+  EXPECT_EQ(e.cursor_pos, 1);
+  EXPECT_EQ(e.line, std::string(12, ' '));
+}
+
 }  // namespace
 }  // namespace gnx::dataentry

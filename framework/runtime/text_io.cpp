@@ -1,0 +1,158 @@
+// Text files (and the devices opened like them): lines read and written in
+// order, with DOS line ends.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "framework/runtime/open_file.h"
+
+namespace gnx {
+
+void Runtime::open_text(std::string_view name, int fileno, TextMode mode) {
+  if (is_open(fileno)) raise_error(kErrFileAlreadyOpen);
+  const std::string dev = dos_upper(name);
+  if (dev == "SCRN:") {
+    if (mode == kModeIn) raise_error(kErrBadFileMode);
+    auto f = std::make_unique<OpenFile>();
+    f->kind = OpenFile::kScreen;
+    files_[fileno] = std::move(f);
+    return;
+  }
+  if (dev == "LPT1:" || dev == "LPT2:") {
+    files_[fileno] = open_printer(dev, mode);
+    return;
+  }
+  fs::path p = host_path(name);
+  maybe_fail(FaultKind::kOpen);
+  const char* m = mode == kModeIn ? "rb" : mode == kModeOut ? "wb" : "ab";
+  if (mode != kModeIn) forget_read_ahead();  // written other than by record
+  if (mode == kModeIn) {
+    std::error_code ec;
+    if (!fs::is_regular_file(p, ec)) raise_error(kErrFileNotFound);
+  }
+  FILE* fp = std::fopen(p.c_str(), m);
+  if (!fp) raise_error(error_from_errno(errno));
+  auto f = std::make_unique<OpenFile>();
+  f->kind = mode == kModeIn ? OpenFile::kTextIn : OpenFile::kTextOut;
+  f->fp = fp;
+  f->path = p;
+  files_[fileno] = std::move(f);
+}
+
+void Runtime::open_text_input(std::string_view name, int fileno) { open_text(name, fileno, kModeIn); }
+void Runtime::open_text_output(std::string_view name, int fileno) { open_text(name, fileno, kModeOut); }
+void Runtime::open_text_append(std::string_view name, int fileno) { open_text(name, fileno, kModeAppend); }
+
+bool Runtime::text_input_ready(OpenFile& f) {
+  if (f.inpos < f.inbuf.size()) return true;
+  constexpr std::size_t kBlock = 65536;
+  f.inbuf.resize(kBlock);
+  const std::size_t n = std::fread(f.inbuf.data(), 1, kBlock, f.fp);
+  f.inbuf.resize(n);
+  f.inpos = 0;
+  return n > 0;
+}
+
+bool Runtime::at_end(int fileno) {
+  OpenFile& f = file(fileno);
+  if (f.kind != OpenFile::kTextIn) return false;
+  if (f.at_eof) return true;
+  // Ctrl-Z ends a DOS text file.
+  if (!text_input_ready(f) || f.inbuf[f.inpos] == 26) f.at_eof = true;
+  return f.at_eof;
+}
+
+std::string Runtime::read_line(int fileno) {
+  OpenFile& f = file(fileno);
+  if (f.kind != OpenFile::kTextIn) raise_error(kErrBadFileMode);
+  if (at_end(fileno)) raise_error(kErrInputPastEnd);
+  // A line ends at CR LF, LF or CR alone, or where the file ends (at its
+  // end or a Ctrl-Z, which is left for at_end to see).
+  std::string line;
+  for (;;) {
+    if (!text_input_ready(f)) {
+      f.at_eof = true;
+      break;
+    }
+    const char* b = f.inbuf.data() + f.inpos;
+    const char* e = f.inbuf.data() + f.inbuf.size();
+    const char* p = b;
+    while (p < e && *p != '\n' && *p != '\r' && *p != 26) ++p;
+    line.append(b, p);
+    f.inpos += static_cast<std::size_t>(p - b);
+    if (p == e) continue;  // the line goes on in the next block
+    const char c = *p;
+    if (c == 26) {
+      f.at_eof = true;
+      break;
+    }
+    ++f.inpos;
+    if (c == '\r') {
+      if (!text_input_ready(f))
+        f.at_eof = true;
+      else if (f.inbuf[f.inpos] == '\n')
+        ++f.inpos;
+    }
+    break;
+  }
+  if (std::ferror(f.fp)) raise_error(kErrDeviceIO);
+  return line;
+}
+
+
+void Runtime::write_text(int fileno, std::string_view text) {
+  OpenFile& f = file(fileno);
+  if (f.kind == OpenFile::kScreen || f.kind == OpenFile::kDevice) {
+    write_device(f, text);
+    return;
+  }
+  if (f.kind != OpenFile::kTextOut) raise_error(kErrBadFileMode);
+  maybe_fail(FaultKind::kWrite);
+  if (std::fwrite(text.data(), 1, text.size(), f.fp) != text.size())
+    raise_error(error_from_errno(errno));
+}
+
+void Runtime::write_line(int fileno, std::string_view text) {
+  std::string s(text);
+  s += "\r\n";
+  write_text(fileno, s);
+}
+
+void Runtime::close_file(int fileno) {
+  auto it = files_.find(fileno);
+  if (it == files_.end()) return;
+  std::unique_ptr<OpenFile> f = std::move(it->second);
+  files_.erase(it);
+  int err = 0;
+  if (f->fp) {
+    if (std::fflush(f->fp) != 0) err = error_from_errno(errno);
+    // A full disk may show only when the data reach it; other failures of the
+    // flush to the disk are not the program's to hear of.
+    if (f->kind == OpenFile::kTextOut && err == 0 && fsync(fileno_unlocked(f->fp)) != 0 &&
+        error_from_errno(errno) == kErrDiskFull)
+      err = kErrDiskFull;
+    if (std::fclose(f->fp) != 0 && err == 0) err = error_from_errno(errno);
+    if (f->kind == OpenFile::kDevice && err != 0 && err != kErrDiskFull) err = kErrDeviceFault;
+  }
+  if (f->fd >= 0) ::close(f->fd);
+  if (f->child > 0) {
+    int status = 0;
+    while (waitpid(f->child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (err == 0 && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) err = kErrDeviceFault;
+  }
+  if (err) raise_error(err);
+}
+
+void Runtime::close_all() {
+  while (!files_.empty()) {
+    int n = files_.begin()->first;
+    try {
+      close_file(n);
+    } catch (const BasicError&) {
+    }
+  }
+}
+
+}  // namespace gnx
