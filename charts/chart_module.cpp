@@ -6,23 +6,8 @@
 
 namespace gnx::charts {
 
-printer::PrinterTexts chart_printer_texts(const char* file_stem) {
-  // The file names live as long as the program: one table row per stem.
-  static std::vector<std::unique_ptr<std::string>> kept;
-  auto keep = [&](std::string s) {
-    kept.push_back(std::make_unique<std::string>(std::move(s)));
-    return kept.back()->c_str();
-  };
-  const std::string stem = file_stem;  // "PRINTPED."
-  printer::PrinterTexts t = printer::printer_texts(ModuleCode::AP);
-  t.option5 = keep("    5.......On/off switch to print to a file called " + stem + "n");
-  t.file_status = keep(stem + "n file");
-  t.file_stem = keep(stem);
-  return t;
-}
-
-ChartModule::ChartModule(Runtime& runtime, const ModuleTexts& t, const printer::PrinterTexts& pt)
-    : DatabaseModule(runtime, ModuleCode::AP), printer(*this, pt, kChartChannel), texts_(t) {
+ChartModule::ChartModule(Runtime& runtime, const ModuleTexts& t)
+    : DatabaseModule(runtime, t), printer(*this, kChartChannel) {
   // The charts read persons and groups.
   file_option = 2;
 }
@@ -72,7 +57,7 @@ std::string ChartModule::chart_menu(const std::vector<const char*>& options, std
   step = kStepChartMenu;
   draw_banner();
   rt.locate(9, 5);
-  rt.print_text(std::string(texts_.name) + " Module Main Menu:  (Current Database: " + db_name + ")");
+  rt.print_text(std::string(texts().name) + " Module Main Menu:  (Current Database: " + db_name + ")");
   int row = 11;
   for (const char* o : options) {
     rt.locate(row++, 5);

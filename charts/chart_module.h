@@ -4,7 +4,6 @@
 // and range questions, and a print run's beginning and end (the printer code
 // selection screen, the wait for Enter after output sent to the screen).
 #pragma once
-#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -34,7 +33,9 @@ enum ChartStep : int {
 
 class ChartModule : public DatabaseModule {
  public:
-  ChartModule(Runtime& rt, const ModuleTexts& texts, const printer::PrinterTexts& printer_texts);
+  // `texts` brings the program's printer texts (Address Print's switch start
+  // values and resets with the program's print file).
+  ChartModule(Runtime& rt, const ModuleTexts& texts);
 
   printer::Printer printer;
 
@@ -42,7 +43,6 @@ class ChartModule : public DatabaseModule {
   Source source();
 
  protected:
-  const ModuleTexts& texts() const override { return texts_; }
   void before_database() override;
   void prepare() override;
   void exit_stay() override;
@@ -81,12 +81,7 @@ class ChartModule : public DatabaseModule {
 
  private:
   void open_for_menu();
-  ModuleTexts texts_;
   std::string pending_;
 };
-
-// The printer table row of a chart program: Address Print's texts, switch
-// start values and resets, with the program's print file stem ("PRINTPED.").
-printer::PrinterTexts chart_printer_texts(const char* file_stem);
 
 }  // namespace gnx::charts

@@ -1,30 +1,16 @@
 #include "desprint/descendant_print.h"
 
+#include "desprint/descendant_print_texts.h"
+
 #include "framework/numbers.h"
 
 namespace gnx::desprint {
 
 using namespace gnx::charts;
 
-const ModuleTexts& descendant_print_texts() {
-  static const ModuleTexts t{"DP",
-                             "      ******** DP ********      ",
-                             "    Descendant Print Module     ",
-                             {" Use this module to ", " print a chart of   ", " the descendants of ", " a person.          "},
-                             "Press <Enter> to Exit or <Esc> to Return to DP Menu ",
-                             "Descendant Print"};
-  return t;
-}
-
-namespace {
-const printer::PrinterTexts& dp_printer_texts() {
-  static const printer::PrinterTexts t = chart_printer_texts("PRINTDES.");
-  return t;
-}
-}  // namespace
 
 DescendantPrintModule::DescendantPrintModule(Runtime& runtime)
-    : ChartModule(runtime, descendant_print_texts(), dp_printer_texts()) {}
+    : ChartModule(runtime, kDescendantPrintTexts) {}
 
 void DescendantPrintModule::descendant_print_menu() {
   const std::string k = chart_menu({"1.......To PRINT the DESCENDANT CHART of a person"}, "1");

@@ -8,8 +8,6 @@
 
 namespace gnx::desprint {
 
-const ModuleTexts& descendant_print_texts();
-
 inline constexpr int kDefaultGenerations = 4;
 
 class DescendantPrintModule : public charts::ChartModule {

@@ -1,5 +1,7 @@
 #include "grpprint/group_print.h"
 
+#include "grpprint/group_print_texts.h"
+
 #include <set>
 
 #include "dbfiles/info_file.h"
@@ -9,24 +11,8 @@ namespace gnx::grpprint {
 
 using namespace gnx::charts;
 
-const ModuleTexts& group_print_texts() {
-  static const ModuleTexts t{"GP",
-                             "      ******** GP ********      ",
-                             "       Group Print Module       ",
-                             {" Use this module to ", " print family group ", " sheets: couples,   ", " children and notes."},
-                             "Press <Enter> to Exit or <Esc> to Return to GP Menu ",
-                             "Group Print"};
-  return t;
-}
 
-namespace {
-const printer::PrinterTexts& gp_printer_texts() {
-  static const printer::PrinterTexts t = chart_printer_texts("PRINTGRP.");
-  return t;
-}
-}  // namespace
-
-GroupPrintModule::GroupPrintModule(Runtime& runtime) : ChartModule(runtime, group_print_texts(), gp_printer_texts()) {}
+GroupPrintModule::GroupPrintModule(Runtime& runtime) : ChartModule(runtime, kGroupPrintTexts) {}
 
 void GroupPrintModule::group_print_menu() {
   const std::string k = chart_menu(

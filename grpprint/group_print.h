@@ -8,8 +8,6 @@
 
 namespace gnx::grpprint {
 
-const ModuleTexts& group_print_texts();
-
 class GroupPrintModule : public charts::ChartModule {
  public:
   explicit GroupPrintModule(Runtime& rt);

@@ -1,30 +1,16 @@
 #include "pedprint/pedigree_print.h"
 
+#include "pedprint/pedigree_print_texts.h"
+
 #include "framework/numbers.h"
 
 namespace gnx::pedprint {
 
 using namespace gnx::charts;
 
-const ModuleTexts& pedigree_print_texts() {
-  static const ModuleTexts t{"PP",
-                             "      ******** PP ********      ",
-                             "     Pedigree Print Module      ",
-                             {" Use this module to ", " print pedigree     ", " charts of four     ", " generations.       "},
-                             "Press <Enter> to Exit or <Esc> to Return to PP Menu ",
-                             "Pedigree Print"};
-  return t;
-}
-
-namespace {
-const printer::PrinterTexts& pp_printer_texts() {
-  static const printer::PrinterTexts t = chart_printer_texts("PRINTPED.");
-  return t;
-}
-}  // namespace
 
 PedigreePrintModule::PedigreePrintModule(Runtime& runtime)
-    : ChartModule(runtime, pedigree_print_texts(), pp_printer_texts()) {}
+    : ChartModule(runtime, kPedigreePrintTexts) {}
 
 void PedigreePrintModule::pedigree_print_menu() {
   const std::string k = chart_menu(

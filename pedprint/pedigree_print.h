@@ -10,8 +10,6 @@
 
 namespace gnx::pedprint {
 
-const ModuleTexts& pedigree_print_texts();
-
 class PedigreePrintModule : public charts::ChartModule {
  public:
   explicit PedigreePrintModule(Runtime& rt);
