@@ -132,6 +132,9 @@ void ChartModule::begin_output() {
 
 void ChartModule::end_output() {
   flush_output();
+  // A numbered print file is complete when the run is: closed now, so that
+  // it can be read while the program is still at its menu.
+  if (printer.state.to_file && !to_screen()) printer.close();
   if (to_screen()) {
     rt.print_line();
     rt.read_line_prompt("Press <Enter> ");

@@ -60,7 +60,8 @@ class ChartModule : public DatabaseModule {
 
   // The printer code selection screen and the codes; the output channel open.
   void begin_output();
-  // After output: the wait for Enter when it went to the screen.
+  // After output: a print file closed; the wait for Enter when the output
+  // went to the screen.
   void end_output();
   // Whether the run goes to the screen.
   bool to_screen() const { return printer.state.to_screen; }
