@@ -56,7 +56,7 @@ const GroupRecord* Records::group(int n) {
 }
 
 const GroupRecord* Records::group_of(const PedigreeRecord& p) {
-  if (p.group_record == 0) return nullptr;
+  if (p.group_record == 0 || !src_.group_file) return nullptr;
   const GroupRecord* g = group(p.group_record);
   if (!g) bad_.note("PED", p.record_number, "group", p.group_record);
   return g;

@@ -29,6 +29,9 @@ inline constexpr int kMaxRecord = 32767;
 struct Source {
   int person_count = 0;
   int group_count = 0;
+  // Whether the database has a group file (without one, group links are
+  // not followed and not reported).
+  bool group_file = true;
   std::function<PedigreeRecord(int)> read_person;
   std::function<GroupRecord(int)> read_group;
   // The records' bytes, for the passes over a whole file that need only a

@@ -7,15 +7,13 @@
 namespace gnx::charts {
 
 ChartModule::ChartModule(Runtime& runtime, const ModuleTexts& t)
-    : DatabaseModule(runtime, t), printer(*this, kChartChannel) {
-  // The charts read persons and groups.
-  file_option = 2;
-}
+    : DatabaseModule(runtime, t), printer(*this, kChartChannel) {}
 
 Source ChartModule::source() {
   Source s;
   s.person_count = person_count;
-  s.group_count = group_file_in_use() ? group_count : 0;
+  s.group_file = group_file_in_use();
+  s.group_count = s.group_file ? group_count : 0;
   s.read_person = [this](int n) { return read_person(rt, n); };
   s.read_group = [this](int n) { return read_group(rt, n); };
   s.person_bytes = [this](int n) { return rt.get_record(kPedigreeFileNo, n); };
@@ -31,6 +29,10 @@ void ChartModule::before_database() {
 }
 
 void ChartModule::prepare() {
+  // The charts read the pedigree file and, when the database has one, the
+  // group file; never the address file.
+  if (file_option == 1) file_option = 2;
+  if (file_option == 3) file_option = 4;
   printer.print_file_dir = db_drive + db_path;
   open_for_menu();
 }

@@ -43,6 +43,7 @@ class ChartModule : public DatabaseModule {
   Source source();
 
  protected:
+  bool uses_file_option() const override { return true; }
   void before_database() override;
   void prepare() override;
   void exit_stay() override;

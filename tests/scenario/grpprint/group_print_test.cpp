@@ -78,6 +78,21 @@ TEST(GroupPrint, AnEmptyDatabaseHasNoFamilyToPrint) {
   EXPECT_FALSE(wf.exists("LPT1.PRN"));
 }
 
+TEST(GroupPrint, ADatabaseOfPedigreeRecordsOnly) {
+  WorkFolder wf(true);
+  wf.set_line("FAMILY.DBI", 12, "4");  // file option 4: the pedigree file alone
+  wf.set_line("FAMILY.DBI", 13, "Y");
+  std::filesystem::remove(wf / "FAMILY.GRP");
+  std::filesystem::remove(wf / "FAMILY.ADR");
+  GpRun r(wf, "11{ENTER}{ENTER}3{ENTER}" + std::string(kChartLeave));
+  EXPECT_EQ(r.go().how, Outcome::kChained);
+  EXPECT_TRUE(r.seen("***** No family to print. Press <Enter>"));
+  const std::string out = wf.read("LPT1.PRN");
+  EXPECT_NE(out.find("HUSBAND       Johann Georg WEBER"), std::string::npos);
+  EXPECT_NE(out.find("\r\nWIFE\r\n"), std::string::npos);
+  EXPECT_EQ(out.find("Record pointers to check"), std::string::npos);
+}
+
 TEST(GroupPrint, CompressedAllowsWideLinesAndTheScreenWaits) {
   WorkFolder wf(true);
   GpRun r(wf, "11{ENTER}1{ENTER}" + std::string(kChartLeave));
