@@ -104,7 +104,7 @@ std::string place_text(std::string_view p1, std::string_view p2, std::string_vie
   return out;
 }
 
-std::string person_name(const PedigreeRecord& p) {
+std::string chart_name(const PedigreeRecord& p) {
   std::string out;
   auto add = [&](std::string s) {
     if (s.empty()) return;

@@ -108,7 +108,7 @@ std::string year_of(std::string_view date, std::string_view date_format);
 // The three parts of a place joined with ", ", empty parts left out.
 std::string place_text(std::string_view p1, std::string_view p2, std::string_view p3);
 // "Given Middle SURNAME".
-std::string person_name(const PedigreeRecord& p);
+std::string chart_name(const PedigreeRecord& p);
 // Date and place joined by a blank; either may be empty.
 std::string event_text(std::string_view date, std::string_view place);
 // "(1889-1962)", "(b. 1889)", "(d. 1962)" or "".

@@ -20,7 +20,7 @@ class Walker {
   void person(int n, const PedigreeRecord p, const std::string& number, int depth) {
     rec_.checkpoint();
     number_[static_cast<std::size_t>(n)] = number;
-    std::string line = std::string(static_cast<std::size_t>(2 * depth), ' ') + number + " " + person_name(p);
+    std::string line = std::string(static_cast<std::size_t>(2 * depth), ' ') + number + " " + chart_name(p);
     const std::string years = life_years(p, rec_.source().date_format);
     if (!years.empty()) line += " " + years;
     out_.lines.push_back(line);
@@ -96,7 +96,7 @@ class Walker {
       if (f.partner) {
         const PedigreeRecord* q = rec_.person(f.partner);
         if (q) {
-          std::string line = indent + "+ " + person_name(*q);
+          std::string line = indent + "+ " + chart_name(*q);
           const std::string m = married(n, p, f.partner);
           if (!m.empty()) line += ", m. " + m;
           const std::string& seen = number_[static_cast<std::size_t>(f.partner)];
@@ -111,7 +111,7 @@ class Walker {
         const std::string& seen = number_[static_cast<std::size_t>(child)];
         if (!seen.empty()) {
           out_.lines.push_back(std::string(static_cast<std::size_t>(2 * depth + 2), ' ') + num + " " +
-                               person_name(*c) + " see " + seen);
+                               chart_name(*c) + " see " + seen);
           continue;
         }
         person(child, *c, num, depth + 1);

@@ -177,7 +177,7 @@ std::vector<std::vector<std::string>> group_sheet(Records& records, const ChildI
       return b;
     }
     const int n = p->record_number;
-    b.push_back(left_right(head + person_name(*p), "PED " + std::to_string(n), o.width));
+    b.push_back(left_right(head + chart_name(*p), "PED " + std::to_string(n), o.width));
     const GroupRecord* g = records.group_of(*p);
     GroupRecord none;
     const GroupRecord& gr = g ? *g : none;
@@ -193,14 +193,14 @@ std::vector<std::vector<std::string>> group_sheet(Records& records, const ChildI
              o.width);
     const auto father = records.linked_person(p->father, "PED", n, "father");
     const auto mother = records.linked_person(p->mother, "PED", n, "mother");
-    labelled(b, "Father", father ? person_name(*father) + "  (PED " + std::to_string(p->father) + ")" : "", o.width);
-    labelled(b, "Mother", mother ? person_name(*mother) + "  (PED " + std::to_string(p->mother) + ")" : "", o.width);
+    labelled(b, "Father", father ? chart_name(*father) + "  (PED " + std::to_string(p->father) + ")" : "", o.width);
+    labelled(b, "Mother", mother ? chart_name(*mother) + "  (PED " + std::to_string(p->mother) + ")" : "", o.width);
     std::string others;
     for (int s : {static_cast<int>(p->spouse_2), static_cast<int>(p->spouse_3)}) {
       const auto q = records.linked_person(s, "PED", n, "spouse");
       if (!q) continue;
       if (!others.empty()) others += "; ";
-      others += person_name(*q) + "  (PED " + std::to_string(s) + ")";
+      others += chart_name(*q) + "  (PED " + std::to_string(s) + ")";
     }
     if (!others.empty()) labelled(b, "Other spouses", others, o.width);
     if (o.lds && g) {
@@ -226,7 +226,7 @@ std::vector<std::vector<std::string>> group_sheet(Records& records, const ChildI
     std::string no = std::to_string(++k);
     std::string sex = clean(p->sex);
     std::string head = "  " + no + std::string(no.size() < 4 ? 4 - no.size() : 1, ' ') + sex +
-                       std::string(sex.size() < 4 ? 4 - sex.size() : 1, ' ') + person_name(*p);
+                       std::string(sex.size() < 4 ? 4 - sex.size() : 1, ' ') + chart_name(*p);
     b.push_back(left_right(head, "PED " + std::to_string(child), o.width));
     auto sub = [&](const char* l, const std::string& v) {
       for (std::string& x : wrap(std::string(10, ' ') + l + v, o.width, 18)) b.push_back(std::move(x));
@@ -234,7 +234,7 @@ std::vector<std::vector<std::string>> group_sheet(Records& records, const ChildI
     sub("Born    ", event_text(p->birth_date, place_text(p->birth_place_1, p->birth_place_2, p->birth_place_3)));
     sub("Died    ", event_text(p->death_date, place_text(p->death_place_1, p->death_place_2, p->death_place_3)));
     if (const auto s = records.linked_person(p->spouse_1, "PED", child, "spouse")) {
-      std::string v = person_name(*s);
+      std::string v = chart_name(*s);
       const std::string m = date_text(p->date_md);
       if (!m.empty()) v += ", m. " + m;
       sub("Spouse  ", v);

@@ -60,7 +60,7 @@ void ChartPlanner::start(int root) {
 
 ChartEntry ChartPlanner::entry_of(const PedigreeRecord& p) {
   ChartEntry e;
-  e.name = person_name(p);
+  e.name = chart_name(p);
   e.born = event_text(p.birth_date, clean(p.birth_place_1));
   e.died = event_text(p.death_date, clean(p.death_place_1));
   return e;

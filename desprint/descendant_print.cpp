@@ -49,7 +49,7 @@ void DescendantPrintModule::print_descendants(int person, int generations) {
   const std::size_t width = page_width();
   PageWriter w = page_writer(width);
   const auto root = records.person(person);
-  w.set_title("DESCENDANTS OF " + (root ? person_name(*root) : std::string()) + "   Database: " + db_name + "   " +
+  w.set_title("DESCENDANTS OF " + (root ? chart_name(*root) : std::string()) + "   Database: " + db_name + "   " +
               rt.today());
   for (const std::string& l : list.lines) {
     std::size_t indent = 0;
