@@ -37,7 +37,7 @@ class Walker {
  private:
   struct Family {
     int partner = 0;
-    std::vector<int> children;
+    std::vector<std::pair<int, PedigreeRecord>> children;
   };
 
   std::string married(int a, const PedigreeRecord& pa, int b) {
@@ -54,15 +54,22 @@ class Walker {
   void families(int n, const PedigreeRecord& p, const std::string& number, int depth) {
     std::vector<Family> fams;
     std::set<int> listed;
-    auto add_child = [&](Family& f, int child, std::string_view kind, int from, std::string_view what) {
+    // A child from group record `from`'s link `link`, or (link 0) found
+    // through its own parent links; kept as a copy, as the store of read
+    // records may be emptied while the children before it are listed.
+    auto add_child = [&](Family& f, int child, int from, int link) {
       if (child == 0 || listed.count(child)) return;
-      if (!rec_.linked_person(child, kind, from, what)) return;
+      const PedigreeRecord* c = rec_.person(child);
+      if (!c) {
+        if (link) rec_.bad().note("GRP", from, "link " + std::to_string(link), child);
+        return;
+      }
       listed.insert(child);
-      f.children.push_back(child);
+      f.children.emplace_back(child, *c);
     };
     auto pair_children = [&](Family& f, int q) {
-      for (int k : index_.of(n, q)) add_child(f, k, "PED", k, "");
-      for (int k : index_.of(q, n)) add_child(f, k, "PED", k, "");
+      for (int k : index_.of(n, q)) add_child(f, k, 0, 0);
+      for (int k : index_.of(q, n)) add_child(f, k, 0, 0);
     };
     // The link-1 partner and the group's children.
     Family first;
@@ -71,8 +78,7 @@ class Walker {
       const int link = g->group_link(GroupRecord::kSpouseLink);
       if (rec_.linked_person(link, "GRP", p.group_record, "link 1")) first.partner = link;
       for (int s = 1; s <= GroupRecord::kChildSlots; ++s)
-        add_child(first, g->child(s), "GRP", p.group_record,
-                  "link " + std::to_string(GroupRecord::kFirstChildLink + s - 1));
+        add_child(first, g->child(s), p.group_record, GroupRecord::kFirstChildLink + s - 1);
     }
     if (first.partner == 0 && rec_.linked_person(p.spouse_1, "PED", n, "spouse")) first.partner = p.spouse_1;
     if (first.partner) pair_children(first, first.partner);
@@ -87,7 +93,7 @@ class Walker {
     }
     // Children whose other parent is no partner listed.
     Family rest;
-    for (int k : index_.of_parent(n)) add_child(rest, k, "PED", k, "");
+    for (int k : index_.of_parent(n)) add_child(rest, k, 0, 0);
     if (!rest.children.empty()) fams.push_back(std::move(rest));
 
     const std::string indent(static_cast<std::size_t>(2 * depth), ' ');
@@ -104,17 +110,15 @@ class Walker {
           out_.lines.push_back(line);
         }
       }
-      for (int child : f.children) {
+      for (const auto& [child, record] : f.children) {
         const std::string num = number + "." + std::to_string(++k);
-        const PedigreeRecord* c = rec_.person(child);
-        if (!c) continue;
         const std::string& seen = number_[static_cast<std::size_t>(child)];
         if (!seen.empty()) {
           out_.lines.push_back(std::string(static_cast<std::size_t>(2 * depth + 2), ' ') + num + " " +
-                               chart_name(*c) + " see " + seen);
+                               chart_name(record) + " see " + seen);
           continue;
         }
-        person(child, *c, num, depth + 1);
+        person(child, record, num, depth + 1);
       }
     }
   }

@@ -77,17 +77,21 @@ std::vector<Couple> all_families(Records& records) {
 std::vector<int> couple_children(Records& records, const ChildIndex& index, const Couple& c) {
   std::vector<int> out;
   std::set<int> have;
-  auto add = [&](int child, std::string_view kind, int from, std::string_view what) {
+  // A child of group record `from`'s link `link`, or (link 0) found through
+  // its own parent links.
+  auto add = [&](int child, int from, int link) {
     if (child == 0 || have.count(child)) return;
-    if (!records.linked_person(child, kind, from, what)) return;
+    if (!records.person(child)) {
+      if (link) records.bad().note("GRP", from, "link " + std::to_string(link), child);
+      return;
+    }
     have.insert(child);
     out.push_back(child);
   };
   auto from_links = [&](int group_no) {
     const GroupRecord* g = records.group(group_no);
     if (!g) return;
-    for (int s = 1; s <= GroupRecord::kChildSlots; ++s)
-      add(g->child(s), "GRP", group_no, "link " + std::to_string(GroupRecord::kFirstChildLink + s - 1));
+    for (int s = 1; s <= GroupRecord::kChildSlots; ++s) add(g->child(s), group_no, GroupRecord::kFirstChildLink + s - 1);
   };
   if (c.group) from_links(c.group);
   if (c.partner) {
@@ -98,8 +102,8 @@ std::vector<int> couple_children(Records& records, const ChildIndex& index, cons
       }
     }
   }
-  for (int k : index.of(c.owner, c.partner)) add(k, "PED", k, "");
-  for (int k : index.of(c.partner, c.owner)) add(k, "PED", k, "");
+  for (int k : index.of(c.owner, c.partner)) add(k, 0, 0);
+  for (int k : index.of(c.partner, c.owner)) add(k, 0, 0);
   return out;
 }
 
