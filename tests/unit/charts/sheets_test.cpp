@@ -101,6 +101,24 @@ TEST(GroupSheet, ChildrenFromLinksThenFromParentLinksAndPartnerLabels) {
   EXPECT_EQ(bad.items(), (std::vector<std::string>{"GRP 1 link 8 99"}));
 }
 
+TEST(GroupSheet, LdsLinesOnlyWithTheOption) {
+  SampleDb db;
+  GroupRecord& g = db.groups[0];
+  g.set(&GroupRecord::date_ld, "06-01-1870");
+  g.set(&GroupRecord::date_ed, "07-02-1890");
+  g.set(&GroupRecord::text_et, "LOGAN");
+  BadPointers bad;
+  Records r(db.src, bad);
+  ChildIndex index(db.src);
+  const Couple c = couple_of(r, 1);
+  SheetOptions lds;
+  lds.lds = true;
+  const std::string with = joined(group_sheet(r, index, c, nullptr, lds));
+  EXPECT_NE(with.find("  LDS Baptism 06-01-1870\n"), std::string::npos) << with;
+  EXPECT_NE(with.find("  Endowment   07-02-1890 LOGAN\n"), std::string::npos);
+  EXPECT_EQ(joined(group_sheet(r, index, c, nullptr, {})).find("LDS Baptism"), std::string::npos);
+}
+
 TEST(GroupSheet, NotesOfEitherPartnerAtMostOnePage) {
   SampleDb db;
   const auto texts = gnx::test::read_records<TextRecord>(db.wf, "FAMILY.TXT");
