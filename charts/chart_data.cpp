@@ -10,8 +10,8 @@ namespace gnx::charts {
 
 // ------------------------------------------------------------ bad pointers
 void BadPointers::note(std::string_view kind, int record, std::string_view what, int value) {
-  std::string item = std::string(kind) + " " + std::to_string(record) + " " + std::string(what) + " " +
-                     std::to_string(value);
+  std::string item =
+      std::string(kind) + " " + std::to_string(record) + " " + std::string(what) + " " + std::to_string(value);
   if (seen_.insert(item).second) items_.push_back(std::move(item));
 }
 
@@ -40,8 +40,7 @@ void Records::checkpoint() {
   if (groups_.size() > kKeep) groups_.clear();
 }
 
-const PedigreeRecord* Records::linked_person(int value, std::string_view from_kind, int from,
-                                                     std::string_view what) {
+const PedigreeRecord* Records::linked_person(int value, std::string_view from_kind, int from, std::string_view what) {
   if (value == 0) return nullptr;
   const PedigreeRecord* p = person(value);
   if (!p) bad_.note(from_kind, from, what, value);
@@ -244,7 +243,9 @@ std::string left_right(std::string_view left, std::string_view right, std::size_
 }
 
 PageWriter::PageWriter(LineSink line, EjectSink eject, int page_length, std::size_t width)
-    : line_(std::move(line)), eject_(std::move(eject)), page_length_(std::max(page_length, kHeaderLines + 1)),
+    : line_(std::move(line)),
+      eject_(std::move(eject)),
+      page_length_(std::max(page_length, kHeaderLines + 1)),
       width_(width) {}
 
 void PageWriter::header() {

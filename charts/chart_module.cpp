@@ -96,9 +96,8 @@ std::optional<std::pair<int, int>> ChartModule::ask_range() {
   rt.print_line();
   rt.print_line("    Maximum Range is: ( 1 -" + num_print(person_count) + ") ");
   rt.print_line();
-  const std::optional<int> low = enter_record_number("    Press <Esc> to Exit, or . . .",
-                                                     "    Enter the lowest PED number in the range to print   ",
-                                                     person_count);
+  const std::optional<int> low = enter_record_number(
+      "    Press <Esc> to Exit, or . . .", "    Enter the lowest PED number in the range to print   ", person_count);
   if (!low) return std::nullopt;
   for (;;) {
     rt.print_text("    Enter the highest PED number in the range to print  ");

@@ -10,7 +10,9 @@ namespace {
 class Walker {
  public:
   Walker(Records& r, const ChildIndex& c, int generations)
-      : rec_(r), index_(c), generations_(std::clamp(generations, 1, kMaxGenerations)),
+      : rec_(r),
+        index_(c),
+        generations_(std::clamp(generations, 1, kMaxGenerations)),
         number_(static_cast<std::size_t>(r.person_count()) + 1) {
     out_.per_generation.assign(static_cast<std::size_t>(generations_), 0);
   }

@@ -91,7 +91,8 @@ std::vector<int> couple_children(Records& records, const ChildIndex& index, cons
   auto from_links = [&](int group_no) {
     const GroupRecord* g = records.group(group_no);
     if (!g) return;
-    for (int s = 1; s <= GroupRecord::kChildSlots; ++s) add(g->child(s), group_no, GroupRecord::kFirstChildLink + s - 1);
+    for (int s = 1; s <= GroupRecord::kChildSlots; ++s)
+      add(g->child(s), group_no, GroupRecord::kFirstChildLink + s - 1);
   };
   if (c.group) from_links(c.group);
   if (c.partner) {

@@ -8,11 +8,11 @@ namespace gnx::charts {
 
 namespace {
 
-constexpr char kHorizontal = '\xc4';  // ─
-constexpr char kVertical = '\xb3';    // │
-constexpr char kTopCorner = '\xda';   // ┌
-constexpr char kBottomCorner = '\xc0';// └
-constexpr char kJoin = '\xb4';        // ┤
+constexpr char kHorizontal = '\xc4';    // ─
+constexpr char kVertical = '\xb3';      // │
+constexpr char kTopCorner = '\xda';     // ┌
+constexpr char kBottomCorner = '\xc0';  // └
+constexpr char kJoin = '\xb4';          // ┤
 
 std::string note_text(const char* stem, int k) {
   std::string t = std::string(stem) + std::to_string(k);
@@ -182,9 +182,12 @@ std::vector<std::string> chart_page(const PedigreeChart& chart, const std::strin
       const int top = slot_row(2 * n), bottom = slot_row(2 * n + 1), x = col + kEntryWidth;
       for (int r = top; r <= bottom; ++r) {
         char ch = kVertical;
-        if (r == top) ch = kTopCorner;
-        else if (r == bottom) ch = kBottomCorner;
-        else if (r == row) ch = kJoin;
+        if (r == top)
+          ch = kTopCorner;
+        else if (r == bottom)
+          ch = kBottomCorner;
+        else if (r == row)
+          ch = kJoin;
         put(r, x, std::string(1, ch));
       }
     }
@@ -208,12 +211,24 @@ std::string xml_text(std::string_view cp437) {
   std::string esc;
   for (char c : cp437) {
     switch (c) {
-      case '&': esc += "&amp;"; break;
-      case '<': esc += "&lt;"; break;
-      case '>': esc += "&gt;"; break;
-      case '"': esc += "&quot;"; break;
-      case '\'': esc += "&apos;"; break;
-      default: esc += c; break;
+      case '&':
+        esc += "&amp;";
+        break;
+      case '<':
+        esc += "&lt;";
+        break;
+      case '>':
+        esc += "&gt;";
+        break;
+      case '"':
+        esc += "&quot;";
+        break;
+      case '\'':
+        esc += "&apos;";
+        break;
+      default:
+        esc += c;
+        break;
     }
   }
   // Control bytes are no XML characters: the converter gives their glyphs.
@@ -266,8 +281,8 @@ std::string chart_svg(const PedigreeChart& chart, const std::string& db_name, co
     auto add = [&](const char* label, const std::string& text) {
       ++line;
       if (text.empty()) return;
-      s += "<text x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y + 13 + 12 * line) +
-           "\" font-size=\"9\">" + xml_text(cut(std::string(label) + text, 48)) + "</text>\n";
+      s += "<text x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y + 13 + 12 * line) + "\" font-size=\"9\">" +
+           xml_text(cut(std::string(label) + text, 48)) + "</text>\n";
     };
     add("b. ", e.born);
     add("m. ", e.married);

@@ -14,7 +14,7 @@ namespace gnx::charts {
 
 inline constexpr int kChartSlots = 15;
 inline constexpr int kChartColumns = 80;
-inline constexpr int kEntryWidth = 19;     // text of one entry
+inline constexpr int kEntryWidth = 19;  // text of one entry
 inline constexpr int kChartHeaderRows = 3;
 inline constexpr int kChartBodyRows = 53;  // 8 entries of 4 rows, 3 empty rows between
 inline constexpr int kChartFooterRows = 2;
@@ -27,14 +27,14 @@ struct ChartEntry {
   std::string born;     // date and place (first part)
   std::string married;  // at the father's entry only
   std::string died;
-  std::string note;     // "cont. on chart K", "see chart K", "see No. n"
-  int continued_on = 0; // the chart that carries this person's ancestors
+  std::string note;      // "cont. on chart K", "see chart K", "see No. n"
+  int continued_on = 0;  // the chart that carries this person's ancestors
 };
 
 struct PedigreeChart {
   int number = 1;
-  int from_chart = 0;  // the chart this one continues (0: the first)
-  int from_slot = 0;   // the place there of No. 1
+  int from_chart = 0;                              // the chart this one continues (0: the first)
+  int from_slot = 0;                               // the place there of No. 1
   std::array<ChartEntry, kChartSlots + 1> slot{};  // [1..15]
 };
 

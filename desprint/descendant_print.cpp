@@ -1,16 +1,13 @@
 #include "desprint/descendant_print.h"
 
 #include "desprint/descendant_print_texts.h"
-
 #include "framework/numbers.h"
 
 namespace gnx::desprint {
 
 using namespace gnx::charts;
 
-
-DescendantPrintModule::DescendantPrintModule(Runtime& runtime)
-    : ChartModule(runtime, kDescendantPrintTexts) {}
+DescendantPrintModule::DescendantPrintModule(Runtime& runtime) : ChartModule(runtime, kDescendantPrintTexts) {}
 
 void DescendantPrintModule::descendant_print_menu() {
   const std::string k = chart_menu({"1.......To PRINT the DESCENDANT CHART of a person"}, "1");

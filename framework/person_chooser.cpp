@@ -152,8 +152,9 @@ std::optional<int> PersonChooser::pick(const std::vector<int>& matches, std::str
   for (;;) {
     rt.clear_screen();
     rt.locate(1, 1);
-    rt.print_text(("Persons found for " + std::string(query_text) + ":" + num_print(static_cast<double>(matches.size())))
-                      .substr(0, 79));
+    rt.print_text(
+        ("Persons found for " + std::string(query_text) + ":" + num_print(static_cast<double>(matches.size())))
+            .substr(0, 79));
     rt.locate(2, 1);
     rt.print_text("Record  Name                                   Born        Died");
     const std::size_t first = static_cast<std::size_t>(page * kRowsPerPage);
@@ -174,13 +175,17 @@ std::optional<int> PersonChooser::pick(const std::vector<int>& matches, std::str
     const Key k = m_.entry.last_key;
     if (k == "\x1b") return std::nullopt;
     if (scan_code(k) == kPgDn) {
-      if (page + 1 < pages) ++page;
-      else rt.beep();
+      if (page + 1 < pages)
+        ++page;
+      else
+        rt.beep();
       continue;
     }
     if (scan_code(k) == kPgUp) {
-      if (page > 0) --page;
-      else rt.beep();
+      if (page > 0)
+        --page;
+      else
+        rt.beep();
       continue;
     }
     const std::optional<PersonQuery> q = parse_person_query(m_.entry.typed_text);

@@ -17,8 +17,8 @@ namespace gnx {
 
 // What was typed at the person question.
 struct PersonQuery {
-  int number = 0;        // a record number (when the text is one)
-  std::string surname;   // else the name parts, upper case, without blanks around
+  int number = 0;       // a record number (when the text is one)
+  std::string surname;  // else the name parts, upper case, without blanks around
   std::string given;
   bool by_number() const { return surname.empty() && given.empty(); }
 };

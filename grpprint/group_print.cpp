@@ -1,16 +1,14 @@
 #include "grpprint/group_print.h"
 
-#include "grpprint/group_print_texts.h"
-
 #include <set>
 
 #include "dbfiles/info_file.h"
 #include "dbfiles/text_record.h"
+#include "grpprint/group_print_texts.h"
 
 namespace gnx::grpprint {
 
 using namespace gnx::charts;
-
 
 GroupPrintModule::GroupPrintModule(Runtime& runtime) : ChartModule(runtime, kGroupPrintTexts) {}
 
@@ -55,7 +53,8 @@ void GroupPrintModule::group_print_menu() {
       couples = all_families(records);
       break;
     }
-    default: return;
+    default:
+      return;
   }
   if (couples.empty()) {
     rt.beep();

@@ -1,16 +1,13 @@
 #include "pedprint/pedigree_print.h"
 
-#include "pedprint/pedigree_print_texts.h"
-
 #include "framework/numbers.h"
+#include "pedprint/pedigree_print_texts.h"
 
 namespace gnx::pedprint {
 
 using namespace gnx::charts;
 
-
-PedigreePrintModule::PedigreePrintModule(Runtime& runtime)
-    : ChartModule(runtime, kPedigreePrintTexts) {}
+PedigreePrintModule::PedigreePrintModule(Runtime& runtime) : ChartModule(runtime, kPedigreePrintTexts) {}
 
 void PedigreePrintModule::pedigree_print_menu() {
   const std::string k = chart_menu(
@@ -40,8 +37,11 @@ void PedigreePrintModule::pedigree_print_menu() {
       end_output();
       break;
     }
-    case '4': picture_choice(); break;
-    default: break;
+    case '4':
+      picture_choice();
+      break;
+    default:
+      break;
   }
 }
 

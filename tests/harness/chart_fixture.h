@@ -13,7 +13,10 @@ namespace gnx::test {
 
 // The codes a run sends with the start switches (printer 1, compressed off):
 // compressed off, second mode off, third mode off, 66 lines.
-inline const std::string kChartStartCodes = "\x12\x1b" "F\x1bH\x1b" "CB";
+inline const std::string kChartStartCodes =
+    "\x12\x1b"
+    "F\x1bH\x1b"
+    "CB";
 // Keys that leave a program from its main menu.
 inline constexpr const char* kChartLeave = "{ESC}{ENTER}";
 

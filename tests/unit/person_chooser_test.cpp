@@ -1,8 +1,8 @@
 // The person question: what a typed text means, which persons a name
 // matches, and the rows of the match list.
-#include <gtest/gtest.h>
-
 #include "framework/person_chooser.h"
+
+#include <gtest/gtest.h>
 
 namespace gnx {
 namespace {
@@ -54,8 +54,8 @@ TEST(PersonQuery, MatchesFromTheStartIgnoringCaseAndFill) {
     const char* text;
     bool dotted, blank;
   } cases[] = {
-      {"carver", true, true}, {"Carver, John", true, false}, {"CARVER, JOH", true, true},
-      {"arver", false, false}, {"Carver, Q", false, false},  {"carverson", false, true},
+      {"carver", true, true},  {"Carver, John", true, false}, {"CARVER, JOH", true, true},
+      {"arver", false, false}, {"Carver, Q", false, false},   {"carverson", false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -1,8 +1,9 @@
 // Descendant Print headless: the chart of one person, the number of
 // generations, wrapping of long lines, the destinations and leaving.
+#include "desprint/descendant_print.h"
+
 #include <gtest/gtest.h>
 
-#include "desprint/descendant_print.h"
 #include "tests/harness/chart_fixture.h"
 
 namespace gnx::desprint::test {
@@ -38,7 +39,10 @@ TEST(DescendantPrint, ChartOfOnePersonWithTheDefaultGenerations) {
 
 TEST(DescendantPrint, GenerationsAskedAgainWhenOutOfRange) {
   WorkFolder wf(true);
-  DpRun r(wf, "11{ENTER}0{ENTER}21" "1{ENTER}5{ENTER}" + std::string(kChartLeave));
+  DpRun r(wf,
+          "11{ENTER}0{ENTER}21"
+          "1{ENTER}5{ENTER}" +
+              std::string(kChartLeave));
   EXPECT_EQ(r.go().how, Outcome::kChained);
   EXPECT_TRUE(r.seen("***** OUT OF RANGE"));
   const std::string out = wf.read("PRINTDES.1");

@@ -1,8 +1,9 @@
 // Group Print headless: one person's sheet, a range, all families, the
 // notes of the text file, bad pointers, the destinations and leaving.
+#include "grpprint/group_print.h"
+
 #include <gtest/gtest.h>
 
-#include "grpprint/group_print.h"
 #include "tests/harness/chart_fixture.h"
 
 namespace gnx::grpprint::test {
@@ -27,10 +28,14 @@ TEST(GroupPrint, OnePersonsSheetWithNotes) {
   ASSERT_EQ(out.rfind(kChartStartCodes + "FAMILY GROUP SHEET   Database: FAMILY   12-23-2026", 0), 0u) << out;
   const std::vector<std::string> lines = print_lines(out.substr(kChartStartCodes.size()));
   EXPECT_EQ(lines[0].substr(72), "  Page 1");
-  const std::vector<std::string> in_order = {
-      "HUSBAND       Johann Georg WEBER", "WIFE          Anna Maria KELLER", "CHILDREN",
-      "  1   M   Karl Friedrich WEBER",   "  3   M   Otto Wilhelm WEBER",    "NOTES",
-      "  The Weber family came to America in the spring of 1884,", "  church dance on the West Side."};
+  const std::vector<std::string> in_order = {"HUSBAND       Johann Georg WEBER",
+                                             "WIFE          Anna Maria KELLER",
+                                             "CHILDREN",
+                                             "  1   M   Karl Friedrich WEBER",
+                                             "  3   M   Otto Wilhelm WEBER",
+                                             "NOTES",
+                                             "  The Weber family came to America in the spring of 1884,",
+                                             "  church dance on the West Side."};
   std::size_t at = 0;
   for (const std::string& l : in_order) {
     bool found = false;

@@ -1,11 +1,12 @@
 // Pedigree Print headless: the menu, the person question by number and by
 // name, one chart, continuation charts, a range, the picture files, every
 // destination of the printer code selection screen, and leaving.
+#include "pedprint/pedigree_print.h"
+
 #include <gtest/gtest.h>
 
 #include "charts/pedigree.h"
 #include "dbfiles/database.h"
-#include "pedprint/pedigree_print.h"
 #include "tests/harness/chart_fixture.h"
 
 namespace gnx::pedprint::test {
@@ -66,7 +67,14 @@ TEST(PedigreePrint, OneChartByNumberAndByName) {
 
 TEST(PedigreePrint, TheChooserListsPagesAndRefusesBadNumbers) {
   WorkFolder wf(true);
-  PpRun r(wf, "1" "0{ENTER}" "99{ENTER}" "ZZZ{ENTER}" "W{ENTER}{PGDN}{PGUP}5{ENTER}{ESC}" "{ESC}" + std::string(kChartLeave));
+  PpRun r(wf,
+          "1"
+          "0{ENTER}"
+          "99{ENTER}"
+          "ZZZ{ENTER}"
+          "W{ENTER}{PGDN}{PGUP}5{ENTER}{ESC}"
+          "{ESC}" +
+              std::string(kChartLeave));
   EXPECT_EQ(r.go().how, Outcome::kChained);
   EXPECT_TRUE(r.seen("***** ZERO OR NEGATIVE NUMBER INVALID"));
   EXPECT_TRUE(r.seen("***** RECORD NUMBER TOO HIGH, MAX ALLOWED IS 40"));
@@ -81,10 +89,14 @@ TEST(PedigreePrint, ContinuationChartsAndRange) {
   WorkFolder wf(true);
   // Person 20 (Frederick) has four generations above him only through 9 and
   // 12: chart 1 of person 30 has no continuation; person 40 has no parents.
-  PpRun r(wf, "230{ENTER}{ENTER}" "31{ENTER}3{ENTER}{ENTER}" + std::string(kChartLeave));
+  PpRun r(wf,
+          "230{ENTER}{ENTER}"
+          "31{ENTER}3{ENTER}{ENTER}" +
+              std::string(kChartLeave));
   EXPECT_EQ(r.go().how, Outcome::kChained);
   const std::string printed = wf.read("LPT1.PRN");
-  const std::string range = expected_charts(wf, 1, false, 1) + expected_charts(wf, 2, false, 2) + expected_charts(wf, 3, false, 3);
+  const std::string range =
+      expected_charts(wf, 1, false, 1) + expected_charts(wf, 2, false, 2) + expected_charts(wf, 3, false, 3);
   EXPECT_EQ(printed, kChartStartCodes + expected_charts(wf, 30, true) + kChartStartCodes + range + kChartStartCodes);
 }
 
@@ -127,7 +139,11 @@ TEST(PedigreePrint, DestinationsFileLpt2AndScreen) {
 TEST(PedigreePrint, PictureFilesTakeTheNextFreeNumbers) {
   WorkFolder wf(true);
   wf.write("PED1.SVG", "kept");
-  PpRun r(wf, "430{ENTER}Y" "{ENTER}" "420{ENTER}{ENTER}{ENTER}" + std::string(kChartLeave));
+  PpRun r(wf,
+          "430{ENTER}Y"
+          "{ENTER}"
+          "420{ENTER}{ENTER}{ENTER}" +
+              std::string(kChartLeave));
   EXPECT_EQ(r.go().how, Outcome::kChained);
   EXPECT_EQ(wf.read("PED1.SVG"), "kept");
   const std::string svg = wf.read("PED2.SVG");

@@ -57,7 +57,8 @@ struct MemDb {
     g.record_number = static_cast<int16_t>(n);
     g.set_group_link(GroupRecord::kOwnerLink, static_cast<int16_t>(owner));
     g.set_group_link(GroupRecord::kSpouseLink, static_cast<int16_t>(partner));
-    for (std::size_t i = 0; i < children.size(); ++i) g.set_child(static_cast<int>(i) + 1, static_cast<int16_t>(children[i]));
+    for (std::size_t i = 0; i < children.size(); ++i)
+      g.set_child(static_cast<int>(i) + 1, static_cast<int16_t>(children[i]));
     if (owner >= 1 && owner <= static_cast<int>(persons.size()))
       persons[static_cast<std::size_t>(owner - 1)].group_record = static_cast<int16_t>(n);
     sync();

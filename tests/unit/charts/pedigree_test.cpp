@@ -1,11 +1,12 @@
 // The pedigree chart: numbering, the page of 58 rows, continuation charts,
 // collapse, missing parents and the picture file.
+#include "charts/pedigree.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
 
-#include "charts/pedigree.h"
 #include "tests/unit/charts/mem_db.h"
 
 namespace gnx::charts::test {
@@ -22,7 +23,8 @@ std::vector<PedigreeChart> all_charts(MemDb& db, int root, bool continuation, Ba
 
 // Persons 1..last where person k has father 2k and mother 2k+1.
 void ahnentafel(MemDb& db, int last) {
-  for (int k = 1; k <= last; ++k) db.person(k, "", k % 2 ? "F" : "M", 2 * k <= last ? 2 * k : 0, 2 * k + 1 <= last ? 2 * k + 1 : 0);
+  for (int k = 1; k <= last; ++k)
+    db.person(k, "", k % 2 ? "F" : "M", 2 * k <= last ? 2 * k : 0, 2 * k + 1 <= last ? 2 * k + 1 : 0);
 }
 
 TEST(Pedigree, SlotGeometry) {
@@ -166,10 +168,14 @@ TEST(Pedigree, CollapseAndLoopsGiveReferencesNotNewCharts) {
       {"a person who is their own father", [](MemDb& db) { db.persons[0].father = 1; }, 5, 1, 2, "see No. 1"},
       {"a continued person reached again on a later chart: see its chart",
        [](MemDb& db) { db.persons[14].father = 16; }, 9, 9, 2, "see chart 2"},
-      {"an ancestor who is also the chart's person: see chart 1",
-       [](MemDb& db) { db.persons[7].father = 1; }, 9, 2, 2, "see chart 1"},
+      {"an ancestor who is also the chart's person: see chart 1", [](MemDb& db) { db.persons[7].father = 1; }, 9, 2, 2,
+       "see chart 1"},
       {"a generation-4 person twice on one chart gets one continuation",
-       [](MemDb& db) { db.persons[4].father = 8; db.persons[4].mother = 9; }, 7, 1, 10, "see No. 8"},
+       [](MemDb& db) {
+         db.persons[4].father = 8;
+         db.persons[4].mother = 9;
+       },
+       7, 1, 10, "see No. 8"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -143,13 +143,13 @@ TEST(Descendants, NumbersPartnersAndReferences) {
   db.person(2, "Wife", "F");
   db.person(3, "Ann", "F");
   db.person(4, "Bob", "M");
-  db.person(5, "Cid", "M");    // a child of 1 and 2 missing from the links
-  db.person(6, "Dan", "M");    // Ann's husband
-  db.person(7, "Eve", "F");    // Ann's daughter
-  db.person(8, "Second", "F"); // Root's second wife
-  db.person(9, "Fay", "F");    // her child by Root
-  db.person(10, "Gus", "M");   // Bob's son, marries his cousin Eve
-  db.person(11, "Hal", "M");   // their son
+  db.person(5, "Cid", "M");     // a child of 1 and 2 missing from the links
+  db.person(6, "Dan", "M");     // Ann's husband
+  db.person(7, "Eve", "F");     // Ann's daughter
+  db.person(8, "Second", "F");  // Root's second wife
+  db.person(9, "Fay", "F");     // her child by Root
+  db.person(10, "Gus", "M");    // Bob's son, marries his cousin Eve
+  db.person(11, "Hal", "M");    // their son
   db.person(12, "Bobwife", "F");
   db.couple(1, 2, {3, 4});
   db.persons[4].father = 1;
@@ -168,28 +168,20 @@ TEST(Descendants, NumbersPartnersAndReferences) {
   ChildIndex index(db.src);
   const DescendantList list = descendant_list(r, index, 1, 4);
   const std::vector<std::string> expected = {
-      "1 Root SUR1 (1862-1931)",
-      "+ Wife SUR2, m. 05-20-1888",
-      "  1.1 Ann SUR3",
-      "  + Dan SUR6",
-      "    1.1.1 Eve SUR7",
-      "    + Gus SUR10",
-      "      1.1.1.1 Hal SUR11",
-      "  1.2 Bob SUR4",
-      "  + Bobwife SUR12",
-      "    1.2.1 Gus SUR10",
-      "    + Eve SUR7 see 1.1.1",
-      "      1.2.1.1 Hal SUR11 see 1.1.1.1",
-      "  1.3 Cid SUR5",
-      "+ Second SUR8",
+      "1 Root SUR1 (1862-1931)",  "+ Wife SUR2, m. 05-20-1888",
+      "  1.1 Ann SUR3",           "  + Dan SUR6",
+      "    1.1.1 Eve SUR7",       "    + Gus SUR10",
+      "      1.1.1.1 Hal SUR11",  "  1.2 Bob SUR4",
+      "  + Bobwife SUR12",        "    1.2.1 Gus SUR10",
+      "    + Eve SUR7 see 1.1.1", "      1.2.1.1 Hal SUR11 see 1.1.1.1",
+      "  1.3 Cid SUR5",           "+ Second SUR8",
       "  1.4 Fay SUR9",
   };
   EXPECT_EQ(list.lines, expected);
   EXPECT_EQ(list.total, 7);
   EXPECT_EQ(list.per_generation, (std::vector<int>{4, 2, 1, 0}));
-  EXPECT_EQ(descendant_summary(list),
-            (std::vector<std::string>{"Descendants printed: 7", "  Generation 1: 4", "  Generation 2: 2",
-                                      "  Generation 3: 1"}));
+  EXPECT_EQ(descendant_summary(list), (std::vector<std::string>{"Descendants printed: 7", "  Generation 1: 4",
+                                                                "  Generation 2: 2", "  Generation 3: 1"}));
   // Fewer generations stop the list; the generation-1 persons show no partners.
   const DescendantList one = descendant_list(r, index, 1, 1);
   EXPECT_EQ(one.total, 4);
@@ -240,10 +232,24 @@ TEST(PageWriter, NumbersEveryPageAndKeepsBlocksTogether) {
   for (int i = 1; i <= 5; ++i) w.line("line " + std::to_string(i));
   w.block({"b1", "b2", "b3", "b4"});  // 3 lines left on page 2: to page 3
   w.finish();
-  const std::vector<std::string> expected = {
-      "TITLE                   Page 1", "", "line 1", "line 2", "line 3", "line 4", "<FF>",
-      "TITLE                   Page 2", "", "line 5", "<FF>",
-      "TITLE                   Page 3", "", "b1", "b2", "b3", "b4", "<FF>"};
+  const std::vector<std::string> expected = {"TITLE                   Page 1",
+                                             "",
+                                             "line 1",
+                                             "line 2",
+                                             "line 3",
+                                             "line 4",
+                                             "<FF>",
+                                             "TITLE                   Page 2",
+                                             "",
+                                             "line 5",
+                                             "<FF>",
+                                             "TITLE                   Page 3",
+                                             "",
+                                             "b1",
+                                             "b2",
+                                             "b3",
+                                             "b4",
+                                             "<FF>"};
   EXPECT_EQ(out, expected);
   EXPECT_EQ(w.pages(), 3);
 }
