@@ -5,12 +5,16 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <map>
 #include <optional>
+#include <thread>
 
 #include "framework/db_module.h"
 #include "framework/numbers.h"
+#include "framework/runtime/keys.h"
 #include "framework/stamp.h"
 #include "menu/modules_menu.h"
 #include "tests/harness/harness.h"
@@ -242,6 +246,42 @@ TEST(FrameworkStartUp, TimedPauseComparesTheSecondsField) {
   }
 }
 
+// The seconds field alone never moves 45 away from second 20 (nor 59 away
+// from most seconds): such pauses end after that many seconds have passed.
+// Each runs on a thread of its own, so that a pause that never ends fails
+// the test instead of hanging it.
+TEST(FrameworkStartUp, TimedPauseEndsAfterItsSecondsWhateverTheStartSecond) {
+  struct Case {
+    int seconds, start_second;
+    const char* end;
+  };
+  for (const Case c : {Case{45, 20, "10:01:05"}, Case{59, 30, "10:01:29"}, Case{1000000000, 20, "10:01:19"},
+                       Case{30, 45, "10:01:00"}}) {
+    SCOPED_TRACE(c.seconds);
+    struct Run {
+      WorkFolder wf;
+      Session s{wf.path(), ""};
+      TestModule m{*s.rt, ModuleCode::CD};
+      std::atomic<bool> done{false};
+    };
+    auto run = std::make_shared<Run>();
+    run->s.clock.set(2026, 12, 23, 10, 0, c.start_second);
+    run->m.pause_seconds = c.seconds;
+    std::thread t([run] {
+      run->m.timed_pause();
+      run->done = true;
+    });
+    for (int i = 0; i < 500 && !run->done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!run->done) {
+      t.detach();  // still pausing: left to run on until the test program ends
+      ADD_FAILURE() << "the pause did not end";
+      continue;
+    }
+    t.join();
+    EXPECT_EQ(run->s.clock.time_now(), c.end);
+  }
+}
+
 TEST(FrameworkStartUp, ColourFileOptionAndDatabaseOverrides) {
   using Lines = std::vector<std::pair<int, const char*>>;
   struct Case {
@@ -383,6 +423,11 @@ TEST(FrameworkEntry, EnterTextEdgeCases) {
       {2, true, false, "{C-F10}1{ENTER}", "1", enter, 1, "1"},
       {3, true, true, "AB{C-F10}", "AB", ext_key(103), 0, "AB"},
       {40, false, false, "Smith, John{ENTER}", "Smith, John", enter, 0, "Smith, John"},
+      // Control characters are no text: refused with a beep, not echoed.
+      {3, true, false, "A{#3}{#17}B{ENTER}", "AB", enter, 2, "AB"},
+      {2, true, false, "{#1}{#26}{#31}{#127}{#0}Q{ENTER}", "Q", enter, 5, "Q"},
+      // Tab stays a character of the text.
+      {3, true, false, "A{TAB}B", "A\tB", "B", 0, "A\tB"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -401,6 +446,50 @@ TEST(FrameworkEntry, EnterTextEdgeCases) {
     EXPECT_EQ(s.beeps(), c.beeps);
     EXPECT_EQ(s.trimmed_row(10), c.echoed);
   }
+}
+
+// A console fed the bytes a terminal sends, through the key decoder: the
+// path a real terminal takes, without one.
+class TerminalBytesConsole : public Console {
+ public:
+  explicit TerminalBytesConsole(std::string_view bytes) {
+    decoder_.feed(bytes, 0);
+    decoder_.flush(KeyDecoder::kPartialTimeoutMs);
+  }
+  void present() override {}
+  Key read_key(int timeout_ms) override {
+    Key k;
+    if (decoder_.next(k)) return k;
+    if (timeout_ms == 0) return {};
+    throw ScriptExhausted{};  // a wait with nothing left: the test has seen it all
+  }
+  void beep() override { ++beeps; }
+  long beeps = 0;
+
+ private:
+  KeyDecoder decoder_;
+};
+
+TEST(FrameworkEntry, ControlAndForeignCharactersAtTheModuleCodePromptBeep) {
+  // Ctrl-C, Ctrl-Q, "À", an em dash and F11: each refused with a beep, nothing
+  // echoed, the prompt still waiting for the first character.
+  WorkFolder wf;
+  TerminalBytesConsole console("\x03\x11\xc3\x80\xe2\x80\x94\x1b[23~");
+  FixedClock clock{2026, 12, 23, 10, 0, 0};
+  Runtime rt(console, clock, wf.path(), DeviceMap::load(wf.path()));
+  bool waiting = false;
+  try {
+    run_modules_menu(rt);
+  } catch (const ScriptExhausted&) {
+    waiting = true;
+  }
+  EXPECT_TRUE(waiting);
+  EXPECT_EQ(console.beeps, 5);
+  EXPECT_EQ(rt.cursor_row(), 20);
+  EXPECT_EQ(rt.cursor_col(), 25);
+  const std::string row = console.screen().row_text(20);
+  EXPECT_EQ(row.substr(4, 20), "Type a module code: ");
+  EXPECT_EQ(row.substr(23, 4), " _  ");  // the blinking cursor in column 25, nothing typed
 }
 
 TEST(FrameworkEntry, BlinkingCursorAndPositionCounter) {

@@ -1,6 +1,9 @@
 // Whole conversion runs of GNXDATEF on a fixture database: the records byte
 // for byte, the info file, the listing with its pages, and stopped runs.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
 
 #include "tests/scenario/datefmt/datefmt_fixture.h"
 
@@ -82,12 +85,13 @@ TEST(ConversionRun, OneToThreeAndBackReturnsEveryCleanDate) {
   for (const char* fill : {"D", "B", "L"}) {
     WorkFolder wf;
     Fixture f = make_fixture(1);
-    // Clean dates only: valid months, "-" separators, this style's placeholders.
+    // Clean dates only: valid months, "-" separators, this style's placeholders;
+    // and the style's empty date.
     const std::string d = std::string(fill) == "D" ? ".." : std::string(fill) == "B" ? "  " : "DD";
     const std::string m = std::string(fill) == "D" ? ".." : std::string(fill) == "B" ? "  " : "MM";
     const std::string y = std::string(fill) == "D" ? "...." : std::string(fill) == "B" ? "    " : "YYYY";
-    const std::vector<std::string> clean = {"02-23-1984", m + "-" + d + "-" + y, "12-" + d + "-1900",
-                                            m + "-15-" + y, "01-01-2000"};
+    const std::vector<std::string> clean = {"02-23-1984", empty_date("1", fill), "12-" + d + "-1900",
+                                            m + "-15-" + y, "01-01-2000", m + "-" + d + "-1890"};
     std::size_t k = 0;
     for (auto& r : f.persons)
       for (std::size_t off : kPedOffsets) put_date(r, off, clean[k++ % clean.size()]);
@@ -108,6 +112,46 @@ TEST(ConversionRun, OneToThreeAndBackReturnsEveryCleanDate) {
     }
     EXPECT_EQ(split(wf.read("FAMILY.PED"), 218), f.persons) << fill;
     EXPECT_EQ(split(wf.read("FAMILY.GRP"), 281), f.groups) << fill;
+  }
+}
+
+TEST(ConversionRun, EmptyDatesStayEmptyFromFormatThreeToOne) {
+  // Independent of the date functions: every empty date of a format 3
+  // database, in any spelling of the placeholders, is the empty date of
+  // format 1 afterwards, never placeholders with separators.
+  struct Case {
+    const char* fill;
+    const char* empty;
+  };
+  for (const Case c : {Case{"B", "          "}, Case{"D", ".........."}, Case{"L", "MM-DD-YYYY"}}) {
+    SCOPED_TRACE(c.fill);
+    WorkFolder wf;
+    Fixture f = make_fixture(3);
+    const std::string empties[] = {"          ", "..........", "DDMMMYYYY ", "  ...YYYY "};
+    std::size_t k = 0;
+    for (auto& r : f.persons) {
+      put_date(r, 44, "23FEB1984 ");
+      for (std::size_t off : {54, 64, 180, 190}) put_date(r, off, empties[k++ % 4]);
+    }
+    for (auto& r : f.groups) {
+      if (r[0] != 'G') continue;
+      put_date(r, 17, "05DEC1900 ");
+      for (std::size_t off : {7, 111, 183, 203}) put_date(r, off, empties[k++ % 4]);
+    }
+    write_database(wf, f, "3", c.fill);
+    {
+      Session session(wf.path(), "1{ENTER}{ENTER}");
+      EXPECT_EQ(run_cf(session).how, Outcome::kScriptEnd);
+    }
+    for (const auto& r : split(wf.read("FAMILY.PED"), 218)) {
+      EXPECT_EQ(get_date(r, 44), "02-23-1984");
+      for (std::size_t off : {54, 64, 180, 190}) EXPECT_EQ(get_date(r, off), c.empty) << "person offset " << off;
+    }
+    for (const auto& r : split(wf.read("FAMILY.GRP"), 281)) {
+      if (r[0] != 'G') continue;
+      EXPECT_EQ(get_date(r, 17), "12-05-1900");
+      for (std::size_t off : {7, 111, 183, 203}) EXPECT_EQ(get_date(r, off), c.empty) << "group offset " << off;
+    }
   }
 }
 
@@ -196,6 +240,87 @@ TEST(ConversionListing, ThreePersonsTwoGroupsAt88LinesToFileAndPrinter) {
     const bool to_file = std::string(keys) == "5{ENTER}";
     EXPECT_EQ(wf.read(to_file ? "PRINTDTE.1" : "LPT1.PRN"), want) << keys;
     EXPECT_FALSE(wf.exists(to_file ? "LPT1.PRN" : "PRINTDTE.1"));
+  }
+}
+
+// A printer command of the working folder's DEVICES.GNX (run without a shell:
+// a script file for anything more than one command).
+void set_printer_command(const WorkFolder& wf, const std::string& command) {
+  std::string devices = wf.read("DEVICES.GNX");
+  const std::size_t at = devices.find("LPT1: file LPT1.PRN\r\n");
+  devices.replace(at, std::string("LPT1: file LPT1.PRN\r\n").size(), "LPT1: command " + command + "\r\n");
+  wf.write("DEVICES.GNX", devices);
+}
+
+std::string make_script(const WorkFolder& wf, const char* name, const std::string& body) {
+  wf.write(name, "#!/bin/sh\n" + body + "\n");
+  ::chmod((wf / name).c_str(), 0755);
+  return (wf / name).string();
+}
+
+// The run's listing while the program is back at its menu: a print file is
+// whole, and a printer command has been given all of it and has ended. On
+// leaving, the reset codes follow in a file but are not sent to a command
+// (they would print a page of their own).
+TEST(ConversionListing, TheListingIsWholeOnceTheRunIsBackAtTheMenu) {
+  struct Case {
+    const char* printer_keys;
+    bool command;
+    const char* out;
+  };
+  for (const Case c : {Case{"5{ENTER}", false, "PRINTDTE.1"}, Case{"{ENTER}", true, "PIPED.OUT"}}) {
+    SCOPED_TRACE(c.out);
+    WorkFolder wf;
+    Fixture f = make_fixture(1);
+    f.groups.resize(2);
+    write_database(wf, f, "1", "D", "NO");
+    if (c.command) set_printer_command(wf, make_script(wf, "PRINTS", "cat >> " + (wf / "PIPED.OUT").string()));
+    const Fixture e = expected_after(f, "1", "2", "D", false);
+    std::string want = kStartCodes + heading("FAMILY.PED", 1);
+    for (int i = 0; i < 3; ++i)
+      want += line(i + 1, ped_listed(f.persons[i]), "before", true) + line(i + 1, ped_listed(e.persons[i]), "after", true);
+    want += kEject + heading("FAMILY.GRP", 1);
+    for (int i = 0; i < 2; ++i)
+      want += line(i + 1, grp_listed(f.groups[i], false), "before", true) +
+              line(i + 1, grp_listed(e.groups[i], false), "after", true);
+    want += kEject;
+    // What the output holds whenever the menu is on the screen; the last
+    // time is after the run, before leaving.
+    std::string at_menu;
+    Session session(wf.path(), std::string("2{ENTER}") + c.printer_keys + "{ESC}{ENTER}");
+    session.console.set_on_present([&](const ScreenModel& m) {
+      for (int r = 1; r <= ScreenModel::kRows; ++r)
+        if (m.row_text(r).find("Convert Date Format Module Main Menu") != std::string::npos) at_menu = wf.read(c.out);
+    });
+    EXPECT_EQ(run_cf(session).how, Outcome::kChained);
+    EXPECT_EQ(at_menu, want);
+    EXPECT_EQ(wf.read(c.out), c.command ? want : want + kStartCodes);
+  }
+}
+
+// A printer command that fails, or never ends, is a printer fault when the
+// run's listing ends, however little it printed.
+TEST(ConversionListing, APrinterCommandThatFailsOrHangsIsAPrinterFaultAtTheRunsEnd) {
+  for (const char* body : {"cat > /dev/null; exit 3", "sleep 1000"}) {
+    SCOPED_TRACE(body);
+    WorkFolder wf;
+    write_database(wf, make_fixture(1), "1", "D", "NO");
+    set_printer_command(wf, make_script(wf, "PRINTS", body));
+    Session session(wf.path(), "2{ENTER}{ENTER}");
+    session.rt->set_printer_wait_limit(300);
+    std::vector<std::string> row25;
+    session.console.set_on_present([&](const ScreenModel& m) { row25.push_back(m.row_text(25)); });
+    EXPECT_EQ(run_cf(session).how, Outcome::kScriptEnd);
+    EXPECT_TRUE(session.screen_has("ERROR ***** ALIGN AND TURN ON PRINTER , Press <enter> ")) << session.screen_text();
+    const bool hangs = std::string(body).find("sleep") != std::string::npos;
+    const bool noted = std::any_of(row25.begin(), row25.end(), [](const std::string& r) {
+      return r.rfind("***** PRINTER IS NOT TAKING THE OUTPUT, waiting . . .  Press <Esc> to stop", 0) == 0;
+    });
+    EXPECT_EQ(noted, hangs);
+    // Enter: back at the menu; the next run starts the command afresh.
+    session.console.add_keys("{ENTER}");
+    EXPECT_EQ(run_cf(session).how, Outcome::kScriptEnd);
+    EXPECT_TRUE(session.screen_has("Convert Date Format Module Main Menu")) << session.screen_text();
   }
 }
 
