@@ -174,8 +174,7 @@ TEST(Integration, TextTypedInTextEntryIsPrintedByTextPrint) {
 
 // A tour through every program: each one's exit prompt (the modules menu's
 // own prompt for GNXMMENU) with a typed module code starts the program the
-// dispatch names for it, which is run next on the same working folder. A
-// code whose program is not installed falls back to the modules menu.
+// dispatch names for it, which is run next on the same working folder.
 TEST(Integration, TypedModuleCodesChainThroughEveryProgram) {
   WorkFolder wf(true);
   struct Step {
@@ -188,9 +187,9 @@ TEST(Integration, TypedModuleCodesChainThroughEveryProgram) {
       {"GNXTEXTE", "{ESC}TP", "GNXTXTPR", 0},  {"GNXTXTPR", "{ESC}AP", "GNXADRPR", 0},
       {"GNXADRPR", "{ESC}CF", "GNXDATEF", 0},  {"GNXDATEF", "{ESC}CD", "GNXDATAC", 0},
       {"GNXDATAC", "{ESC}SS", "GNXSETUP", 0},  {"GNXSETUP", "{ESC}DS", "GNXDATAS", 0},
-      // The warning about the existing database beeps; so does the code of a
-      // program that cannot be started.
-      {"GNXDATAS", "{ESC}PP", "GNXMMENU", 2},
+      // The warning about the existing database beeps.
+      {"GNXDATAS", "{ESC}PP", "GNXPEDPR", 1},  {"GNXPEDPR", "{ESC}GP", "GNXGRPPR", 0},
+      {"GNXGRPPR", "{ESC}DP", "GNXDESPR", 0},  {"GNXDESPR", "{ESC}DE", "GNXDATAE", 0},
   };
   for (const Step& step : tour) {
     const Ran ran = run_program(wf, step.program, step.keys);

@@ -691,7 +691,9 @@ TEST(FrameworkExitPrompt, DispatchAndDiskPrompts) {
       {"X and Enter", ModuleCode::CD, "{ESC}X{ENTER}", {}, {}, Outcome::kChained, "GNXMMENU", nullptr, 0},
       {"Enter alone", ModuleCode::AP, "{ESC}{ENTER}", {}, {}, Outcome::kChained, "GNXMMENU", nullptr, 0},
       {"MM", ModuleCode::CF, "{ESC}mm", {}, {}, Outcome::kChained, "GNXMMENU", nullptr, 0},
-      {"not installed", ModuleCode::CD, "{ESC}PP", {}, {}, Outcome::kChained, "GNXMMENU", nullptr, 1},
+      // PP's program disk (disk 2, drive B:) does not hold GNXPEDPR.
+      {"not installed", ModuleCode::CD, "{ESC}PP", {{45, "2"}, {6, "B:"}, {55, "N"}}, {}, Outcome::kChained,
+       "GNXMMENU", nullptr, 1},
       {"disk 1 with line 55 Y", ModuleCode::CD, "{ESC}AP", {{47, "1"}, {55, "Y"}}, {"GNXADRPR"},
        Outcome::kChained, "GNXADRPR", nullptr, 0},
       {"disk 2 without asking", ModuleCode::CD, "{ESC}AP", {{47, "2"}, {55, "N"}}, {"B/GNXADRPR"},
