@@ -111,20 +111,27 @@ std::vector<DatabaseModule::CheckedCount> DatabaseModule::checked_counts(const s
   return out;
 }
 
-void DatabaseModule::check_info_counts() {
+std::vector<DatabaseModule::CheckedCount> DatabaseModule::correct_counts() {
   const std::vector<std::string> lines(info_lines.begin() + 1, info_lines.begin() + 1 + kInfoLineCount);
-  bool reported = false;
+  std::vector<CheckedCount> out;
   for (const CheckedCount& c : checked_counts(lines)) {
     if (!c.corrected) continue;
     if (c.line == InfoLine::person_count) person_count = c.count;
     if (c.line == InfoLine::group_count) group_count = c.count;
     if (c.line == InfoLine::address_count) address_count = c.count;
-    if (!reported) {
-      rt.clear_screen();
-      rt.beep();
-      rt.print_line();
-      reported = true;
-    }
+    info_line_at(c.line) = count_text(c.count);
+    out.push_back(c);
+  }
+  return out;
+}
+
+void DatabaseModule::check_info_counts() {
+  const std::vector<CheckedCount> corrected = correct_counts();
+  if (corrected.empty()) return;
+  rt.clear_screen();
+  rt.beep();
+  rt.print_line();
+  for (const CheckedCount& c : corrected) {
     const std::size_t sep = c.file.find_last_of("\\:");
     const std::string file = sep == std::string::npos ? c.file : c.file.substr(sep + 1);
     // What the line says, in at most 11 characters.
@@ -132,9 +139,7 @@ void DatabaseModule::check_info_counts() {
     if (said.size() > 11) said = c.said > 0 ? "over 32767" : "below 0";
     rt.print_line("***** " + db_name + ".DBI line " + std::to_string(static_cast<int>(c.line)) + ": " + said +
                   " records, " + file + " holds " + std::to_string(c.count) + ".");
-    info_line_at(c.line) = count_text(c.count);
   }
-  if (!reported) return;
   message_wait("Working with the records there are. Press <Enter> ");
   rt.clear_screen();
 }

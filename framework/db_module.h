@@ -39,6 +39,10 @@ class DatabaseModule : public Module {
     bool corrected = false;  // `count` differs from what the line says
   };
   std::vector<CheckedCount> checked_counts(const std::vector<std::string>& lines);
+  // Takes the counts of checked_counts(info_lines) into the module's counts
+  // and into info_lines 18 to 20 (so the next rewrite of the info file
+  // corrects it); gives the ones that were corrected. Nothing is shown.
+  std::vector<CheckedCount> correct_counts();
   // The records of `record_length` bytes a data file holds (at most 32767),
   // or -1 when there is no such file.
   long records_held(const std::string& name, int record_length);

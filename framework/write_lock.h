@@ -30,6 +30,7 @@ std::string database_in_use_text(std::string_view db_name);
 
 class DatabaseWriteLock {
  public:
+  DatabaseWriteLock() = default;  // holds nothing
   // Takes the lock of the module's current database (db_prefix, db_name).
   explicit DatabaseWriteLock(Module& m);
   // Takes the lock of database `db_name` in `prefix` (drive and path, as
