@@ -17,6 +17,7 @@ constexpr std::string_view kAddTitle = " ADD ROUTINE: (Press <F10> to Save or <E
 constexpr std::string_view kUpdateTitle = " UPDATE ROUTINE: (Press <F10> to Save or <Esc> to Exit)";
 constexpr std::string_view kEditHelp = "(Press <Enter> for down, <Shift-Tab> for up)";
 constexpr int kValueColumn = 18;
+constexpr int kNameWidth = 38;  // given, middle and surname with a blank between
 
 std::string pad_to(std::string s, size_t n) {
   s.resize(n, ' ');
@@ -71,6 +72,7 @@ FormContext DataEntryModule::context() const {
   c.group_count = group_file_in_use() ? std::max(group_count, 0) : 0;
   c.address_count = address_file_in_use() ? std::max(address_count, 0) : 0;
   c.optional_dates = optional_group_dates(il(InfoLine::info_extra_usage));
+  c.default_sex = fill().default_sex[0];
   return c;
 }
 
@@ -212,10 +214,100 @@ void DataEntryModule::notice(const std::string& text) {
   wait_any_key();
 }
 
-void DataEntryModule::saved_message(int n, const std::string& what) {
+void DataEntryModule::saved_message(int n, const std::string& what, const std::vector<std::string>& link_messages) {
   rt.clear_screen();
   rt.print_text(num_print(n) + what);
-  timed_pause();
+  if (link_messages.empty()) {
+    timed_pause();
+    return;
+  }
+  rt.beep();
+  int row = 3;
+  for (const std::string& m : link_messages) {
+    if (row > 21) break;
+    rt.locate(row++, 1);
+    rt.print_text(m.substr(0, 79));
+  }
+  rt.locate(row + 1, 1);
+  rt.print_text("Press <Enter> ");
+  wait_any_key();
+}
+
+// ------------------------------------------------------------ links
+std::optional<std::string> DataEntryModule::linked(LinkTarget target, int n) {
+  const auto key = std::make_pair(target, n);
+  if (auto it = linked_names_.find(key); it != linked_names_.end()) return it->second;
+  std::optional<std::string> name;
+  auto name_of_person = [&](int p) -> std::string {
+    if (p < 1 || p > person_count) return std::string();
+    PedigreeRecord r;
+    attempt(kStepReadRecord, [&] { r = read_person(rt, p); });
+    return person_name(r);
+  };
+  if (target == LinkTarget::kPerson && n >= 1 && n <= person_count) {
+    PedigreeRecord r;
+    attempt(kStepReadRecord, [&] { r = read_person(rt, n); });
+    if (!r.is_empty()) name = person_name(r);
+  } else if (target == LinkTarget::kGroup && group_file_in_use() && n >= 1 && n <= group_count) {
+    GroupRecord r;
+    attempt(kStepReadRecord, [&] { r = read_group(rt, n); });
+    if (r.is_family_group()) name = name_of_person(r.group_link(GroupRecord::kOwnerLink));
+  } else if (target == LinkTarget::kAddress && address_file_in_use() && n >= 1 && n <= address_count) {
+    AddressRecord r;
+    attempt(kStepReadRecord, [&] { r = read_address(rt, n); });
+    if (!r.is_empty()) name = name_of_person(r.person_record);
+  }
+  linked_names_[key] = name;
+  return name;
+}
+
+FamilyRecords DataEntryModule::load_family(const std::vector<int>& persons, const std::vector<int>& groups) {
+  FamilyRecords db;
+  std::vector<int> group_numbers = groups;
+  attempt(kStepReadRecord, [&] {
+    for (int p : persons) {
+      if (p < 1 || p > person_count) continue;
+      db.persons[p] = read_person(rt, p);
+      group_numbers.push_back(db.persons[p].group_record);
+    }
+    if (!group_file_in_use()) return;
+    for (int g : group_numbers)
+      if (g >= 1 && g <= group_count && !db.groups.count(g)) db.groups[g] = read_group(rt, g);
+  });
+  return db;
+}
+
+std::vector<std::string> DataEntryModule::write_links(const LinkUpdate& u) {
+  // The records changed for the links carry today's edit stamp, as the
+  // record edited does.
+  attempt(kStepWriteRecord, [&] {
+    for (auto [p, r] : u.changed.persons) {
+      r.edit_flags = fit(edit_flags_, 4);
+      write_person(rt, p, r);
+    }
+    for (auto [g, r] : u.changed.groups) {
+      r.edit_flags = fit(edit_flags_, 4);
+      write_group(rt, g, r);
+    }
+  });
+  return u.messages;
+}
+
+std::vector<std::string> DataEntryModule::keep_links(int n, const PedigreeRecord& before,
+                                                     const PedigreeRecord& after) {
+  PedigreeRecord old = before;
+  if (!group_file_in_use()) {
+    // Without a group file there are no children's lists to keep.
+    old.father = after.father;
+    old.mother = after.mother;
+  }
+  const FamilyRecords db = load_family(persons_reached(old, after), {after.group_record});
+  return write_links(person_links_changed(n, old, after, db));
+}
+
+std::vector<std::string> DataEntryModule::keep_links(int n, const GroupRecord& before, const GroupRecord& after) {
+  const FamilyRecords db = load_family(persons_reached(before, after), {});
+  return write_links(group_links_changed(n, before, after, db));
 }
 
 void DataEntryModule::write_counts() {
@@ -234,11 +326,12 @@ void DataEntryModule::add_person() {
   std::vector<std::string> values = person_fields(rec, n);
   if (!edit(RecordKind::kPerson, values, std::string(kAddTitle), pedigree_file + "  new record" + num_print(n)))
     return;
+  const PedigreeRecord before = rec;
   rec = person_from_fields(rec, values, n, edit_flags_);
   attempt(kStepWriteRecord, [&] { write_person(rt, n, rec); });
   person_count = n;
   write_counts();
-  saved_message(n, "Added . . .");
+  saved_message(n, "Added . . .", keep_links(n, before, rec));
 }
 
 void DataEntryModule::update_person() {
@@ -254,9 +347,10 @@ void DataEntryModule::update_person() {
   std::vector<std::string> values = person_fields(rec, *n);
   if (!edit(RecordKind::kPerson, values, std::string(kUpdateTitle), pedigree_file + "  record" + num_print(*n)))
     return;
+  const PedigreeRecord before = rec;
   rec = person_from_fields(rec, values, *n, edit_flags_);
   attempt(kStepWriteRecord, [&] { write_person(rt, *n, rec); });
-  saved_message(*n, "Re-Written . . .");
+  saved_message(*n, "Re-Written . . .", keep_links(*n, before, rec));
 }
 
 void DataEntryModule::update_group() {
@@ -276,9 +370,10 @@ void DataEntryModule::update_group() {
   std::vector<std::string> values = group_fields(rec, *n);
   if (!edit(RecordKind::kGroup, values, std::string(kUpdateTitle), group_file + "  record" + num_print(*n)))
     return;
+  const GroupRecord before = rec;
   rec = group_from_fields(rec, values, *n, edit_flags_);
   attempt(kStepWriteRecord, [&] { write_group(rt, *n, rec); });
-  saved_message(*n, "Re-Written . . .");
+  saved_message(*n, "Re-Written . . .", keep_links(*n, before, rec));
 }
 
 void DataEntryModule::update_address() {
@@ -340,7 +435,8 @@ void DataEntryModule::add_group_for_person() {
   });
   group_count = n;
   write_counts();
-  saved_message(n, "Added . . .");
+  // The group is new: every link it holds is entered now.
+  saved_message(n, "Added . . .", keep_links(n, GroupRecord{}, rec));
 }
 
 void DataEntryModule::add_address_for_person() {
@@ -403,6 +499,12 @@ void DataEntryModule::draw_row(const FieldEditor& e, int f, const std::string& v
   const FieldFormat& s = e.formats[static_cast<size_t>(f)];
   rt.locate(row, 1);
   rt.print_text(print_using("###:", f) + pad_to(s.label, 12) + ":" + fit(value, s.width) + ":");
+  if (s.kind != FieldKind::kNumber || s.target == LinkTarget::kNone) return;
+  // Beside a record number, the name of the person it names.
+  std::string name;
+  const long long n = whole_or(value, {.lo = 1, .hi = s.maximum, .fallback = 0});
+  if (n != 0) name = linked(s.target, static_cast<int>(n)).value_or(std::string());
+  rt.print_text(" " + pad_to(name, kNameWidth));
 }
 
 void DataEntryModule::draw_form(const FieldEditor& e, const std::string& title, const std::string& heading) {
@@ -443,6 +545,8 @@ bool DataEntryModule::edit(RecordKind kind, std::vector<std::string>& values, co
   for (size_t i = 1; i < e.formats.size() && i < fresh.size(); ++i) e.formats[i].maximum = fresh[i].maximum;
   e.date_format = date_format;
   e.clear_values = clear_values(e.formats, fill());
+  linked_names_.clear();
+  e.find_linked = [this](LinkTarget t, int n) { return linked(t, n); };
   e.start_record(values);
   soft_keys(true);
   rt.key_labels(true);

@@ -3,11 +3,14 @@
 // adds a group or an address record for a person, and keeps the info file's
 // counts.
 #pragma once
+#include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "dataentry/field_editor.h"
 #include "dataentry/record_forms.h"
+#include "dbfiles/family_links.h"
 #include "framework/db_module.h"
 #include "framework/write_lock.h"
 #include "dataentry/dataentry_texts.h"
@@ -25,7 +28,7 @@ enum class RecordKind { kPerson, kGroup, kAddress };
 
 class DataEntryModule : public DatabaseModule {
  public:
-  explicit DataEntryModule(Runtime& rt) : DatabaseModule(rt, kDataEntryTexts) {}
+  explicit DataEntryModule(Runtime& runtime) : DatabaseModule(runtime, kDataEntryTexts) {}
 
   void add_person();
   void update_person();
@@ -48,6 +51,9 @@ class DataEntryModule : public DatabaseModule {
   std::string edit_flags_;
   std::string key_texts_[10];
   FieldEditor person_editor_, group_editor_, address_editor_;
+  // The names shown beside record numbers while a record is edited; nothing
+  // for a record that is not there.
+  std::map<std::pair<LinkTarget, int>, std::optional<std::string>> linked_names_;
 
   FormContext context() const;
   NewRecordFill fill() const;
@@ -66,7 +72,18 @@ class DataEntryModule : public DatabaseModule {
   void draw_status(const FieldEditor& e);
   void soft_keys(bool on);
   void leave_editor();
-  void saved_message(int n, const std::string& what);
+  // " 7 Added . . ."; the messages of the links written with it, if any,
+  // below it and a key.
+  void saved_message(int n, const std::string& what, const std::vector<std::string>& link_messages = {});
+  // The record a link field names (see FieldEditor::find_linked).
+  std::optional<std::string> linked(LinkTarget target, int n);
+  // The records the link rule reaches from `persons` (and their group
+  // records) and the group records `groups`, as they are in the files.
+  FamilyRecords load_family(const std::vector<int>& persons, const std::vector<int>& groups);
+  // Writes the records the link rule changed; its messages.
+  std::vector<std::string> write_links(const LinkUpdate& u);
+  std::vector<std::string> keep_links(int n, const PedigreeRecord& before, const PedigreeRecord& after);
+  std::vector<std::string> keep_links(int n, const GroupRecord& before, const GroupRecord& after);
   void write_counts();
 };
 

@@ -46,6 +46,9 @@ bool date_doubtful(std::string_view date, std::string_view date_format) {
 FieldEditor::FieldEditor() {
   // Record numbers are shown as the numbers the record will hold.
   rules.store_whole_numbers = true;
+  // After blanking the line (Alt-F9) or bringing it back (Ctrl-F9) the next
+  // letters typed go to the start of the field.
+  rules.cursor_home_after = {scan::kAltF1 + 8, scan::kCtrlF1 + 8};
 }
 
 void FieldEditor::set_layout(std::vector<FieldFormat> form) {
@@ -57,6 +60,7 @@ void FieldEditor::set_layout(std::vector<FieldFormat> form) {
   FormEditor::set_layout(std::move(fields));
   clear_values.assign(formats.size(), std::string());
   warned_values_.clear();
+  warned_name_values_.clear();
 }
 
 void FieldEditor::start_record(const std::vector<std::string>& values) {
@@ -64,6 +68,7 @@ void FieldEditor::start_record(const std::vector<std::string>& values) {
   fitted.resize(formats.size());
   for (size_t f = 1; f < formats.size(); ++f) fitted[f] = fit(fitted[f], formats[f].width);
   warned_values_.clear();
+  warned_name_values_.clear();
   FormEditor::start_record(fitted);
 }
 
@@ -72,6 +77,32 @@ std::optional<FormEditor::Range> FieldEditor::range_of(int f) const {
   const FieldFormat& s = formats[static_cast<size_t>(f)];
   if (s.kind != FieldKind::kNumber) return std::nullopt;
   return Range{0, static_cast<double>(s.maximum)};
+}
+
+std::string FieldEditor::code_refusal(int f, std::string_view value) const {
+  const std::string& codes = formats[static_cast<size_t>(f)].codes;
+  if (codes.empty() || (!value.empty() && codes.find(value[0]) != std::string::npos)) return std::string();
+  // "*****>> SEX must be M, F or U": the field's name and its codes.
+  std::string name = formats[static_cast<size_t>(f)].label;
+  while (!name.empty() && (name.back() == '.' || name.back() == ' ')) name.pop_back();
+  std::string list;
+  for (size_t i = 0; i < codes.size(); ++i) {
+    if (i > 0) list += i + 1 == codes.size() ? " or " : ", ";
+    list += codes[i] == ' ' ? std::string("blank") : std::string(1, codes[i]);
+  }
+  return "*****>> " + name + " must be " + list;
+}
+
+std::string FieldEditor::refusal(int f) const {
+  const FieldFormat& s = formats[static_cast<size_t>(f)];
+  if (!s.codes.empty()) return code_refusal(f, fitted_line());
+  if (s.kind != FieldKind::kNumber || s.target == LinkTarget::kNone || !find_linked) return std::string();
+  // Out of range is the range test's; 0 is no link.
+  const long long n = whole_or(line, {.lo = 1, .hi = s.maximum, .fallback = 0});
+  if (n == 0) return std::string();
+  if (find_linked(s.target, static_cast<int>(n))) return std::string();
+  const char* file = s.target == LinkTarget::kPerson ? "PED" : s.target == LinkTarget::kGroup ? "GRP" : "ADR";
+  return "*****>> " + std::string(file) + " record" + num_print(n) + "Not Found";
 }
 
 std::string FieldEditor::clear_value(int f) const {
@@ -86,6 +117,16 @@ void FieldEditor::accepted(int f) {
 }
 
 bool FieldEditor::may_save() {
+  // A code field holds one of its codes, however it got its value (Ctrl-F1,
+  // a record read with another letter).
+  for (int f = 1; f <= field_count(); ++f) {
+    const std::string why = code_refusal(f, field_values[static_cast<size_t>(f)]);
+    if (why.empty()) continue;
+    beep();
+    enter_field(f);
+    message = why;
+    return false;
+  }
   for (int f = 1; f <= field_count(); ++f) {
     const FieldFormat& s = formats[static_cast<size_t>(f)];
     if (s.kind != FieldKind::kDate || !date_doubtful(field_values[static_cast<size_t>(f)], date_format)) continue;
@@ -95,6 +136,23 @@ bool FieldEditor::may_save() {
     beep();
     enter_field(f);
     message = "*****>> Field" + num_print(f) + "has no valid month or day; <F10> again saves it";
+    return false;
+  }
+  // A person without a name is saved only when F10 is pressed again on the
+  // same values.
+  int first_name_field = 0;
+  bool named = false;
+  for (int f = 1; f <= field_count(); ++f) {
+    if (!formats[static_cast<size_t>(f)].name_part) continue;
+    if (first_name_field == 0) first_name_field = f;
+    if (field_values[static_cast<size_t>(f)].find_first_not_of(std::string(" .\0", 3)) != std::string::npos)
+      named = true;
+  }
+  if (first_name_field != 0 && !named && field_values != warned_name_values_) {
+    warned_name_values_ = field_values;
+    beep();
+    enter_field(first_name_field);
+    message = "*****>> This person has no name; <F10> again saves it";
     return false;
   }
   return true;

@@ -3,6 +3,8 @@
 // questions of the text record editor). The screen around it only draws this
 // state and feeds it keys.
 #pragma once
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,11 +20,17 @@ enum class FieldKind {
   kNumber,  // a record number (or other 16-bit number), 0 to `maximum`
 };
 
+// The file a record number field links to.
+enum class LinkTarget { kNone, kPerson, kGroup, kAddress };
+
 struct FieldFormat {
   std::string label;  // up to 12 characters
   int width = 1;      // characters stored
   FieldKind kind = FieldKind::kText;
   int maximum = 0;    // kNumber: the highest value accepted
+  LinkTarget target = LinkTarget::kNone;  // kNumber: the records it names
+  std::string codes;       // a one-character field that takes only these ("": any)
+  bool name_part = false;  // one of the fields of a person's name
 };
 
 // The text cut or blank-filled to `width`.
@@ -49,6 +57,10 @@ class FieldEditor : public FormEditor {
   std::vector<FieldFormat> formats{1};
   std::string date_format = "1";
   std::vector<std::string> clear_values;  // what Ctrl-F1 puts in each field
+  // The record a link field names: its name ("" when it has none) when it is
+  // there, nothing when it is not (the number is then refused). Unset: any
+  // number in range is taken.
+  std::function<std::optional<std::string>(LinkTarget, int)> find_linked;
 
   // Sets the layout; previous values ("": no record saved yet) and clear
   // values get their defaults.
@@ -58,6 +70,7 @@ class FieldEditor : public FormEditor {
 
  protected:
   std::optional<Range> range_of(int f) const override;
+  std::string refusal(int f) const override;
   std::string clear_value(int f) const override;
   void accepted(int f) override;
   bool may_save() override;
@@ -66,6 +79,9 @@ class FieldEditor : public FormEditor {
   // The fields with a doubtful date, as they were when the last warning was
   // given: a second F10 on the same values saves them.
   std::vector<std::string> warned_values_;
+  // The same for a person without a name.
+  std::vector<std::string> warned_name_values_;
+  std::string code_refusal(int f, std::string_view value) const;
 };
 
 }  // namespace gnx::dataentry

@@ -142,15 +142,38 @@ int text_width(const Binding<R>& b) {
   return b.width ? b.width : static_cast<int>(R::width(b.text));
 }
 
+LinkTarget target_of(Bound b) {
+  switch (b) {
+    case Bound::kPersons:
+      return LinkTarget::kPerson;
+    case Bound::kGroups:
+      return LinkTarget::kGroup;
+    case Bound::kAddresses:
+      return LinkTarget::kAddress;
+    case Bound::kNone:
+      break;
+  }
+  return LinkTarget::kNone;
+}
+
 template <class R>
 std::vector<FieldFormat> layout_of(const char* record_label, const std::vector<Binding<R>>& bs, const FormContext& c) {
+  auto format = [](const char* label, int width, FieldKind kind, int maximum, LinkTarget target) {
+    FieldFormat f;
+    f.label = label;
+    f.width = width;
+    f.kind = kind;
+    f.maximum = maximum;
+    f.target = target;
+    return f;
+  };
   std::vector<FieldFormat> l(1);
-  l.push_back({record_label, kNumberWidth, FieldKind::kFixed, 0});
+  l.push_back(format(record_label, kNumberWidth, FieldKind::kFixed, 0, LinkTarget::kNone));
   for (const auto& b : bs) {
     if (b.kind == FieldKind::kNumber)
-      l.push_back({b.label, kNumberWidth, FieldKind::kNumber, bound_of(b.bound, c)});
+      l.push_back(format(b.label, kNumberWidth, FieldKind::kNumber, bound_of(b.bound, c), target_of(b.bound)));
     else
-      l.push_back({b.label, text_width(b), b.kind, 0});
+      l.push_back(format(b.label, text_width(b), b.kind, 0, LinkTarget::kNone));
   }
   return l;
 }
@@ -210,7 +233,20 @@ std::string fill_text(char c, int width) { return std::string(static_cast<size_t
 
 }  // namespace
 
-std::vector<FieldFormat> person_layout(const FormContext& c) { return layout_of("PED RECORD..", person_bindings(), c); }
+std::vector<FieldFormat> person_layout(const FormContext& c) {
+  std::vector<FieldFormat> l = layout_of("PED RECORD..", person_bindings(), c);
+  const auto& bs = person_bindings();
+  for (size_t i = 0; i < bs.size(); ++i) {
+    FieldFormat& s = l[i + 2];
+    if (bs[i].text == &P::sex) {
+      // M, F and the database's default code.
+      s.codes = "MF";
+      if (c.default_sex != 'M' && c.default_sex != 'F') s.codes += c.default_sex;
+    }
+    s.name_part = bs[i].text == &P::given_name || bs[i].text == &P::middle_name || bs[i].text == &P::surname;
+  }
+  return l;
+}
 
 std::vector<FieldFormat> group_layout(const FormContext& c) {
   std::vector<FieldFormat> l = layout_of("GRP RECORD..", group_bindings(), c);
@@ -260,7 +296,9 @@ std::vector<std::string> clear_values(const std::vector<FieldFormat>& layout, co
   std::vector<std::string> v(layout.size());
   for (size_t i = 1; i < layout.size(); ++i) {
     const FieldFormat& s = layout[i];
-    if (s.kind == FieldKind::kNumber)
+    if (!s.codes.empty())
+      v[i] = fill.default_sex;
+    else if (s.kind == FieldKind::kNumber)
       v[i] = "0";
     else if (s.kind == FieldKind::kDate)
       v[i] = fill.date_template;

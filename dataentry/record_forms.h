@@ -17,6 +17,7 @@ struct FormContext {
   int group_count = 0;
   int address_count = 0;
   bool optional_dates = false;  // info line 35 "LDS" or "DAT": date_pd, date_ed, date_sd are dates
+  char default_sex = 'U';       // info line 11: the sex code besides M and F
 };
 
 // How new records are filled.
@@ -49,7 +50,7 @@ AddressRecord address_from_fields(AddressRecord r, const std::vector<std::string
                                   const std::string& edit_flags);
 
 // What Ctrl-F1 puts into each field of a form: fill characters, the date
-// template, 0 for numbers.
+// template, 0 for numbers, the default sex in a code field.
 std::vector<std::string> clear_values(const std::vector<FieldFormat>& layout, const NewRecordFill& fill);
 
 // New records, filled as the setup run fills its records.

@@ -150,7 +150,12 @@ bool FormEditor::range_ok() {
 
 bool FormEditor::commit(bool to_clipboard) {
   if (!line_changed) return true;
-  if (!range_ok()) {
+  bool ok = range_ok();
+  if (ok) {
+    message = refusal(field);
+    ok = message.empty();
+  }
+  if (!ok) {
     beep();
     // The typed text stays in the line for correcting; the field keeps its
     // old value until the text passes.

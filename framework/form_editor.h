@@ -112,6 +112,9 @@ class FormEditor : public LineEditor {
   // The whole-number range field f is tested against when the cursor leaves
   // it with a change; none: any text is taken.
   virtual std::optional<Range> range_of(int /*f*/) const { return std::nullopt; }
+  // Why the changed line of field f may not be stored (after the range
+  // test): the row-24 message, "" when it may.
+  virtual std::string refusal(int /*f*/) const { return std::string(); }
   // What Ctrl-F1 puts into editable field f.
   virtual std::string clear_value(int /*f*/) const { return std::string(); }
   // Field f was accepted with a change (its new value is stored).

@@ -1,5 +1,5 @@
-// Faults the fuzzers found in code of other modules, kept as tests that are
-// enabled once the code is mended (their inputs are also in tests/corpus/).
+// Faults the fuzzers found in the modules' code, mended and kept as tests so
+// they stay mended (their inputs are also in tests/corpus/).
 #include <gtest/gtest.h>
 
 #include "convert/gedcom_format.h"

@@ -3,6 +3,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include "framework/numbers.h"
 #include "framework/runtime/error.h"
 #include "framework/runtime/headless_console.h"
+#include "framework/runtime/keys.h"
 #include "framework/runtime/runtime.h"
 #include "framework/text_files.h"
 #include "textprint/layout.h"
@@ -325,10 +327,40 @@ std::string dos_name(const uint8_t* data, std::size_t size) {
   });
 }
 
+std::string key_decoder(const uint8_t* data, std::size_t size) {
+  KeyDecoder d;
+  int64_t now = 0;
+  std::size_t i = 0;
+  std::string problem;
+  auto drain = [&] {
+    Key k;
+    while (d.next(k)) {
+      bool ok = k.size() == 1 ? k[0] != '\0' : is_ext(k);
+      if (!ok && problem.empty()) problem = "bad key of " + std::to_string(k.size()) + " bytes";
+    }
+  };
+  while (i < size) {
+    now += data[i++];
+    int wait = d.pending_timeout_ms(now);
+    if (wait < -1) return "negative wait";
+    if (wait == 0) d.flush(now);
+    std::size_t n = i < size ? data[i++] : 0;
+    n = std::min(n, size - i);
+    d.feed(std::string_view(reinterpret_cast<const char*>(data + i), n), now);
+    i += n;
+    drain();
+  }
+  now += KeyDecoder::kPartialTimeoutMs + KeyDecoder::kEscTimeoutMs + 1;
+  d.flush(now);
+  drain();
+  if (problem.empty() && d.pending_timeout_ms(now) != -1) problem = "input still waits after a flush";
+  return problem;
+}
+
 const std::vector<NamedEntry>& all_entries() {
   static const std::vector<NamedEntry> entries = {
       {"gedcom", gedcom_reader}, {"linefile", line_file}, {"textrecord", text_record},
-      {"dates", dates},          {"dosname", dos_name},
+      {"dates", dates},          {"dosname", dos_name},   {"keys", key_decoder},
   };
   return entries;
 }

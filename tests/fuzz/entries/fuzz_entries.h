@@ -6,7 +6,7 @@
 //
 // Fuzzing: CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DGNX_FUZZ=ON,
 // build fuzz_gedcom (fuzz_linefile, fuzz_textrecord, fuzz_dates,
-// fuzz_dosname), then run e.g. build-fuzz/bin/fuzz_gedcom WORKDIR
+// fuzz_dosname, fuzz_keys), then run e.g. build-fuzz/bin/fuzz_gedcom WORKDIR
 // tests/corpus/gedcom -max_len=8192, and merge what it keeps back with
 // -merge=1 into tests/corpus/gedcom.
 #pragma once
@@ -34,6 +34,11 @@ std::string dates(const uint8_t* data, std::size_t size);
 // The DOS name resolver: the first line is a name, the rest DEVICES.GNX. A
 // resolved name must stay inside its drive's folder.
 std::string dos_name(const uint8_t* data, std::size_t size);
+// The key decoder: the bytes are fed in chunks, each chunk's first byte the
+// milliseconds since the last one (with flush() when that passes the decoder's
+// wait), the second its length. Every key must be one character (never NUL)
+// or NUL plus a scan code, and after a final flush nothing may wait.
+std::string key_decoder(const uint8_t* data, std::size_t size);
 
 struct NamedEntry {
   const char* name;  // also the corpus folder: tests/corpus/<name>/

@@ -74,7 +74,7 @@ TEST(DataEntryScenario, EscLeavesWithoutSaving) {
 
 TEST(DataEntryScenario, RecordNumbersAboveTheCountAreRefused) {
   WorkFolder wf;
-  DeRun r(wf, "1M{F10}{ENTER}25{ENTER}0{ENTER}1{ENTER}{ENTER*14}7{ENTER}");
+  DeRun r(wf, "1M{ENTER}Al{F10}{ENTER}25{ENTER}0{ENTER}1{ENTER}{ENTER*14}7{ENTER}");
   EXPECT_EQ(r.go().how, Outcome::kScriptEnd);
   EXPECT_TRUE(r.seen("*****>> Cannot Exceed 1 "));
   EXPECT_TRUE(r.seen("***** ZERO or NEGATIVE NUMBER INVALID "));
@@ -91,7 +91,7 @@ TEST(DataEntryScenario, DoubtfulDateIsKeptOnlyWhenSavedAgain) {
   EXPECT_EQ(r.go().how, Outcome::kScriptEnd);
   EXPECT_EQ(r.s.trimmed_row(24), "*****>> Field 6 has no valid month or day; <F10> again saves it");
   EXPECT_EQ(wf.read("FAMILY.PED"), "");
-  DeRun r2(wf, "1{ENTER*4}13-05-1950{F10}{F10}{ENTER}{ESC}{ENTER}");
+  DeRun r2(wf, "1{ENTER}Al{ENTER*3}13-05-1950{F10}{F10}{ENTER}{ESC}{ENTER}");
   EXPECT_EQ(r2.go().how, Outcome::kChained);
   const auto p = test::read_records<PedigreeRecord>(wf, "FAMILY.PED");
   ASSERT_EQ(p.size(), 1u);
@@ -158,6 +158,97 @@ TEST(DataEntryScenario, ChoicesWithoutRecordsOrFilesSayWhy) {
     EXPECT_EQ(r.go().how, Outcome::kScriptEnd);
     EXPECT_TRUE(r.s.screen_has(c.shown)) << c.keys << "\n" << r.s.screen_text();
   }
+}
+
+// ------------------------------------------------------------ links kept both ways (the sample family)
+std::vector<int> children_of(const GroupRecord& g) {
+  std::vector<int> c;
+  for (int slot = 1; slot <= GroupRecord::kChildSlots; ++slot)
+    if (g.child(slot) != 0) c.push_back(g.child(slot));
+  return c;
+}
+
+TEST(DataEntryScenario, NewChildIsListedByItsParentsGroupRecords) {
+  WorkFolder wf(true);
+  // Person 41, child of Daniel Fischer (18) and Marie Weber (10), whose
+  // group records 18 and 10 list their daughter 25.
+  DeRun r(wf, "1F{ENTER}Ida{ENTER*13}18{ENTER}10{ENTER}{F10}{ENTER}");
+  EXPECT_EQ(r.go().how, Outcome::kScriptEnd);
+  // The parents' names stand beside their numbers.
+  EXPECT_TRUE(r.seen(" 16:FATHER......:18    : Daniel August Fischer")) << r.s.screen_text();
+  EXPECT_TRUE(r.seen(" 17:MOTHER......:10    : Marie Louise Weber"));
+  const auto p = test::read_records<PedigreeRecord>(wf, "FAMILY.PED");
+  const auto g = test::read_records<GroupRecord>(wf, "FAMILY.GRP");
+  ASSERT_EQ(p.size(), 41u);
+  EXPECT_EQ(p[40].mother, 10);
+  EXPECT_EQ(children_of(g[9]), (std::vector<int>{25, 41}));
+  EXPECT_EQ(children_of(g[17]), (std::vector<int>{25, 41}));
+
+  // The father changed to Otto (11), whose group is with Lena (40): Ida
+  // leaves groups 18 and 10; neither Otto's nor Marie's group is of that
+  // couple, which is said; her own links stay.
+  DeRun r2(wf, "241{ENTER}{ENTER*14}11{ENTER}{F10}{ENTER}");
+  EXPECT_EQ(r2.go().how, Outcome::kScriptEnd);
+  EXPECT_TRUE(r2.seen("***** GRP record 11 lists children with PED record 40 : child 41 not added"))
+      << r2.s.screen_text();
+  const auto p2 = test::read_records<PedigreeRecord>(wf, "FAMILY.PED");
+  const auto g2 = test::read_records<GroupRecord>(wf, "FAMILY.GRP");
+  EXPECT_EQ(p2[40].father, 11);
+  EXPECT_EQ(p2[40].mother, 10);
+  EXPECT_EQ(children_of(g2[9]), (std::vector<int>{25}));
+  EXPECT_EQ(children_of(g2[17]), (std::vector<int>{25}));
+  EXPECT_EQ(children_of(g2[10]), std::vector<int>{});
+}
+
+TEST(DataEntryScenario, SpouseOfAGroupRecordIsEnteredOnBothPersons) {
+  WorkFolder wf(true);
+  // Group 17 of Erik Nilsson gets Grace Price (35) as its spouse.
+  DeRun r(wf, "317{ENTER}{ENTER*18}35{ENTER}{F10}{ENTER}");
+  EXPECT_EQ(r.go().how, Outcome::kScriptEnd);
+  EXPECT_TRUE(r.seen(" 20:SPOUSE......:35    : Grace Rose Price")) << r.s.screen_text();
+  EXPECT_TRUE(r.seen(" 21:OWNER.......:17    : Erik Lars Nilsson"));
+  const auto p = test::read_records<PedigreeRecord>(wf, "FAMILY.PED");
+  const auto g = test::read_records<GroupRecord>(wf, "FAMILY.GRP");
+  EXPECT_EQ(p[16].spouse_1, 35);
+  EXPECT_EQ(p[34].spouse_1, 17);
+  EXPECT_EQ(g[16].group_link(GroupRecord::kSpouseLink), 35);
+  EXPECT_EQ(g[34].group_link(GroupRecord::kSpouseLink), 17);
+  EXPECT_EQ(p[34].edit_flags, flags());
+  EXPECT_EQ(p[33].edit_flags, "A***");
+}
+
+TEST(DataEntryScenario, LinkToARecordThatIsNotThereIsRefused) {
+  WorkFolder wf(true);
+  // The info file counts 41 persons; the file holds 40.
+  test::set_record_counts(wf, 41, 40, 16);
+  DeRun r(wf, "230{ENTER}{ENTER*14}41{ENTER}");
+  EXPECT_EQ(r.go().how, Outcome::kScriptEnd);
+  EXPECT_EQ(r.s.trimmed_row(24), "*****>> PED record 41 Not Found");
+  // The refused number stays in the line for correcting, with no name.
+  EXPECT_EQ(r.s.trimmed_row(18), " 16:FATHER......:_1    :") << r.s.screen_text();
+  EXPECT_EQ(test::read_records<PedigreeRecord>(wf, "FAMILY.PED")[29].father, 20);
+}
+
+// ------------------------------------------------------------ what a person record takes
+TEST(DataEntryScenario, SexNameAndTheCursorAfterBlankLine) {
+  WorkFolder wf;
+  // X is no sex code of the database (M, F and its default U).
+  DeRun r(wf, "1X{ENTER}");
+  EXPECT_EQ(r.go().how, Outcome::kScriptEnd);
+  EXPECT_EQ(r.s.trimmed_row(24), "*****>> SEX must be M, F or U");
+  EXPECT_TRUE(r.s.screen_has("  2:SEX.........:_:")) << r.s.screen_text();
+  // F10 on a person without a name asks first: nothing is written.
+  DeRun r2(wf, "1M{F10}");
+  EXPECT_EQ(r2.go().how, Outcome::kScriptEnd);
+  EXPECT_EQ(r2.s.trimmed_row(24), "*****>> This person has no name; <F10> again saves it");
+  EXPECT_EQ(wf.read("FAMILY.PED"), "");
+  // After Alt-F9 and Ctrl-F9 the letters typed go to the start of the field.
+  DeRun r3(wf, "1M{ENTER}Johnny{A-F9}Al{ENTER}Ray{A-F9}{C-F9}Jo{F10}{ENTER}");
+  EXPECT_EQ(r3.go().how, Outcome::kScriptEnd);
+  const auto p = test::read_records<PedigreeRecord>(wf, "FAMILY.PED");
+  ASSERT_EQ(p.size(), 1u);
+  EXPECT_EQ(p[0].given_name, "Al          ");
+  EXPECT_EQ(p[0].middle_name, "Joy       ");
 }
 
 }  // namespace

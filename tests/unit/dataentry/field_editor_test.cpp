@@ -76,7 +76,7 @@ TEST(FieldEditor, DoubtfulDateIsKeptOnlyWhenSavedAgain) {
   NewRecordFill fill;
   fill.date_template = "MM-DD-YYYY";
   e.start_record(person_fields(new_person(1, fill), 1));
-  feed(e, "{ENTER*4}13-05-1950{ENTER}");
+  feed(e, "{ENTER}Ann{ENTER*3}13-05-1950{ENTER}");
   EXPECT_EQ(e.message, "*****>> Check this date: month 01 to 12 (or JAN to DEC), day up to 31");
   feed(e, "{F10}");
   EXPECT_EQ(e.mode, EditorMode::kField);
@@ -129,9 +129,9 @@ TEST(FieldEditor, KeyTable) {
   const char* too_big = "*****>> Cannot Exceed 20 ";
   const KeyCase cases[] = {
       // Ctrl-F1 / Ctrl-F3: clear and restore the whole record, from the first page.
-      {"ctrl-f1 clears every field", "{DOWN}Ann{ENTER}{C-F1}", 2, 1, ".", 1, 0, "", 3, "............"},
-      {"ctrl-f1 puts 0 in the numbers", "{DOWN*14}7{ENTER}{C-F1}", 2, 1, ".", 1, 0, "", 16, "0     "},
-      {"ctrl-f1 from the last page", "{C-PGDN}{C-F1}", 2, 1, ".", 1, 0, "", 27, "0     "},
+      {"ctrl-f1 clears every field", "{DOWN}Ann{ENTER}{C-F1}", 2, 1, "U", 1, 0, "", 3, "............"},
+      {"ctrl-f1 puts 0 in the numbers", "{DOWN*14}7{ENTER}{C-F1}", 2, 1, "U", 1, 0, "", 16, "0     "},
+      {"ctrl-f1 from the last page", "{C-PGDN}{C-F1}", 2, 1, "U", 1, 0, "", 27, "0     "},
       {"ctrl-f1 keeps the line being typed for ctrl-f3", "{DOWN}Ann{C-F1}{C-F3}", 2, 1, "U", 1, 0, "", 3,
        "Ann........."},
       {"ctrl-f3 after ctrl-f1 restores", "{DOWN}Ann{ENTER}{C-F1}{C-F3}", 2, 1, "U", 1, 0, "", 3, "Ann........."},
@@ -194,18 +194,106 @@ TEST(FieldEditor, EveryKeyThatGivesUpTheLineEndsInsertMode) {
   }
 }
 
-// Where the cursor stands after a whole-line key is the program's choice.
-TEST(FieldEditor, CursorAfterWholeLineKeysIsData) {
+// ------------------------------------------------------------ what is refused
+TEST(FieldEditor, SexIsMFOrTheDefaultCode) {
+  struct Case {
+    char default_sex;
+    const char* keys;
+    int field;  // where the cursor is afterwards
+    const char* message;
+    const char* stored;
+    int beeps;
+  } cases[] = {
+      {'U', "X{ENTER}", 2, "*****>> SEX must be M, F or U", "U", 1},
+      {'U', "m{ENTER}", 2, "*****>> SEX must be M, F or U", "U", 1},
+      {'U', "F{ENTER}", 3, "", "F", 0},
+      {'U', "X{ENTER}M{ENTER}", 3, "", "M", 1},
+      {' ', "U{ENTER}", 2, "*****>> SEX must be M, F or blank", " ", 1},
+      {'M', "U{ENTER}", 2, "*****>> SEX must be M or F", "M", 1},
+      // Ctrl-F1 puts the default code, which F10 takes.
+      {'U', "X{C-F1}{DOWN}Ann{F10}", 3, "", "U", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    FormContext ctx;
+    ctx.default_sex = c.default_sex;
+    FieldEditor e;
+    e.set_layout(person_layout(ctx));
+    NewRecordFill fill;
+    fill.default_sex = std::string(1, c.default_sex);
+    e.clear_values = clear_values(e.formats, fill);
+    e.start_record(person_fields(new_person(1, fill), 1));
+    feed(e, c.keys);
+    EXPECT_EQ(e.field, c.field);
+    EXPECT_EQ(e.message, c.message);
+    EXPECT_EQ(e.beeps, c.beeps);
+    EXPECT_EQ(e.field_values[2], c.stored);
+  }
+  // A record read with another letter is not saved until it is mended.
+  FieldEditor e;
+  e.set_layout(person_layout(FormContext{}));
+  PedigreeRecord r = new_person(1, NewRecordFill{});
+  r.sex = "X";
+  r.given_name = fit("Ann", 12);
+  e.start_record(person_fields(r, 1));
+  feed(e, "{DOWN}{F10}");
+  EXPECT_EQ(e.mode, EditorMode::kField);
+  EXPECT_EQ(e.field, 2);
+  EXPECT_EQ(e.message, "*****>> SEX must be M, F or U");
+  feed(e, "F{F10}");
+  EXPECT_EQ(e.mode, EditorMode::kSaveQuestion);
+}
+
+TEST(FieldEditor, APersonWithoutANameIsSavedOnlyWhenAskedAgain) {
   FieldEditor e = person_editor();
-  feed(e, "{DOWN}{A-F9}");
-  EXPECT_EQ(e.cursor_pos, 12);
-  e.rules.cursor_home_after = {scan::kAltF1 + 8, scan::kCtrlF1 + 8};  // Alt-F9, Ctrl-F9
-  feed(e, "{C-F9}");
-  EXPECT_EQ(e.cursor_pos, 1);
-  EXPECT_EQ(e.line, "............");
-  feed(e, "{A-F9}");
+  feed(e, "M{F10}");
+  EXPECT_EQ(e.mode, EditorMode::kField);
+  EXPECT_EQ(e.field, 3);
+  EXPECT_EQ(e.beeps, 1);
+  EXPECT_EQ(e.message, "*****>> This person has no name; <F10> again saves it");
+  feed(e, "{F10}");
+  EXPECT_EQ(e.mode, EditorMode::kSaveQuestion);
+  // Any one of the three name fields is a name.
+  FieldEditor named = person_editor();
+  feed(named, "{DOWN*3}Weber{F10}");
+  EXPECT_EQ(named.mode, EditorMode::kSaveQuestion);
+  EXPECT_EQ(named.beeps, 0);
+}
+
+TEST(FieldEditor, LinkToARecordThatIsNotThereIsRefused) {
+  FieldEditor e = person_editor();
+  // Persons 1 to 20 are counted; 7 is not in the file.
+  e.find_linked = [](LinkTarget t, int n) -> std::optional<std::string> {
+    if (t == LinkTarget::kPerson && n == 7) return std::nullopt;
+    return "Person " + std::to_string(n);
+  };
+  feed(e, "{DOWN*14}7{ENTER}");
+  EXPECT_EQ(e.field, 16);
+  EXPECT_EQ(e.beeps, 1);
+  EXPECT_EQ(e.message, "*****>> PED record 7 Not Found");
+  EXPECT_EQ(e.field_values[16], "0     ");
+  feed(e, "5{ENTER}0{ENTER}");
+  EXPECT_EQ(e.field, 18);
+  EXPECT_EQ(e.field_values[16], "5     ");
+  EXPECT_EQ(e.field_values[17], "0     ");
+}
+
+// Data Entry puts the cursor at position 1 after Alt-F9 (blank line) and
+// Ctrl-F9 (undo), so the letters typed next begin the field; the shared
+// editor without that rule (Text Entry's) leaves it at the end.
+TEST(FieldEditor, CursorAtTheStartAfterBlankLineAndUndo) {
+  FieldEditor e = person_editor();
+  feed(e, "{DOWN}Ann{A-F9}");
   EXPECT_EQ(e.cursor_pos, 1);
   EXPECT_EQ(e.line, std::string(12, ' '));
+  feed(e, "{C-F9}");
+  EXPECT_EQ(e.cursor_pos, 1);
+  EXPECT_EQ(e.line, "Ann.........");
+  feed(e, "{A-F9}Bo{ENTER}");
+  EXPECT_EQ(e.field_values[3], "Bo          ");
+  e.rules.cursor_home_after.clear();
+  feed(e, "{A-F9}");
+  EXPECT_EQ(e.cursor_pos, 10);
 }
 
 }  // namespace
