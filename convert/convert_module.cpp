@@ -1,5 +1,7 @@
 #include "convert/convert_module.h"
 
+#include "framework/write_lock.h"
+
 #include "convert/copy_logic.h"
 #include "convert/gedcom_jobs.h"
 #include "dbfiles/database.h"
@@ -7,6 +9,7 @@
 #include "dbfiles/record_list.h"
 #include "framework/numbers.h"
 #include "framework/record_list_io.h"
+#include "framework/write_lock.h"
 #include "convert/convert_texts.h"
 #include "framework/vector_dialog.h"
 
@@ -280,6 +283,9 @@ void ConvertModule::choose_target_database() {
       full_screen = false;
       continue;
     }
+    // The target's counts are read and written by this job alone.
+    const DatabaseWriteLock lock(*this, drive_path, target_base_name);
+    if (!lock) return;
     read_lines_file(6, info_line_count);
     for (int i = 1; i <= info_line_count; ++i) target_info_lines[static_cast<std::size_t>(i)] = work_lines[static_cast<std::size_t>(i)];
     current_file = 2;

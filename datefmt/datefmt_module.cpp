@@ -8,6 +8,7 @@
 #include "dbfiles/records.h"
 #include "framework/dates.h"
 #include "framework/numbers.h"
+#include "framework/write_lock.h"
 #include "datefmt/datefmt_texts.h"
 
 namespace gnx::datefmt {
@@ -43,6 +44,7 @@ void DateFormatModule::restart_menu() {
   read_lines_file(2, info_line_count);
   for (int i = 1; i <= info_line_count; ++i) info_lines[static_cast<size_t>(i)] = work_lines[static_cast<size_t>(i)];
   apply_info_settings();
+  correct_counts();  // reported at start-up
   // 2.
   current_format_name = date_format_name(date_format);
   // 3. The printer of program information line 9 with the start values.
@@ -115,7 +117,11 @@ void DateFormatModule::convert_date_menu() {
     const std::string key = wait_any_key();
     if (key == "\x1b") return;
     if (key == "\r") {
-      conversion_run(target_format);
+      {
+        const DatabaseWriteLock lock(*this);
+        if (!lock) return;
+        conversion_run(target_format);
+      }
       restart_menu();
       return;
     }

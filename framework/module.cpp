@@ -210,6 +210,7 @@ void Module::start_up() {
     read_lines_file(2, info_line_count);
     for (int i = 1; i <= info_line_count; ++i) info_lines[static_cast<size_t>(i)] = work_lines[static_cast<size_t>(i)];
     apply_info_settings();
+    check_info_counts();
   }
   // 12. The module's own preparations.
   prepare();

@@ -240,6 +240,9 @@ class Module {
   virtual bool uses_file_option() const { return false; }
   // Between steps 10 and 11 (Address Print's printer set-up).
   virtual void before_database() {}
+  // After the info file is read and its settings applied (step 11): the check
+  // of its record counts (DatabaseModule).
+  virtual void check_info_counts() {}
   // Step 12.
   virtual void prepare() {}
   // One pass of the main menu: draw it, take one choice, act. Esc at the menu
