@@ -255,13 +255,19 @@ void Module::read_lines_file(int file_index, int count) {
   if (read_counter > 1) timed_pause(1);
 }
 
-void Module::rewrite_lines_file(int file_index, int count) {
+void Module::rewrite_lines_file(int file_index, int count, bool clear_after) {
   const std::string name = file_table[static_cast<size_t>(file_index)];
+  const int row = rt.cursor_row(), col = rt.cursor_col();
   show_status("REWRITING ", name);
   std::vector<std::string> lines(work_lines.begin() + 1, work_lines.begin() + 1 + count);
   current_file = file_index;
   rt.rewrite_text_file(name, lines);
-  rt.clear_screen();
+  if (clear_after) {
+    rt.clear_screen();
+    return;
+  }
+  blank_row(rt, 25);
+  rt.locate(row, col);
 }
 
 void Module::write_program_info() {

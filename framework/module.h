@@ -174,7 +174,10 @@ class Module {
 
   // ---- line files
   void read_lines_file(int file_index, int count);
-  void rewrite_lines_file(int file_index, int count);
+  // Shows "REWRITING " and the name on the status row, writes the lines and
+  // clears the screen; with `clear_after` false the screen is kept and only
+  // the status row blanked (output still to be read stays).
+  void rewrite_lines_file(int file_index, int count, bool clear_after = true);
   // Copies program_lines to the work array and rewrites PROGINFO.GNX, after
   // checking for DISK1.GNX (Text Entry and Text Print when leaving).
   void write_program_info();
