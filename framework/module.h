@@ -199,8 +199,11 @@ class Module {
   void reverse_colours();
   void leaving_colours();
   // Prints an empty line and a message at the cursor, then waits for any key
-  // (the "Press <Enter>" waits).
+  // (the "Press <Enter>" waits). From row 25 the status row is blanked first.
   void message_wait(std::string_view text);
+  // The empty line before a message at the cursor; from row 25 (the status
+  // row) that row is blanked first, as the message lands on row 24 above it.
+  void message_line();
   // Waits for one key with the entry routine (any key ends it).
   std::string wait_any_key();
 
