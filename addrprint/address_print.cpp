@@ -6,6 +6,7 @@
 #include "framework/numbers.h"
 #include "framework/record_list_io.h"
 #include "addrprint/address_print_texts.h"
+#include "framework/vector_dialog.h"
 
 namespace gnx::addrprint {
 
@@ -373,121 +374,39 @@ bool AddressPrintModule::select_range() {
 }
 
 // ------------------------------------------------------------ choice 4
-void AddressPrintModule::show_vector() {
-  rt.print_line();
-  std::string line;
-  for (int16_t n : vector) line += num_print(n);
-  rt.print_line(line);
-}
-
-bool AddressPrintModule::vector_empty_wait(const char* text) {
-  if (!vector.empty()) return false;
-  rt.print_line();
-  rt.print_text(text);
-  wait_any_key();
-  rt.print_line();
-  return true;
-}
-
-bool AddressPrintModule::ask_sure() {
-  for (;;) {
-    rt.print_text("    Are you sure? (Press <Enter> for Yes, N for No) ");
-    const std::string key = wait_any_key();
-    rt.print_line();
-    if (key == "N") return false;
-    if (key == "\r") return true;
-    rt.beep();
-  }
-}
-
 bool AddressPrintModule::select_vector() {
-  for (;;) {
-    // Step 1.
-    vector.clear();
-    rt.clear_screen();
-    rt.print_line("    VECTOR PRINT ROUTINE:");
-    rt.print_line();
-    // Step 2: the first number.
-    for (;;) {
-      rt.print_line("    Press <Esc> to exit, or . . .");
-      rt.print_text("    Enter the first PED record number in the vector ");
-      const std::optional<int> n = take_number(6, true);
-      if (!n) return false;
-      if (const std::optional<int> ok = checked_record_number(*n)) {
-        vector.push_back(static_cast<int16_t>(*ok));
-        break;
-      }
-    }
-    bool restart = false;
-    bool adding = true;
-    while (!restart) {
-      // Step 3: further numbers until Esc.
-      while (adding) {
-        rt.print_line();
-        rt.print_line("    Press <Esc> to stop, or . . .");
-        rt.print_text("    Enter the NEXT record number in the vector      ");
-        const std::optional<int> n = take_number(6, true);
-        if (!n) break;
-        const std::optional<int> ok = checked_record_number(*n);
-        if (!ok) continue;
-        if (vector.size() >= kVectorRoom) {
-          rt.beep();
-          rt.print_line();
-          rt.print_line(kVectorFull);
-          break;
-        }
-        vector.push_back(static_cast<int16_t>(*ok));
-        show_vector();
-      }
-      adding = false;
-      // Step 4: the vector menu.
-      show_vector();
-      rt.print_line();
-      rt.print_line("    1.......To ADD ANOTHER RECORD to the vector");
-      rt.print_line("    2.......To DELETE A RECORD from the vector");
-      rt.print_line("    3.......To SORT THE VECTOR in record number order");
-      rt.print_line("    4.......To BEGIN PRINTING addresses using vector");
-      rt.print_line("    Esc.....To CLEAR the vector, NOT PRINT, and EXIT");
-      rt.print_line();
-      const std::string k = Module::menu_choice("1234");
-      rt.print_line();
-      if (k == "1") {
-        adding = true;
-      } else if (k == "2") {
-        if (vector_empty_wait("Vector empty. Press <Enter> ")) {
-          restart = true;
-          continue;
-        }
-        for (;;) {
-          rt.print_line();
-          rt.print_line("    Press <Esc> stop, or . . .");
-          rt.print_text("    Enter the record number TO BE DELETED           ");
-          const std::optional<int> n = take_number(6, true);
-          if (!n) break;
-          if (*n >= -32768 && *n <= 32767) remove_one(vector, static_cast<int16_t>(*n));
-          show_vector();
-        }
-      } else if (k == "3") {
-        if (vector_empty_wait("    Vector empty. Press <Enter> ")) {
-          restart = true;
-          continue;
-        }
-        sort_numbers(vector);
-      } else if (k == "4") {
-        if (ask_sure()) {
-          copy_to_memory_array(vector);
-          range_first = 1;
-          range_last = static_cast<int>(vector.size());
-          return true;
-        }
-      } else {  // Esc
-        rt.print_text("    Are you sure? (Press <Enter> for Yes, N for No) ");
-        const std::string key = wait_any_key();
-        rt.print_line();
-        if (key != "N") restart = true;
-      }
-    }
-  }
+  static const VectorDialogStyle kStyle = [] {
+    VectorDialogStyle s;
+    s.title = "    VECTOR PRINT ROUTINE:";
+    s.first_instruction = "    Press <Esc> to exit, or . . .";
+    s.instruction_each_try = true;
+    s.first_prompt = "    Enter the first PED record number in the vector ";
+    s.next_instruction = "    Press <Esc> to stop, or . . .";
+    s.next_prompt = "    Enter the NEXT record number in the vector      ";
+    s.menu_lines = {"    1.......To ADD ANOTHER RECORD to the vector", "    2.......To DELETE A RECORD from the vector",
+                    "    3.......To SORT THE VECTOR in record number order",
+                    "    4.......To BEGIN PRINTING addresses using vector",
+                    "    Esc.....To CLEAR the vector, NOT PRINT, and EXIT"};
+    s.delete_instruction = "    Press <Esc> stop, or . . .";
+    s.delete_prompt = "    Enter the record number TO BE DELETED           ";
+    s.empty_on_delete = "Vector empty. Press <Enter> ";
+    s.empty_on_sort = "    Vector empty. Press <Enter> ";
+    s.room = kVectorRoom;
+    s.full_text = kVectorFull;
+    s.full_waits = false;
+    s.confirm_text = "    Are you sure? (Press <Enter> for Yes, N for No) ";
+    s.confirm_blank_line = false;
+    s.esc_confirm_repeats = false;
+    return s;
+  }();
+  VectorDialogHooks hooks;
+  hooks.read_number = [this] { return take_number(6, true); };
+  hooks.check = [this](int n) { return checked_record_number(n); };
+  if (!run_vector_dialog(*this, kStyle, hooks, vector)) return false;
+  copy_to_memory_array(vector);
+  range_first = 1;
+  range_last = static_cast<int>(vector.size());
+  return true;
 }
 
 // ------------------------------------------------------------ print loops

@@ -99,9 +99,6 @@ class AddressPrintModule : public DatabaseModule {
   // Record-number checks of the range and vector selections: the number, or
   // nothing after its message (beep, empty line, message).
   std::optional<int> checked_record_number(int n);
-  void show_vector();
-  bool vector_empty_wait(const char* text);
-  bool ask_sure();
   void copy_to_memory_array(const std::vector<int16_t>& numbers);
   // One attempt of the descendant search; false when it is to be tried
   // again from the ancestor prompt.

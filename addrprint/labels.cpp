@@ -42,13 +42,4 @@ void NumberList::assign(const std::vector<int16_t>& numbers) {
     if (!add(n)) break;
 }
 
-bool remove_one(std::vector<int16_t>& numbers, int16_t n) {
-  auto it = std::find(numbers.begin(), numbers.end(), n);
-  if (it == numbers.end()) return false;
-  numbers.erase(it);
-  return true;
-}
-
-void sort_numbers(std::vector<int16_t>& numbers) { std::stable_sort(numbers.begin(), numbers.end()); }
-
 }  // namespace gnx::addrprint

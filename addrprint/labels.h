@@ -54,11 +54,4 @@ class NumberList {
   bool overflowed_ = false;
 };
 
-// The vector of choice 4: removing one occurrence and sorting.
-// Removes the first occurrence of `n` (later numbers move up, order kept);
-// false when `n` is not in the list.
-bool remove_one(std::vector<int16_t>& numbers, int16_t n);
-// Ascending order, equal numbers side by side.
-void sort_numbers(std::vector<int16_t>& numbers);
-
 }  // namespace gnx::addrprint

@@ -9,6 +9,7 @@
 #include "framework/record_list_io.h"
 #include "framework/screen_output.h"
 #include "convert/convert_texts.h"
+#include "framework/vector_dialog.h"
 
 namespace gnx::convert {
 
@@ -447,163 +448,60 @@ bool ConvertModule::enter_range() {
 }
 
 bool ConvertModule::enter_vector(const std::string& word, int maximum) {
-  std::vector<int16_t> v;  // the entries in use
-  auto store = [&] {
-    vector_count = static_cast<int>(v.size());
-    for (int k = 1; k <= vector_count; ++k) record_vector[static_cast<std::size_t>(k)] = v[static_cast<std::size_t>(k - 1)];
-  };
-  auto show = [&] {
-    rt.print_line();
-    std::string line;
-    for (int16_t n : v) line += num_print(n);
-    rt.print_line(line);
-  };
-  // One number: nothing on Esc, 0 for a refused one (after its beep).
-  auto take_number = [&](const std::string& prompt) -> std::optional<int> {
-    rt.print_text(prompt);
+  VectorDialogStyle style;
+  style.title = cd_choice == 2 ? "    CD VECTOR EXPORT ROUTINE (GEDCOM):" : "    CD VECTOR COPY ROUTINE:";
+  style.first_instruction = "    Press <Esc> to exit, or . . .";
+  style.instruction_each_try = false;
+  style.first_prompt = "    Enter the FIRST " + word + " record number in the vector     ";
+  style.next_instruction = "    Press <Esc> to stop, or . . .";
+  style.next_prompt = "    Enter the NEXT " + word + " record number in the vector      ";
+  style.menu_lines = {"    1.......To ADD ANOTHER RECORD to the vector", "    2.......To DELETE A RECORD from the vector",
+                      "    3.......To SORT THE VECTOR in record number order", "    4.......To BEGIN using vector",
+                      "    Esc.....To CLEAR the vector, NOT USE IT, and RETURN"};
+  style.delete_instruction = "    Press <Esc> to stop or . . .";
+  style.delete_prompt = "    Enter the record number TO BE DELETED               ";
+  style.empty_on_delete = "    Vector empty, Press <Enter> ";
+  style.empty_on_sort = "    Vector empty, press <Enter> ";
+  style.room = kVectorCapacity;
+  style.full_text = "    ***** VECTOR FULL, CANNOT HOLD MORE THAN" + num_print(kVectorCapacity) + "RECORDS, Press <Enter> ";
+  style.full_waits = true;
+  style.confirm_text = "    Are you sure? (Press <Enter> for Yes, N for No)     ";
+  style.confirm_blank_line = true;
+  style.esc_confirm_repeats = true;
+
+  VectorDialogHooks hooks;
+  hooks.read_number = [this]() -> std::optional<int> {
     enter_text(6);
     rt.print_line();
     if (entry.last_key == kEsc) return std::nullopt;
-    const int n = typed_number(entry.typed_text);
-    if (n < 1) {
-      rt.beep();
-      rt.print_line();
-      return 0;
-    }
-    if (n > maximum) {
-      rt.beep();
-      rt.print_line();
-      rt.print_line("    Number to high, cannot exceed" + num_print(maximum));
-      return 0;
-    }
-    return n;
+    return typed_number(entry.typed_text);
   };
-  auto confirm = [&]() -> bool {
-    for (;;) {
-      rt.print_line();
-      rt.print_text("    Are you sure? (Press <Enter> for Yes, N for No)     ");
-      const std::string key = wait_any_key();
-      rt.print_line();
-      if (key == "N") return false;
-      if (key == "\r") return true;
-      rt.beep();
-    }
+  // A refused number beeps; one above the file's records says so.
+  hooks.check = [this, maximum](int n) -> std::optional<int> {
+    if (n >= 1 && n <= maximum) return n;
+    rt.beep();
+    rt.print_line();
+    if (n >= 1) rt.print_line("    Number to high, cannot exceed" + num_print(maximum));
+    return std::nullopt;
   };
-
-  enum Stage { kStart, kNext, kMenu } stage = kStart;
-  for (;;) {
-    if (stage == kStart) {
-      v.clear();
-      store();
-      rt.clear_screen();
-      rt.print_line(cd_choice == 2 ? "    CD VECTOR EXPORT ROUTINE (GEDCOM):" : "    CD VECTOR COPY ROUTINE:");
-      rt.print_line();
-      rt.print_line("    Press <Esc> to exit, or . . .");
-      for (;;) {
-        auto n = take_number("    Enter the FIRST " + word + " record number in the vector     ");
-        if (!n) return false;
-        if (*n > 0) {
-          v.push_back(static_cast<int16_t>(*n));
-          break;
-        }
-      }
-      store();
-      stage = kNext;
-    }
-    if (stage == kNext) {
-      for (;;) {
-        rt.print_line();
-        rt.print_line("    Press <Esc> to stop, or . . .");
-        auto n = take_number("    Enter the NEXT " + word + " record number in the vector      ");
-        if (!n) break;
-        if (*n == 0) continue;
-        if (static_cast<int>(v.size()) >= kVectorCapacity) {
-          rt.beep();
-          rt.print_line();
-          rt.print_text("    ***** VECTOR FULL, CANNOT HOLD MORE THAN" + num_print(kVectorCapacity) +
-                        "RECORDS, Press <Enter> ");
-          wait_any_key();
-          rt.print_line();
-          break;
-        }
-        v.push_back(static_cast<int16_t>(*n));
-        store();
-        show();
-      }
-      stage = kMenu;
-    }
-    // The vector menu.
-    show();
-    rt.print_line();
-    rt.print_line("    1.......To ADD ANOTHER RECORD to the vector");
-    rt.print_line("    2.......To DELETE A RECORD from the vector");
-    rt.print_line("    3.......To SORT THE VECTOR in record number order");
-    rt.print_line("    4.......To BEGIN using vector");
-    rt.print_line("    Esc.....To CLEAR the vector, NOT USE IT, and RETURN");
-    rt.print_line();
-    std::string key;
+  hooks.menu_key = [this] {
     const int row = rt.cursor_row();
     for (;;) {
       rt.locate(row, 5);
       rt.print_text("  <-----Enter Your Selection");
       rt.locate(row, 5);
-      key = wait_any_key();
-      if (key == kEsc || (key.size() == 1 && key[0] >= '1' && key[0] <= '4')) break;
+      std::string key = wait_any_key();
+      if (key == kEsc || (key.size() == 1 && key[0] >= '1' && key[0] <= '4')) return key;
       rt.beep();
     }
-    rt.print_line();
-    if (key == kEsc) {
-      stage = confirm() ? kStart : kMenu;
-      continue;
-    }
-    if (key == "1") {
-      stage = kNext;
-      continue;
-    }
-    if (key == "2") {
-      if (v.empty()) {
-        rt.print_line();
-        rt.print_text("    Vector empty, Press <Enter> ");
-        wait_any_key();
-        rt.print_line();
-        stage = kStart;
-        continue;
-      }
-      for (;;) {
-        rt.print_line();
-        rt.print_line("    Press <Esc> to stop or . . .");
-        rt.print_text("    Enter the record number TO BE DELETED               ");
-        enter_text(6);
-        rt.print_line();
-        if (entry.last_key == kEsc) break;
-        delete_first_equal(v, typed_number(entry.typed_text));
-        store();
-        show();
-      }
-      stage = kMenu;
-      continue;
-    }
-    if (key == "3") {
-      if (v.empty()) {
-        rt.print_line();
-        rt.print_text("    Vector empty, press <Enter> ");
-        wait_any_key();
-        rt.print_line();
-        stage = kStart;
-        continue;
-      }
-      bubble_sort(v);
-      store();
-      stage = kMenu;
-      continue;
-    }
-    // 4: begin.
-    if (confirm()) {
-      store();
-      return true;
-    }
-    stage = kMenu;
-  }
+  };
+  // The copy and the export read the vector from record_vector (1-based).
+  hooks.on_change = [this](const std::vector<int16_t>& v) {
+    vector_count = static_cast<int>(v.size());
+    for (int k = 1; k <= vector_count; ++k) record_vector[static_cast<std::size_t>(k)] = v[static_cast<std::size_t>(k - 1)];
+  };
+  std::vector<int16_t> entries;
+  return run_vector_dialog(*this, style, hooks, entries);
 }
 
 // ------------------------------------------------------------ run log

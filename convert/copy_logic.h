@@ -1,6 +1,6 @@
 // The value logic of the Convert Database copy: drive-path and name checks,
-// the same-database test, range checks, the vector's edits, the numbering
-// and relinking of copied records, and the run log's labels.
+// the same-database test, range checks, the numbering and relinking of copied
+// records, and the run log's labels.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -19,9 +19,8 @@ struct PathCheck {
   std::string drive_path;  // kAccepted: "" for the default drive
   std::string message;     // kMessage: shown at row 9, column 5
 };
-// "X..." is the default drive; "A:" to "G:" optionally followed by
-// "\...\" a path. Every folder name of the path must be a DOS name, so a
-// typed path cannot climb out of its drive's folder.
+// The shared check (framework/drive_path.h) with this program's wording for
+// a folder name that is not a DOS name.
 PathCheck check_drive_path(std::string_view typed);
 
 // A target database name as typed: 1 to 8 characters that make a DOS file
@@ -35,12 +34,6 @@ bool same_database_file(std::string_view a, std::string_view b);
 // Range entry messages ("" when the number is taken).
 std::string range_low_error(int low, int count);
 std::string range_high_error(int low, int high, int count);
-
-// ---------------------------------------------------------------- vector
-// Removes the first entry equal to n; true when one was found.
-bool delete_first_equal(std::vector<int16_t>& entries, int n);
-// Passes over neighbouring pairs until a pass exchanges none.
-void bubble_sort(std::vector<int16_t>& entries);
 
 // ---------------------------------------------------------------- copying
 // Numbers given to the copies of one selected record.

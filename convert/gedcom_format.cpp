@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dbfiles/blank_records.h"
 #include "dbfiles/fields.h"
 #include "framework/dates.h"
 #include "framework/numbers.h"
@@ -193,6 +194,18 @@ void add_place(RecordLines& r, std::string_view tag, const R& rec, std::string R
   r.shut();
 }
 
+// The lines of a table entry: the person's or the group's field.
+void add_date(RecordLines& r, const GedcomDateTag& t, const PedigreeRecord& p, const GroupRecord& g,
+              const ExportSettings& s) {
+  if (t.person) add_date(r, t.tag, p, t.person, s);
+  else add_date(r, t.tag, g, t.group, s);
+}
+
+void add_place(RecordLines& r, const GedcomPlaceTag& t, const PedigreeRecord& p, const GroupRecord& g) {
+  if (t.person[0]) add_place(r, t.tag, p, t.person[0], t.person[1], t.person[2]);
+  else add_place(r, t.tag, g, t.group[0], t.group[1], t.group[2]);
+}
+
 // The lines of a text written with line ends. No value holds a line end:
 // every one is cleaned or made line safe.
 std::vector<std::string> split_lines(const std::string& text) {
@@ -255,28 +268,6 @@ std::string person_identifier(const PedigreeRecord& person, const ExportSettings
   return id;
 }
 
-GroupRecord blank_group() {
-  GroupRecord g;
-  for (const FieldInfo& f : GroupRecord::layout()) {
-    if (f.kind != FieldKind::text) continue;
-    std::string bytes = g.to_bytes();
-    bytes.replace(f.offset, f.width, f.width, ' ');
-    g = GroupRecord::from_bytes(bytes);
-  }
-  return g;
-}
-
-AddressRecord blank_address() {
-  AddressRecord a;
-  for (const FieldInfo& f : AddressRecord::layout()) {
-    if (f.kind != FieldKind::text) continue;
-    std::string bytes = a.to_bytes();
-    bytes.replace(f.offset, f.width, f.width, ' ');
-    a = AddressRecord::from_bytes(bytes);
-  }
-  return a;
-}
-
 std::vector<std::string> person_lines(const PedigreeRecord& p, const GroupRecord& g, const AddressRecord& a,
                                       const ExportSettings& s) {
   std::string text;
@@ -287,8 +278,6 @@ std::vector<std::string> person_lines(const PedigreeRecord& p, const GroupRecord
 long append_person_lines(std::string& text, const PedigreeRecord& p, const GroupRecord& g, const AddressRecord& a,
                          const ExportSettings& s) {
   using P = PedigreeRecord;
-  using G = GroupRecord;
-  using A = AddressRecord;
   const bool grp = s.has_group(), lds = grp && s.lds, adr = s.has_address();
   const std::string id = person_identifier(p, s);
   long lines = 0;
@@ -299,72 +288,52 @@ long append_person_lines(std::string& text, const PedigreeRecord& p, const Group
   add_raw(ind, "SX", p, &P::sex);
   append_name(ind.open("NM"), field_of(p, &P::given_name), field_of(p, &P::middle_name), field_of(p, &P::surname));
   ind.shut();
-  add_date(ind, "BD", p, &P::birth_date, s);
-  add_date(ind, "MD", p, &P::date_md, s);
+  add_date(ind, kBirthDateTag, p, g, s);
+  add_date(ind, kMarriageDateTag, p, g, s);
   add_date(ind, "CT", p, &P::extra_date_1, s);
   add_date(ind, "CT", p, &P::extra_date_2, s);
-  add_date(ind, "DD", p, &P::death_date, s);
-  add_place(ind, "BP", p, &P::birth_place_1, &P::birth_place_2, &P::birth_place_3);
-  add_place(ind, "DP", p, &P::death_place_1, &P::death_place_2, &P::death_place_3);
-  if (lds) add_date(ind, "LD", g, &G::date_ld, s);
+  add_date(ind, kDeathDateTag, p, g, s);
+  add_place(ind, kBirthPlaceTag, p, g);
+  add_place(ind, kDeathPlaceTag, p, g);
+  if (lds) add_date(ind, kLdDateTag, p, g, s);
   if (grp) {
-    add_date(ind, "CD", g, &G::date_cd, s);
-    add_place(ind, "CP", g, &G::place_cp_1, &G::place_cp_2, &G::place_cp_3);
-    add_place(ind, "MP", g, &G::place_mp_1, &G::place_mp_2, &G::place_mp_3);
-    add_date(ind, "UD", g, &G::date_ud, s);
-    add_place(ind, "UP", g, &G::place_up_1, &G::place_up_2, &G::place_up_3);
+    add_date(ind, kCdDateTag, p, g, s);
+    add_place(ind, kCpPlaceTag, p, g);
+    add_place(ind, kMarriagePlaceTag, p, g);
+    add_date(ind, kUdDateTag, p, g, s);
+    add_place(ind, kUpPlaceTag, p, g);
   }
   if (lds) {
-    add_date(ind, "PD", g, &G::date_pd, s);
-    add_date(ind, "ED", g, &G::date_ed, s);
-    add_date(ind, "SD", g, &G::date_sd, s);
-    add_stored(ind, "PT", g, &G::text_pt);
-    add_stored(ind, "ET", g, &G::text_et);
-    add_stored(ind, "ST", g, &G::text_st);
+    for (const GedcomOptionalTags& t : kGedcomOptionalTags) add_date(ind, t.date_tag, g, t.date, s);
+    for (const GedcomOptionalTags& t : kGedcomOptionalTags) add_stored(ind, t.text_tag, g, t.text);
   }
   ind.close();
 
   // Custom record.
   RecordLines cus(text, lines);
   cus.first(kGedcomCustomLine);
-  cus.add("ZX", std::to_string(p.record_number));
-  add_stored(cus, "ZA", p, &P::log_id);
+  cus.add(kGedcomRecordNumberTag, std::to_string(p.record_number));
+  add_stored(cus, kGedcomLogIdTag, p, &P::log_id);
   if (grp) {
-    auto optional_date = [&](std::string_view tag, std::string G::*field) {
-      if (s.optional_dates) add_date(cus, tag, g, field, s);
-      else add_stored(cus, tag, g, field);
-    };
-    optional_date("ZB", &G::date_pd);
-    add_stored(cus, "ZC", g, &G::text_pt);
-    optional_date("ZD", &G::date_ed);
-    add_stored(cus, "ZE", g, &G::text_et);
-    optional_date("ZF", &G::date_sd);
-    add_stored(cus, "ZG", g, &G::text_st);
+    for (const GedcomOptionalTags& t : kGedcomOptionalTags) {
+      if (s.optional_dates) add_date(cus, t.custom_date_tag, g, t.date, s);
+      else add_stored(cus, t.custom_date_tag, g, t.date);
+      add_stored(cus, t.custom_text_tag, g, t.text);
+    }
   }
-  if (adr) {
-    add_stored(cus, "ZH", a, &A::address_extra_1);
-    add_stored(cus, "ZI", a, &A::address_extra_2);
-    add_stored(cus, "ZJ", a, &A::address_extra_3);
-    add_stored(cus, "ZK", a, &A::address_extra_4);
-    add_stored(cus, "ZL", a, &A::address_extra_5);
-    add_stored(cus, "ZM", a, &A::address_extra_6);
-    add_stored(cus, "ZN", a, &A::address_line_1);
-    add_stored(cus, "ZO", a, &A::address_line_2);
-    add_stored(cus, "ZP", a, &A::address_line_3);
-    add_stored(cus, "ZQ", a, &A::address_line_4);
-    add_stored(cus, "ZR", a, &A::phone);
-    add_stored(cus, "ZS", a, &A::print_flag);
-  }
+  if (adr)
+    for (const GedcomAddressTag& t : kGedcomAddressTags) add_stored(cus, t.tag, a, t.field);
   cus.close();
 
   // Family record.
   RecordLines fam(text, lines);
   fam.first("0@" + id + "@FI");
-  add_date(fam, "MD", p, &P::date_md, s);
-  if (grp) add_place(fam, "MP", g, &G::place_mp_1, &G::place_mp_2, &G::place_mp_3);
+  add_date(fam, kMarriageDateTag, p, g, s);
+  if (grp) add_place(fam, kMarriagePlaceTag, p, g);
   if (lds) {
-    add_date(fam, "SD", g, &G::date_sd, s);
-    add_raw(fam, "ST", g, &G::text_st);
+    const GedcomOptionalTags& sealing = kGedcomOptionalTags[2];
+    add_date(fam, sealing.date_tag, g, sealing.date, s);
+    add_raw(fam, sealing.text_tag, g, sealing.text);
   }
   fam.close();
   return lines;
@@ -541,50 +510,26 @@ void GedcomReader::make_start_records() {
   const char F = settings_.fill_char;
   const std::string E = import_empty_date(settings_);
   using P = PedigreeRecord;
-  using G = GroupRecord;
   using A = AddressRecord;
-  PedigreeRecord& person = start_person_;
-  GroupRecord& group = start_group_;
-  AddressRecord& address = start_address_;
+  NewRecordStyle style;
+  style.fill = F;
+  style.empty_date = E;
+  style.optional_dates = !settings_.optional_text;
+  style.edit_flags = "I...";
 
-  person = PedigreeRecord();
-  person.record_id = 'P';
-  person.edit_flags = "I...";
-  person.set(&P::sex, settings_.default_sex);
-  for (auto f : {&P::given_name, &P::middle_name, &P::surname, &P::birth_place_1, &P::birth_place_2,
-                 &P::birth_place_3, &P::death_place_1, &P::death_place_2, &P::death_place_3, &P::log_id})
-    person.fill(f, F);
-  for (auto f : {&P::birth_date, &P::date_md, &P::death_date}) person.set(f, E);
-  person.set_extension(E + E + "............filler");
-  person.group_record = settings_.has_group() ? 1 : 0;
-  person.address_record = settings_.has_address() ? 1 : 0;
+  start_person_ = new_person(style);
+  start_person_.set(&P::sex, settings_.default_sex);
+  // The six links of the extension hold the bytes of dots whatever the fill.
+  start_person_.set_extension(E + E + "............filler");
+  start_person_.group_record = settings_.has_group() ? 1 : 0;
+  start_person_.address_record = settings_.has_address() ? 1 : 0;
 
-  group = GroupRecord();
-  if (settings_.has_group()) {
-    group.record_id = 'G';
-    group.edit_flags = "I...";
-    for (auto f : {&G::date_ld, &G::date_cd, &G::date_ud, &G::date_pd, &G::date_ed, &G::date_sd}) group.set(f, E);
-    if (settings_.optional_text)
-      for (auto f : {&G::date_pd, &G::date_ed, &G::date_sd}) group.fill(f, F);
-    for (auto f : {&G::place_cp_1, &G::place_cp_2, &G::place_cp_3, &G::place_mp_1, &G::place_mp_2, &G::place_mp_3,
-                   &G::place_up_1, &G::place_up_2, &G::place_up_3, &G::text_pt, &G::text_et, &G::text_st})
-      group.fill(f, F);
-  }
+  start_group_ = settings_.has_group() ? new_group(style) : GroupRecord();
 
-  address = AddressRecord();
+  start_address_ = AddressRecord();
   if (settings_.has_address()) {
-    const std::string f14(14, F);
-    address.record_id = 'A';
-    address.edit_flags = "I...";
-    address.set(&A::print_flag, "Y");
-    address.fill(&A::address_line_1, F);
-    address.fill(&A::address_line_2, F);
-    address.set(&A::address_line_3, f14 + " State" + std::string(10, F));
-    address.set(&A::address_line_4, f14 + " Zip" + std::string(12, F));
-    for (auto f : {&A::phone, &A::address_extra_1, &A::address_extra_2, &A::address_extra_3, &A::address_extra_4,
-                   &A::address_extra_5, &A::address_extra_6})
-      address.fill(f, F);
-    address.set(&A::filler, kAddressFiller);
+    start_address_ = new_address(style);
+    start_address_.set(&A::print_flag, "Y");
   }
 }
 
@@ -619,13 +564,20 @@ struct TagIs {
   int code;  // -1 for a tag that is not two characters
   explicit TagIs(std::string_view tag) : code(tag.size() == 2 ? tag_code(tag[0], tag[1]) : -1) {}
   bool operator()(const char (&t)[3]) const { return code == tag_code(t[0], t[1]); }
+  bool operator()(std::string_view t) const { return code == tag_code(t[0], t[1]); }
 };
+
+// The entry of `table` whose tag (reached by `tag_of`) is the line's; nullptr when none.
+template <class Table, class TagOf>
+auto find_tag(const Table& table, const TagIs& tag_is, TagOf tag_of) -> decltype(&table[0]) {
+  for (const auto& entry : table)
+    if (tag_is(tag_of(entry))) return &entry;
+  return nullptr;
+}
 }  // namespace
 
 bool GedcomReader::take_line(std::string_view line) {
   using P = PedigreeRecord;
-  using G = GroupRecord;
-  using A = AddressRecord;
   if (line.size() < 7) return false;
   const char level = line[0];
   std::string_view tag = line.substr(1, 2);
@@ -663,36 +615,28 @@ bool GedcomReader::take_line(std::string_view line) {
   }
   if (level != '1') return false;
 
-  auto place = [&](std::string& a, std::string& b, std::string& c) {
-    PlaceParts p = from_gedcom_place(value);
-    a = std::move(p.city), b = std::move(p.county), c = std::move(p.state);
-  };
+  using Optional = GedcomOptionalTags;
   // Values arrive as text; the fields are fitted to their widths at the end.
   if (tag_is("NM")) {
     NameParts n = from_gedcom_name(value);
     person.set(&P::given_name, n.given);
     person.set(&P::middle_name, n.middle);
     person.set(&P::surname, n.surname);
-  } else if (tag_is("BD")) {
-    person.set(&P::birth_date, date(value));
-  } else if (tag_is("DD")) {
-    person.set(&P::death_date, date(value));
-  } else if (tag_is("LD")) {
-    if (lds) group.set(&G::date_ld, date(value));
-  } else if (tag_is("CD")) {
-    group.set(&G::date_cd, date(value));
-  } else if (tag_is("UD")) {
-    group.set(&G::date_ud, date(value));
-  } else if (tag_is("PD") || tag_is("ED") || tag_is("SD")) {
+  } else if (const GedcomDateTag* d =
+                 find_tag(kGedcomDateTags, tag_is, [](const GedcomDateTag& t) { return t.tag; })) {
+    if (d->person) {
+      person.set(d->person, date(value));
+      if (d->person == kMarriageDateTag.person) after_marriage_date = true;
+    } else if (d->group != kLdDateTag.group || lds) {
+      group.set(d->group, date(value));
+    }
+  } else if (const Optional* lds_date =
+                 find_tag(kGedcomOptionalTags, tag_is, [](const Optional& t) { return t.date_tag; })) {
     // A file of this system carries these fields as stored in 1ZB, 1ZD and
     // 1ZF; once taken from there, the date lines (the family record's 1SD
     // comes last) would turn a text such as a temple name into an empty date.
-    const int k = tag_is("PD") ? 0 : tag_is("ED") ? 1 : 2;
-    auto field = k == 0 ? &G::date_pd : k == 1 ? &G::date_ed : &G::date_sd;
-    if (lds && !custom_optional_taken[static_cast<std::size_t>(k)]) group.set(field, date(value));
-  } else if (tag_is("MD")) {
-    person.set(&P::date_md, date(value));
-    after_marriage_date = true;
+    const auto k = static_cast<std::size_t>(lds_date - kGedcomOptionalTags.data());
+    if (lds && !custom_optional_taken[k]) group.set(lds_date->date, date(value));
   } else if (tag_is("CT")) {
     if (own_format && after_marriage_date) {
       person.set(&P::extra_date_1, date(value));
@@ -702,42 +646,34 @@ bool GedcomReader::take_line(std::string_view line) {
       person.set(&P::extra_date_2, date(value));
       after_marriage_date = after_first_extra_date = false;
     }
-  } else if (tag_is("BP") || tag_is("DP") || tag_is("CP") || tag_is("MP") || tag_is("UP")) {
-    std::string a, b, c;
-    place(a, b, c);
-    if (tag_is("BP")) {
-      person.set(&P::birth_place_1, a), person.set(&P::birth_place_2, b), person.set(&P::birth_place_3, c);
-    } else if (tag_is("DP")) {
-      person.set(&P::death_place_1, a), person.set(&P::death_place_2, b), person.set(&P::death_place_3, c);
-    } else if (tag_is("CP")) {
-      group.set(&G::place_cp_1, a), group.set(&G::place_cp_2, b), group.set(&G::place_cp_3, c);
-    } else if (tag_is("MP")) {
-      group.set(&G::place_mp_1, a), group.set(&G::place_mp_2, b), group.set(&G::place_mp_3, c);
-    } else {
-      group.set(&G::place_up_1, a), group.set(&G::place_up_2, b), group.set(&G::place_up_3, c);
+  } else if (const GedcomPlaceTag* pl =
+                 find_tag(kGedcomPlaceTags, tag_is, [](const GedcomPlaceTag& t) { return t.tag; })) {
+    PlaceParts parts = from_gedcom_place(value);
+    const std::string* texts[3] = {&parts.city, &parts.county, &parts.state};
+    for (std::size_t i = 0; i < 3; ++i) {
+      if (pl->person[i]) person.set(pl->person[i], *texts[i]);
+      else group.set(pl->group[i], *texts[i]);
     }
   } else if (tag_is("SX")) {
     person.set(&P::sex, value.substr(0, 1));
-  } else if (tag_is("PT") || tag_is("ET") || tag_is("ST")) {
-    if (lds) group.set(tag_is("PT") ? &G::text_pt : tag_is("ET") ? &G::text_et : &G::text_st, value);
+  } else if (const Optional* lds_text =
+                 find_tag(kGedcomOptionalTags, tag_is, [](const Optional& t) { return t.text_tag; })) {
+    if (lds) group.set(lds_text->text, value);
   } else if (!own_format) {
     return false;
-  } else if (tag_is("ZA")) {
+  } else if (tag_is(kGedcomLogIdTag)) {
     person.set(&P::log_id, value);
-  } else if (tag_is("ZB") || tag_is("ZD") || tag_is("ZF")) {
-    const int k = tag_is("ZB") ? 0 : tag_is("ZD") ? 1 : 2;
-    auto field = k == 0 ? &G::date_pd : k == 1 ? &G::date_ed : &G::date_sd;
-    if (settings_.optional_dates) group.set(field, date(value));
-    else group.set(field, value);
-    custom_optional_taken[static_cast<std::size_t>(k)] = true;
-  } else if (tag_is("ZC") || tag_is("ZE") || tag_is("ZG")) {
-    group.set(tag_is("ZC") ? &G::text_pt : tag_is("ZE") ? &G::text_et : &G::text_st, value);
-  } else if (tag.size() == 2 && tag[0] == 'Z' && tag[1] >= 'H' && tag[1] <= 'S') {
-    static constexpr std::string A::*kFields[12] = {
-        &A::address_extra_1, &A::address_extra_2, &A::address_extra_3, &A::address_extra_4,
-        &A::address_extra_5, &A::address_extra_6, &A::address_line_1,  &A::address_line_2,
-        &A::address_line_3,  &A::address_line_4,  &A::phone,           &A::print_flag};
-    address.set(kFields[tag[1] - 'H'], value);
+  } else if (const Optional* custom_date =
+                 find_tag(kGedcomOptionalTags, tag_is, [](const Optional& t) { return t.custom_date_tag; })) {
+    if (settings_.optional_dates) group.set(custom_date->date, date(value));
+    else group.set(custom_date->date, value);
+    custom_optional_taken[static_cast<std::size_t>(custom_date - kGedcomOptionalTags.data())] = true;
+  } else if (const Optional* custom_text =
+                 find_tag(kGedcomOptionalTags, tag_is, [](const Optional& t) { return t.custom_text_tag; })) {
+    group.set(custom_text->text, value);
+  } else if (const GedcomAddressTag* at =
+                 find_tag(kGedcomAddressTags, tag_is, [](const GedcomAddressTag& t) { return t.tag; })) {
+    address.set(at->field, value);
   }
   return false;
 }

@@ -64,7 +64,7 @@ std::string person_identifier(const PedigreeRecord& person, const ExportSettings
 
 // One person's individual, custom and family records, every record ending
 // with its 1CK line. `group` and `address` are the person's records; a person
-// without one gets blank_group() / blank_address().
+// without one gets blank_group(' ') / blank_address(' ') (blank_records.h).
 std::vector<std::string> person_lines(const PedigreeRecord& person, const GroupRecord& group,
                                       const AddressRecord& address, const ExportSettings& settings);
 // The same lines, each followed by kGedcomLineEnd, appended to `text`, as
@@ -72,13 +72,88 @@ std::vector<std::string> person_lines(const PedigreeRecord& person, const GroupR
 long append_person_lines(std::string& text, const PedigreeRecord& person, const GroupRecord& group,
                          const AddressRecord& address, const ExportSettings& settings);
 
-// Records with every text field blank: the values of a person that has no
-// group or address record.
-GroupRecord blank_group();
-AddressRecord blank_address();
 
 // The last line of the file: "0ND" + the number of lines before it + text.
 std::string count_line(long lines_before);
+
+// ---------------------------------------------------------------- tags
+// The tags of this system's dialect and the fields they carry: one table that
+// the writer (person_lines) and the reader (GedcomReader) both read. The
+// named entries are the writer's; the reader looks a tag up in the arrays.
+
+// A date of a person (BD, MD, DD) or of a group (LD, CD, UD).
+struct GedcomDateTag {
+  std::string_view tag;
+  std::string PedigreeRecord::*person = nullptr;
+  std::string GroupRecord::*group = nullptr;
+};
+inline constexpr GedcomDateTag kBirthDateTag{"BD", &PedigreeRecord::birth_date};
+inline constexpr GedcomDateTag kMarriageDateTag{"MD", &PedigreeRecord::date_md};
+inline constexpr GedcomDateTag kDeathDateTag{"DD", &PedigreeRecord::death_date};
+inline constexpr GedcomDateTag kLdDateTag{"LD", nullptr, &GroupRecord::date_ld};  // written and read with LDS only
+inline constexpr GedcomDateTag kCdDateTag{"CD", nullptr, &GroupRecord::date_cd};
+inline constexpr GedcomDateTag kUdDateTag{"UD", nullptr, &GroupRecord::date_ud};
+inline constexpr std::array<GedcomDateTag, 6> kGedcomDateTags = {kBirthDateTag, kMarriageDateTag, kDeathDateTag,
+                                                                 kLdDateTag,    kCdDateTag,       kUdDateTag};
+
+// A place: city, county and state of a person (BP, DP) or a group (CP, MP, UP).
+struct GedcomPlaceTag {
+  std::string_view tag;
+  std::array<std::string PedigreeRecord::*, 3> person{};
+  std::array<std::string GroupRecord::*, 3> group{};
+};
+inline constexpr GedcomPlaceTag kBirthPlaceTag{
+    "BP", {&PedigreeRecord::birth_place_1, &PedigreeRecord::birth_place_2, &PedigreeRecord::birth_place_3}};
+inline constexpr GedcomPlaceTag kDeathPlaceTag{
+    "DP", {&PedigreeRecord::death_place_1, &PedigreeRecord::death_place_2, &PedigreeRecord::death_place_3}};
+inline constexpr GedcomPlaceTag kCpPlaceTag{
+    "CP", {}, {&GroupRecord::place_cp_1, &GroupRecord::place_cp_2, &GroupRecord::place_cp_3}};
+inline constexpr GedcomPlaceTag kMarriagePlaceTag{
+    "MP", {}, {&GroupRecord::place_mp_1, &GroupRecord::place_mp_2, &GroupRecord::place_mp_3}};
+inline constexpr GedcomPlaceTag kUpPlaceTag{
+    "UP", {}, {&GroupRecord::place_up_1, &GroupRecord::place_up_2, &GroupRecord::place_up_3}};
+inline constexpr std::array<GedcomPlaceTag, 5> kGedcomPlaceTags = {kBirthPlaceTag, kDeathPlaceTag, kCpPlaceTag,
+                                                                   kMarriagePlaceTag, kUpPlaceTag};
+
+// The three optional (LDS) group fields, each a date and a text: in the
+// individual record as date_tag and text_tag (LDS only), in the custom
+// record as custom_date_tag (a date or the stored text, by the database's
+// setting) and custom_text_tag.
+struct GedcomOptionalTags {
+  std::string_view date_tag, text_tag;
+  std::string_view custom_date_tag, custom_text_tag;
+  std::string GroupRecord::*date;
+  std::string GroupRecord::*text;
+};
+inline constexpr std::array<GedcomOptionalTags, 3> kGedcomOptionalTags = {{
+    {"PD", "PT", "ZB", "ZC", &GroupRecord::date_pd, &GroupRecord::text_pt},
+    {"ED", "ET", "ZD", "ZE", &GroupRecord::date_ed, &GroupRecord::text_et},
+    {"SD", "ST", "ZF", "ZG", &GroupRecord::date_sd, &GroupRecord::text_st},
+}};
+
+// The custom record's address fields, in the order they are written.
+struct GedcomAddressTag {
+  std::string_view tag;
+  std::string AddressRecord::*field;
+};
+inline constexpr std::array<GedcomAddressTag, 12> kGedcomAddressTags = {{
+    {"ZH", &AddressRecord::address_extra_1},
+    {"ZI", &AddressRecord::address_extra_2},
+    {"ZJ", &AddressRecord::address_extra_3},
+    {"ZK", &AddressRecord::address_extra_4},
+    {"ZL", &AddressRecord::address_extra_5},
+    {"ZM", &AddressRecord::address_extra_6},
+    {"ZN", &AddressRecord::address_line_1},
+    {"ZO", &AddressRecord::address_line_2},
+    {"ZP", &AddressRecord::address_line_3},
+    {"ZQ", &AddressRecord::address_line_4},
+    {"ZR", &AddressRecord::phone},
+    {"ZS", &AddressRecord::print_flag},
+}};
+
+// The custom record's other tags.
+inline constexpr std::string_view kGedcomRecordNumberTag = "ZX";
+inline constexpr std::string_view kGedcomLogIdTag = "ZA";
 
 // ---------------------------------------------------------------- reading
 // The lines of a text: each ends at a carriage return (a line feed right

@@ -1,5 +1,6 @@
 #include "convert/gedcom_run.h"
 
+#include "dbfiles/blank_records.h"
 #include "dbfiles/database.h"
 #include "dbfiles/fields.h"
 #include "dbfiles/info_file.h"
@@ -212,8 +213,8 @@ long write_gedcom_file(DatabaseModule& m, const std::string& path, const SenderF
     const PedigreeRecord person = read_person(rt, number);
     // A person without a group or address record of its own gets the lines
     // of an empty record, never the values of the person before it.
-    static const GroupRecord kBlankGroup = blank_group();
-    static const AddressRecord kBlankAddress = blank_address();
+    static const GroupRecord kBlankGroup = blank_group(' ');
+    static const AddressRecord kBlankAddress = blank_address(' ');
     GroupRecord group = kBlankGroup;
     AddressRecord address = kBlankAddress;
     if (settings.has_group() && person.group_record >= 1 && person.group_record <= m.group_count)

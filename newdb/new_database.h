@@ -11,9 +11,8 @@ namespace gnx::newdb {
 // extension is the program's).
 bool valid_database_name(std::string_view name);
 
-// A typed drive and path, checked: X (default drive), or a drive letter A to
-// G, a colon and optionally a path that starts and ends with a backslash and
-// whose folder names are DOS names ("." and ".." are not folder names).
+// A typed drive and path, checked by the shared check (framework/drive_path.h)
+// with this program's wording for a folder name that is not a DOS name.
 struct DrivePath {
   bool ok = false;
   bool beep_only = false;  // refused with a beep and no message

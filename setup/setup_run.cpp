@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dbfiles/blank_records.h"
 #include "framework/dates.h"
 #include "framework/numbers.h"
 #include "framework/runtime/error.h"
@@ -125,49 +126,37 @@ NameParts split_name(std::string_view name_text) {
   return n;
 }
 
+namespace {
+NewRecordStyle style_of(const RecordFill& fill) {
+  NewRecordStyle s;
+  s.fill = fill.fill_char;
+  s.empty_date = fill.date_template;
+  s.optional_dates = fill.optional_dates;
+  s.edit_flags = "A***";
+  return s;
+}
+}  // namespace
+
 PedigreeRecord build_person(const PersonPlan& plan, const RecordFill& fill, int groups, int addresses) {
-  PedigreeRecord r;
-  const char f = fill.fill_char;
-  r.record_id = 'P';
-  r.edit_flags = "A***";
+  PedigreeRecord r = new_person(style_of(fill));
   r.record_number = static_cast<int16_t>(plan.record);
   r.set(&PedigreeRecord::sex, plan.sex);
   const NameParts name = split_name(plan.name_text);
   r.given_name = name.given_name;
   r.middle_name = name.middle_name;
   r.surname = name.surname;
-  for (auto field : kPedigreeDateFields) r.set(field, fill.date_template);
-  for (auto field : {&PedigreeRecord::birth_place_1, &PedigreeRecord::birth_place_2, &PedigreeRecord::birth_place_3,
-                     &PedigreeRecord::death_place_1, &PedigreeRecord::death_place_2, &PedigreeRecord::death_place_3})
-    r.fill(field, f);
-  r.log_id = repeat(f, 10) + "    ";
+  r.log_id = repeat(fill.fill_char, 10) + "    ";
   r.father = plan.father;
   r.mother = plan.mother;
   r.group_record = static_cast<int16_t>(plan.record <= groups ? plan.record : 0);
   r.address_record = static_cast<int16_t>(plan.record <= addresses ? plan.record : 0);
   r.spouse_1 = plan.spouse;
-  r.filler = std::string(kPedigreeFiller);
   return r;
 }
 
 GroupRecord build_group(const PersonPlan& plan, const RecordFill& fill, int addresses) {
-  GroupRecord g;
-  const char f = fill.fill_char;
-  g.record_id = 'G';
-  g.edit_flags = "A***";
+  GroupRecord g = new_group(style_of(fill));
   g.record_number = static_cast<int16_t>(plan.record);
-  for (auto field : kGroupDateFields) g.set(field, fill.date_template);
-  for (auto field : {&GroupRecord::place_cp_1, &GroupRecord::place_cp_2, &GroupRecord::place_cp_3,
-                     &GroupRecord::place_mp_1, &GroupRecord::place_mp_2, &GroupRecord::place_mp_3,
-                     &GroupRecord::place_up_1, &GroupRecord::place_up_2, &GroupRecord::place_up_3})
-    g.fill(field, f);
-  for (auto field : kGroupOptionalDateFields) {
-    if (fill.optional_dates)
-      g.set(field, fill.date_template);
-    else
-      g.fill(field, f);
-  }
-  for (auto field : {&GroupRecord::text_pt, &GroupRecord::text_et, &GroupRecord::text_st}) g.fill(field, f);
   g.set_group_link(GroupRecord::kSpouseLink, plan.spouse);
   g.set_group_link(GroupRecord::kOwnerLink, static_cast<int16_t>(plan.record));
   g.set_group_link(GroupRecord::kAddressLink, static_cast<int16_t>(plan.record <= addresses ? plan.record : 0));
@@ -176,25 +165,20 @@ GroupRecord build_group(const PersonPlan& plan, const RecordFill& fill, int addr
 }
 
 AddressRecord build_address(const PersonPlan& plan, const RecordFill& fill, int groups) {
-  AddressRecord a;
+  AddressRecord a = new_address(style_of(fill));
   const char f = fill.fill_char;
-  a.record_id = 'A';
-  a.edit_flags = "A***";
   a.record_number = static_cast<int16_t>(plan.record);
+  // The placeholder's own words where the new record has only fill.
   a.set(&AddressRecord::address_line_1, plan.name_text + repeat(f, 30));
   a.set(&AddressRecord::address_line_2, "Street" + repeat(f, 24));
   a.set(&AddressRecord::address_line_3, "City" + repeat(f, 10) + " State" + repeat(f, 10));
   a.set(&AddressRecord::address_line_4, "Country" + repeat(f, 7) + " Zip" + repeat(f, 12));
   a.set(&AddressRecord::phone, "(...)-...-....");
-  for (auto field : {&AddressRecord::address_extra_1, &AddressRecord::address_extra_2, &AddressRecord::address_extra_3,
-                     &AddressRecord::address_extra_4, &AddressRecord::address_extra_5, &AddressRecord::address_extra_6})
-    a.fill(field, f);
   a.person_record = static_cast<int16_t>(plan.record);
   // The family's group record when the run writes one for this person (none
   // at all with file option 3).
   a.group_record = static_cast<int16_t>(plan.record <= groups ? plan.record : 0);
   a.print_flag = std::string(1, fill.print_flag);
-  a.filler = std::string(kAddressFiller);
   return a;
 }
 

@@ -79,16 +79,5 @@ TEST(NumberListTest, RefusesPastItsRoomAndSaysSo) {
   EXPECT_TRUE(list.overflowed());
 }
 
-TEST(VectorEditing, DeleteOneOccurrenceAndSortKeepingDuplicates) {
-  std::vector<int16_t> v{30, 12, 30, 7};
-  std::vector<int16_t> sorted = v;
-  sort_numbers(sorted);
-  EXPECT_EQ(sorted, (std::vector<int16_t>{7, 12, 30, 30}));
-  EXPECT_TRUE(remove_one(v, 30));
-  EXPECT_EQ(v, (std::vector<int16_t>{12, 30, 7}));
-  EXPECT_FALSE(remove_one(v, 99));
-  EXPECT_EQ(v, (std::vector<int16_t>{12, 30, 7}));
-}
-
 }  // namespace
 }  // namespace gnx::addrprint

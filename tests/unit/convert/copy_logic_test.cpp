@@ -1,5 +1,5 @@
 // The copy's value logic: relinking of copied records, link numbering,
-// drive paths, same-database names, range checks, the vector's edits and the
+// drive paths, same-database names, range checks and the
 // log labels.
 #include <gtest/gtest.h>
 
@@ -49,6 +49,51 @@ TEST(CopiedRecords, OnlyTheLinkFieldsChange) {
     a.person_record = 12;
     a.group_record = 10;
     EXPECT_EQ(copied_address(src_a, n), a.to_bytes());
+  }
+}
+
+// The same written out by offset, apart from the record code: the bytes a
+// copy writes are the link fields and nothing else.
+TEST(CopiedRecords, BytesOutsideTheLinkOffsetsAreTheSource) {
+  const CopyNumbers n{0x1234, 0x0567, 0x7ABC};
+  auto at = [](const std::string& b, std::size_t i) {
+    return static_cast<int>(static_cast<unsigned char>(b[i]) | (static_cast<unsigned char>(b[i + 1]) << 8));
+  };
+  struct Link {
+    std::size_t offset;
+    int value;
+  };
+  // `zeros`: byte ranges [from, to) written as 0 except where a link lies.
+  auto check = [&](const std::string& src, const std::string& copy, const std::vector<Link>& links,
+                   const std::vector<std::pair<std::size_t, std::size_t>>& zeros) {
+    ASSERT_EQ(copy.size(), src.size());
+    std::vector<bool> written(src.size(), false);
+    for (auto [from, to] : zeros)
+      for (std::size_t i = from; i < to; ++i) written[i] = true;
+    for (const Link& l : links) written[l.offset] = written[l.offset + 1] = true;
+    for (std::size_t i = 0; i < src.size(); ++i)
+      if (!written[i]) {
+        EXPECT_EQ(copy[i], src[i]) << "byte " << i;
+      }
+    for (auto [from, to] : zeros) {
+      for (std::size_t i = from; i < to; i += 2) {
+        bool linked = false;
+        for (const Link& l : links) linked = linked || l.offset == i;
+        if (!linked) {
+          EXPECT_EQ(at(copy, i), 0) << "byte " << i;
+        }
+      }
+    }
+    for (const Link& l : links) EXPECT_EQ(at(copy, l.offset), l.value) << "byte " << l.offset;
+  };
+  for (unsigned seed = 1; seed <= 5; ++seed) {
+    const std::string p = noise(kPedigreeRecordLength, seed);
+    check(p, copied_person(p, n), {{5, 0x1234}, {176, 0x0567}, {178, 0x7ABC}}, {{172, 180}, {200, 206}});
+    const std::string g = noise(kGroupRecordLength, seed + 50);
+    check(g, copied_group(g, 2, n), {{5, 0x0567}}, {});
+    check(g, copied_group(g, 1, n), {{5, 0x0567}, {223 + 6, 0x1234}, {223 + 8, 0x7ABC}}, {{223, 281}});
+    const std::string a = noise(kAddressRecordLength, seed + 90);
+    check(a, copied_address(a, n), {{5, 0x7ABC}, {225, 0x1234}, {227, 0x0567}}, {});
   }
 }
 
@@ -122,20 +167,6 @@ TEST(RangeChecks, FirstFailingCheckWins) {
   EXPECT_EQ(range_high_error(10, 300, 250), "***** CANNOT PRINT MORE THAN 250 RECORDS");
   EXPECT_EQ(range_high_error(10, 251, 250), "***** RECORD NUMBER TOO HIGH, MAX ALLOWED IS 250 ");
   EXPECT_EQ(range_high_error(10, 0, 250), "***** ZERO or NEGATIVE NUMBER INVALID ");
-}
-
-TEST(VectorEdits, DeleteFirstEqualAndBubbleSort) {
-  std::vector<int16_t> v = {7, 3, 7};
-  EXPECT_TRUE(delete_first_equal(v, 7));
-  EXPECT_EQ(v, (std::vector<int16_t>{3, 7}));
-  EXPECT_FALSE(delete_first_equal(v, 4));
-  EXPECT_EQ(v, (std::vector<int16_t>{3, 7}));
-  for (auto [in, out] : {std::pair{std::vector<int16_t>{9, 2, 5}, std::vector<int16_t>{2, 5, 9}},
-                         std::pair{std::vector<int16_t>{5, 5, 1, 32767, 1}, std::vector<int16_t>{1, 1, 5, 5, 32767}},
-                         std::pair{std::vector<int16_t>{}, std::vector<int16_t>{}}}) {
-    bubble_sort(in);
-    EXPECT_EQ(in, out);
-  }
 }
 
 TEST(LogLabels, LastThreeCharactersBecomeTheFileKinds) {

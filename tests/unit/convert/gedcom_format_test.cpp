@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "convert/gedcom_format.h"
+#include "dbfiles/blank_records.h"
 
 namespace gnx::convert {
 namespace {
@@ -14,6 +15,22 @@ namespace {
 using P = PedigreeRecord;
 using G = GroupRecord;
 using A = AddressRecord;
+
+// ---------------------------------------------------------------- tag table
+// The reader takes the first entry of a tag: a tag in two places of the table
+// would leave one of its fields unread.
+TEST(GedcomTagTable, EveryTagOnce) {
+  std::vector<std::string_view> tags = {kGedcomRecordNumberTag, kGedcomLogIdTag, "NM", "SX", "CT"};
+  for (const auto& t : kGedcomDateTags) tags.push_back(t.tag);
+  for (const auto& t : kGedcomPlaceTags) tags.push_back(t.tag);
+  for (const auto& t : kGedcomOptionalTags)
+    for (std::string_view tag : {t.date_tag, t.text_tag, t.custom_date_tag, t.custom_text_tag}) tags.push_back(tag);
+  for (const auto& t : kGedcomAddressTags) tags.push_back(t.tag);
+  for (std::size_t i = 0; i < tags.size(); ++i) {
+    EXPECT_EQ(tags[i].size(), 2u) << tags[i];
+    for (std::size_t j = i + 1; j < tags.size(); ++j) EXPECT_NE(tags[i], tags[j]);
+  }
+}
 
 // ---------------------------------------------------------------- encodings
 TEST(GedcomEncoding, CleanTextReplacesEverythingOutside32To126) {
@@ -92,7 +109,7 @@ P sample_person(int number) {
 }
 
 G sample_group() {
-  G g = blank_group();
+  G g = blank_group(' ');
   g.record_id = 'G';
   g.set(&G::date_ld, "07-08-1950");
   g.set(&G::date_cd, "09-10-1911");
@@ -111,7 +128,7 @@ G sample_group() {
 }
 
 A sample_address() {
-  A a = blank_address();
+  A a = blank_address(' ');
   a.record_id = 'A';
   a.set(&A::address_line_1, "MARY SMITH");
   a.set(&A::address_line_2, "1 MAIN ST");
@@ -152,7 +169,7 @@ TEST(GedcomRecords, PersonWithoutGroupOrAddressFileLiteral) {
   ExportSettings s;
   s.file_option = 4;
   s.lds = true;  // no group file: the LDS lines are not written either
-  auto lines = person_lines(sample_person(25), blank_group(), blank_address(), s);
+  auto lines = person_lines(sample_person(25), blank_group(' '), blank_address(' '), s);
   const std::vector<std::string> want = {
       "0@25@II",
       "1SXF",
@@ -242,16 +259,16 @@ TEST(GedcomRecords, GroupAndAddressLinesWithLds) {
 TEST(GedcomRecords, IdentifierByNumberOrLogId) {
   ExportSettings s;
   P p = sample_person(7);
-  EXPECT_EQ(person_lines(p, blank_group(), blank_address(), s)[0], "0@7@II");
+  EXPECT_EQ(person_lines(p, blank_group(' '), blank_address(' '), s)[0], "0@7@II");
   s.log_id_identifier = true;
-  auto lines = person_lines(p, blank_group(), blank_address(), s);
+  auto lines = person_lines(p, blank_group(' '), blank_address(' '), s);
   EXPECT_EQ(lines[0], "0@SMITH-MA-01   @II");
   EXPECT_EQ(lines[10], "1CK" + std::to_string(chars(lines, 0, 10)));
   EXPECT_EQ(lines[12], "1ZX7");  // the record number, whatever the identifier
   EXPECT_EQ(lines[15], "0@SMITH-MA-01   @FI");
   // An "@" in the log identifier would cut the cross-reference short.
   p.set(&P::log_id, "A@B\x01");
-  EXPECT_EQ(person_lines(p, blank_group(), blank_address(), s)[0], "0@A?B?          @II");
+  EXPECT_EQ(person_lines(p, blank_group(' '), blank_address(' '), s)[0], "0@A?B?          @II");
 }
 
 TEST(GedcomRecords, ValuesWrittenAsStoredNeverBreakTheLine) {
@@ -263,7 +280,7 @@ TEST(GedcomRecords, ValuesWrittenAsStoredNeverBreakTheLine) {
   p.set(&P::birth_date, "1\n-01-1900");
   G g = sample_group();
   g.set(&G::text_st, "\x1a");
-  for (const std::string& line : person_lines(p, g, blank_address(), s))
+  for (const std::string& line : person_lines(p, g, blank_address(' '), s))
     EXPECT_EQ(line.find_first_of("\r\n\x1a"), std::string::npos) << line;
 }
 
