@@ -9,6 +9,7 @@
 #include "dbfiles/record_list.h"
 #include "framework/numbers.h"
 #include "framework/record_list_io.h"
+#include "framework/screen_output.h"
 #include "framework/write_lock.h"
 #include "convert/convert_texts.h"
 #include "framework/vector_dialog.h"
@@ -349,7 +350,11 @@ void ConvertModule::copy_menu() {
     if (!start_run_log()) return;
     info_rewrite_pending = true;
     run_copy();
-    rewrite_target_info();
+    // A log shown on the screen stays there until read; the target's counts
+    // are written first.
+    const bool log_on_screen = log_device == "SCRN:";
+    rewrite_target_info(!log_on_screen);
+    if (log_on_screen) wait_after_screen_output(rt);
     draw_banner();
   }
 }
@@ -682,7 +687,7 @@ void ConvertModule::run_copy() {
   step = saved;
 }
 
-void ConvertModule::rewrite_target_info() {
+void ConvertModule::rewrite_target_info(bool clear_after) {
   target_info_lines[info_index(InfoLine::person_count)] = count_text(target_person_count);
   target_info_lines[info_index(InfoLine::group_count)] = count_text(target_group_count);
   target_info_lines[info_index(InfoLine::address_count)] = count_text(target_address_count);
@@ -693,7 +698,7 @@ void ConvertModule::rewrite_target_info() {
   current_file = 6;
   const int saved = step;
   step = kStepTargetRewrite;
-  rewrite_lines_file(6, info_line_count);
+  rewrite_lines_file(6, info_line_count, clear_after);
   step = saved;
   current_file = 2;
   info_rewrite_pending = false;

@@ -8,6 +8,7 @@
 #include "dbfiles/records.h"
 #include "framework/dates.h"
 #include "framework/numbers.h"
+#include "framework/screen_output.h"
 #include "framework/write_lock.h"
 #include "datefmt/datefmt_texts.h"
 
@@ -165,9 +166,11 @@ void DateFormatModule::conversion_run(const std::string& target) {
   // 4. and 5.
   step = kStepConvertPedigree;
   convert_file(false);
+  hold_screen_listing();
   listing([&] { printer.page_eject(); }, 0, pedigree_file);
   step = kStepConvertGroup;
   convert_file(true);
+  hold_screen_listing();
   listing([&] { printer.page_eject(); }, 0, group_file);
   // 6.
   date_format = target_format;
@@ -211,6 +214,12 @@ void DateFormatModule::listing(const std::function<void()>& output, long record,
     } catch (const BasicError&) {
     }
   }
+}
+
+void DateFormatModule::hold_screen_listing() {
+  // A file's listing sent to the screen with switch 8 stays there until read:
+  // the page eject after it clears the screen.
+  if (page_number_ > 0 && listing_error_ == 0) wait_if_output_on_screen(rt, printer);
 }
 
 void DateFormatModule::report_stopped_listing() {

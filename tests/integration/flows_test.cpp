@@ -97,9 +97,10 @@ TEST(Integration, DatabaseMadeConvertedCopiedExportedAndImported) {
   EXPECT_EQ(original[11].death_date, ".....1999 ");
 
   // Copy persons with their group and address records (1), the range 1 to
-  // 73 (2), the run log on the screen (S); then export all persons (1).
+  // 73 (2), the run log on the screen (S, then Enter after it); then export
+  // all persons (1).
   const Ran cd = run_program(wf, "GNXDATAC",
-                             "1{ENTER}TGT{ENTER}B:\\{ENTER}" "121{ENTER}73{ENTER}S{ESC}"
+                             "1{ENTER}TGT{ENTER}B:\\{ENTER}" "121{ENTER}73{ENTER}S{ENTER}{ESC}"
                              "2{ENTER}A:{ENTER}{ENTER}Me{ENTER*8}{ENTER}1{ESC}{ENTER}");
   ASSERT_EQ(cd.outcome.how, Outcome::kChained) << cd.screens;
   EXPECT_EQ(wf.lines("B/TGT.DBI")[17], " 73");
