@@ -397,6 +397,10 @@ bool import_gedcom_file(DatabaseModule& m, const std::string& path,
   m.open_database_files();
   const int option = m.file_option;
   after_person(counts);
+  // The counts go to the info file after every person, silently, so an
+  // import killed at any moment leaves no records past them but the one
+  // being written.
+  RunningCounts saved_counts(rt, m.info_file, target);
   read_gedcom_persons(rt, path, import_settings_of(m), [&](GedcomReader& reader) {
     // Record numbers end at 32767: stop before a person that would pass it,
     // keeping what was written and its counts.
@@ -430,6 +434,7 @@ bool import_gedcom_file(DatabaseModule& m, const std::string& path,
       ++counts.addresses;
       after_person(counts);
     }
+    saved_counts.save(counts.persons, counts.groups, counts.addresses);
     log.person(reader.person_identifier, rec.person_number, rec.group_number, rec.address_number);
     return !m.entry.esc_pressed();
   });

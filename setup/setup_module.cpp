@@ -306,6 +306,11 @@ void SetupModule::ds_setup_run() {
   fill.optional_dates = optional_group_dates(il(InfoLine::info_extra_usage));
   fill.print_flag = address_flag_char(il(InfoLine::info_address_flag));
   step = kStepSetupRun;
+  // The counts go to the info file after every person, silently, so a run
+  // killed at any moment leaves no records past them but the one being
+  // written.
+  RunningCounts saved_counts(rt, info_file,
+                             std::vector<std::string>(info_lines.begin() + 1, info_lines.begin() + 1 + info_line_count));
   for (int k = 1; k <= persons; ++k) {
     const PersonPlan plan = plan_person(k, params.ds_child_records, persons, il(InfoLine::info_default_sex));
     const PedigreeRecord person = build_person(plan, fill, groups, addresses);
@@ -319,6 +324,7 @@ void SetupModule::ds_setup_run() {
       write_address(rt, address_count + 1, build_address(plan, fill, groups));
       ++address_count;
     }
+    saved_counts.save(person_count, group_count, address_count);
     const std::string line = listing_line(person, plan.children[0]);
     rt.print_line(line);
     rt.write_line(kPrinterFile, line);
