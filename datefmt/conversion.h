@@ -32,7 +32,10 @@ struct ConversionRule {
 // or "NOT" (the optional group dates), the file being converted (or
 // kProgressInfoStage once every record is converted), the next record's
 // number in five digits and that record's bytes before its conversion, in
-// hexadecimal. Within one file the last two lines keep their lengths.
+// hexadecimal. Within one file the last two lines keep their lengths. The
+// next record is converted from those bytes when the run is finished, so it
+// comes out the same whether its write back had happened, had not, or was
+// cut short.
 struct RunProgress {
   std::string source, target, extra_dates = "NOT";
   std::string stage;

@@ -370,11 +370,11 @@ void DateFormatModule::convert_file(bool group, long first) {
       throw;
     }
     if (resume_record_) {
-      // The first record of a finished run: converted already when it is no
-      // longer the record the progress file holds.
-      const bool done = record != *resume_record_;
+      // The first record of a finished run may be old, converted, or (a write
+      // across a page boundary cut short) part of each: it is converted again
+      // from the bytes the progress file kept, which gives the same record.
+      record = *resume_record_;
       resume_record_.reset();
-      if (done) continue;
     }
     if (record[0] == '\0') break;
     if (group && is_text_group(record)) {

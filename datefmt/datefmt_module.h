@@ -94,7 +94,7 @@ class DateFormatModule : public DatabaseModule {
   RunProgress progress_;
   bool progress_written_ = false;
   // When finishing an interrupted run: the bytes its first record had before
-  // conversion (the record is skipped when it no longer has them).
+  // conversion, as the progress file kept them.
   std::optional<std::string> resume_record_;
 };
 

@@ -203,16 +203,18 @@ void SetupModule::screen_d() {
     rt.print_line();
     rt.print_line();
   }
-  // Destroy: the three files go, whatever the file option.
+  // Destroy: the info file counts no records first, then the three files go,
+  // whatever the file option. Stopped between the two (killed), the info
+  // file never counts records that are gone; the records it no longer counts
+  // are the ones the user chose to destroy.
+  rt.close_all();
+  set_counts_zero();
+  attempt(kStepFinishRewrite, [&] { update_counts(0, 0, 0); });
   attempt(kStepDestroy, [&] {
     rt.close_all();
     for (const std::string& name : {pedigree_file, group_file, address_file})
       if (rt.exists(name)) rt.delete_file(name);
   });
-  set_counts_zero();
-  // The info file says so at once: if the user leaves before the run, it
-  // counts no records in files that hold none.
-  attempt(kStepFinishRewrite, [&] { update_counts(0, 0, 0); });
   info_mode = 1;
   ped_state = 1;
   files_destroyed = true;

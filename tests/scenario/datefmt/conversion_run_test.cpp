@@ -416,17 +416,24 @@ TEST(StoppedRun, TheNextPassSaysWhereTheRunStoppedAndFinishesIt) {
 }
 
 TEST(StoppedRun, AnyKilledMomentIsFinishedExactly) {
-  // The progress file as a run killed before or after writing record N
-  // leaves it: finishing gives the converted database exactly.
+  // The progress file as a run killed at record N leaves it, with record N
+  // not yet written back, written back, or cut short at a page boundary
+  // (its end new, its start old): finishing gives the converted database
+  // exactly.
   const Fixture f = make_fixture(1);
   const Fixture e = expected_after(f, "1", "2", "D", true);
+  enum State { kOld, kNew, kCut };
   for (int n = 1; n <= 3; ++n) {
-    for (bool written : {false, true}) {
-      SCOPED_TRACE(std::to_string(n) + (written ? " written" : " not written"));
+    for (State state : {kOld, kNew, kCut}) {
+      SCOPED_TRACE(std::to_string(n) + " state " + std::to_string(state));
       WorkFolder wf;
       write_database(wf, f, "1", "D");
       std::vector<std::string> persons = f.persons;
-      for (int i = 0; i < n - 1 + (written ? 1 : 0); ++i) persons[static_cast<std::size_t>(i)] = e.persons[static_cast<std::size_t>(i)];
+      for (int i = 0; i < n - 1; ++i) persons[static_cast<std::size_t>(i)] = e.persons[static_cast<std::size_t>(i)];
+      std::string& at = persons[static_cast<std::size_t>(n - 1)];
+      const std::string& conv = e.persons[static_cast<std::size_t>(n - 1)];
+      if (state == kNew) at = conv;
+      if (state == kCut) at = at.substr(0, 60) + conv.substr(60);
       std::string ped;
       for (const std::string& p : persons) ped += p;
       wf.write("FAMILY.PED", ped);
