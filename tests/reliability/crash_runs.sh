@@ -20,6 +20,7 @@ PRELOAD="$BIN/../lib/libgnx_nosleep.so"  # sleeps pass at once: the jobs run at 
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 T="$(mktemp -d /tmp/gnxcrash.XXXXXX)"
 trap 'rm -rf "$T"' EXIT
+: >"$T/stderr"
 RANDOM=12  # the kill moments are the same on every run
 
 fail() { echo "FAIL: $*"; exit 1; }
@@ -35,7 +36,7 @@ sed -i '18,20s/.*/ 0\r/' "$T/pristine/B/TGT.DBI"
 # The GEDCOM file of the import: the database exported by the program itself.
 cp -a "$T/pristine" "$T/export"
 printf '%s' '2{ENTER}A:{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}1{ENTER}{ESC}{ENTER}' >"$T/keys_export"
-(cd "$T/export" && LD_PRELOAD="$PRELOAD" timeout 120 "$BIN/GNXDATAC" --keys-file="$T/keys_export" >/dev/null)
+(cd "$T/export" && LD_PRELOAD="$PRELOAD" timeout 120 "$BIN/GNXDATAC" --keys-file="$T/keys_export" >/dev/null 2>>"$T/stderr")
 [[ -s "$T/export/A/FAMILY.GDC" ]] || fail "the export wrote no GEDCOM file"
 cp "$T/export/A/FAMILY.GDC" "$T/pristine/A/FAMILY.GDC"
 
@@ -66,7 +67,7 @@ for job in "${JOBS[@]}"; do
   rm -rf "$T/w" && cp -a "$T/pristine" "$T/w"
   start=$(now_ms)
   # Exit 3: the key script was used up (the program waited for more keys).
-  (cd "$T/w" && LD_PRELOAD="$PRELOAD" timeout 120 "$BIN/$prog" --keys-file="$T/keys_$name" >/dev/null)
+  (cd "$T/w" && LD_PRELOAD="$PRELOAD" timeout 120 "$BIN/$prog" --keys-file="$T/keys_$name" >/dev/null 2>>"$T/stderr")
   rc=$?
   [[ $rc == 0 || $rc == 3 ]] || fail "$name: the clean run failed ($rc)"
   span=$(( $(now_ms) - start ))
@@ -77,7 +78,7 @@ for job in "${JOBS[@]}"; do
   for ((i = 1; i <= KILLS; i++)); do
     rm -rf "$T/w" && cp -a "$T/pristine" "$T/w"
     delay=$(( (RANDOM * 32768 + RANDOM) % span ))
-    (cd "$T/w" && exec env LD_PRELOAD="$PRELOAD" "$BIN/$prog" --keys-file="$T/keys_$name" >/dev/null) &
+    (cd "$T/w" && exec env LD_PRELOAD="$PRELOAD" "$BIN/$prog" --keys-file="$T/keys_$name" >/dev/null 2>>"$T/stderr") &
     pid=$!
     sleep "$(awk -v ms="$delay" 'BEGIN { printf "%.3f", ms / 1000 }')"
     if kill -KILL "$pid" 2>/dev/null; then killed=$((killed + 1)); else finished=$((finished + 1)); fi
@@ -90,7 +91,7 @@ for job in "${JOBS[@]}"; do
       if [[ -f "$T/w/FAMILY.CNV" ]]; then
         # Marked unfinished: the next start finishes it, converting nothing twice.
         [[ -n "${GNX_CRASH_KEEP:-}" ]] && rm -rf "$GNX_CRASH_KEEP" && cp -a "$T/w" "$GNX_CRASH_KEEP"
-        (cd "$T/w" && LD_PRELOAD="$PRELOAD" timeout 120 "$BIN/$prog" --keys-file="$T/keys_finish" >/dev/null)
+        (cd "$T/w" && LD_PRELOAD="$PRELOAD" timeout 120 "$BIN/$prog" --keys-file="$T/keys_finish" >/dev/null 2>>"$T/stderr")
         [[ -f "$T/w/FAMILY.CNV" ]] && fail "$name: the interrupted run was not finished (run $i)"
         same_files "$T/w" "$T/done" || fail "$name: finishing after a kill at ${delay} ms differs from a whole run"
         resumed=$((resumed + 1))
@@ -104,4 +105,10 @@ for job in "${JOBS[@]}"; do
   total_kills=$((total_kills + killed))
   echo "crash $name: clean run ${span} ms, $KILLS runs, $killed killed, $finished finished first, $resumed finished on the next start, 0 damaged"
 done
+# The sanitizer build's reports (a killed program reports nothing; every
+# other run must give none).
+if grep -qE 'AddressSanitizer|LeakSanitizer|runtime error:' "$T/stderr"; then
+  grep -E -m5 'AddressSanitizer|LeakSanitizer|runtime error:' "$T/stderr"
+  fail "a sanitizer report"
+fi
 echo "crash runs: $total_kills kills, $total_temps temporary files left by interrupted rewrites, 0 files damaged"
