@@ -27,7 +27,7 @@ enum class RecordKind { kPerson, kGroup, kAddress };
 
 class DataEntryModule : public DatabaseModule {
  public:
-  explicit DataEntryModule(Runtime& rt) : DatabaseModule(rt, kDataEntryTexts) {}
+  explicit DataEntryModule(Runtime& runtime) : DatabaseModule(runtime, kDataEntryTexts) {}
 
   void add_person();
   void update_person();

@@ -157,10 +157,33 @@ std::string compose_date(const DateParts& parts, std::string_view target_code) {
   return "";
 }
 
+bool is_empty_date(std::string_view date, std::string_view code) {
+  if (!is_date_format(code)) return false;
+  const std::string d = as_field(date);
+  switch (code[0]) {
+    case '1':
+      return is_month_no_placeholder(d.substr(0, 2)) && is_day_placeholder(d.substr(3, 2)) &&
+             is_year_placeholder(d.substr(6, 4));
+    case '2':
+      return is_day_placeholder(d.substr(0, 2)) && is_month_no_placeholder(d.substr(3, 2)) &&
+             is_year_placeholder(d.substr(6, 4));
+    case '3':
+      return is_day_placeholder(d.substr(0, 2)) && is_placeholder_of(d.substr(2, 3), 3, "MMM") &&
+             is_year_placeholder(d.substr(5, 4));
+    default:
+      return is_year_placeholder(d.substr(0, 4)) && is_month_no_placeholder(d.substr(4, 2)) &&
+             is_day_placeholder(d.substr(6, 2));
+  }
+}
+
 std::string convert_date(std::string_view date, std::string_view source_code,
                          std::string_view target_code, std::string_view fill_style) {
   // An unknown target would leave nothing to write back: keep the date as it is.
   if (!is_date_format(target_code)) return std::string(date);
+  // Taken apart, an empty date would come out as placeholders with the
+  // target's separators ("  -  -    "), which reads as a date: it becomes the
+  // target's empty date instead.
+  if (is_empty_date(date, source_code)) return empty_date(target_code, fill_style);
   auto parts = split_date(date, source_code, fill_style);
   if (!parts) return std::string(date);
   return compose_date(clean_parts(std::move(*parts), fill_style), target_code);

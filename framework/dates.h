@@ -74,9 +74,16 @@ DateParts clean_parts(DateParts parts, std::string_view fill_style);
 // The 10-character date in the target format; "" for an unknown target code.
 std::string compose_date(const DateParts& parts, std::string_view target_code);
 
+// True when every part of the date (day, month, year at the positions of the
+// format) is a placeholder of any style; separators and trailing blanks are
+// not looked at. A blank field is empty. False for an unknown code.
+bool is_empty_date(std::string_view date, std::string_view code);
+
 // split_date, clean_parts, compose_date. With equal source and target it cleans
-// a date up without changing its format. With a source or target code other
-// than "1" to "4" the date is returned unchanged.
+// a date up without changing its format. An empty date (is_empty_date) becomes
+// the target's empty date of the fill style, so that empty dates stay empty
+// whatever the formats. With a source or target code other than "1" to "4" the
+// date is returned unchanged.
 std::string convert_date(std::string_view date, std::string_view source_code,
                          std::string_view target_code, std::string_view fill_style);
 

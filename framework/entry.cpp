@@ -3,8 +3,14 @@
 #include <algorithm>
 
 #include "framework/numbers.h"
+#include "framework/runtime/keys.h"
 
 namespace gnx {
+
+bool is_refused_control(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  return (b < 32 && b != 8 && b != 9 && b != 13 && b != 27) || b == 127;
+}
 
 int EntryRoutine::blink_phase_ms() const {
   // 5000 empty loop passes were about a quarter of a second.
@@ -36,17 +42,26 @@ Key EntryRoutine::get_key(int position) {
     k[0] = static_cast<char>(k[0] - 32);
     last_key = k;
   }
+  auto refuse = [&]() -> Key {
+    rt_.beep();
+    draw(under);
+    return {};
+  };
   if (is_ext(k)) {
+    // A key or character the system has no code for is refused everywhere,
+    // also by the editors that take every other extended key.
+    if (scan_code(k) == kScanUnknownKey || scan_code(k) == kScanNoCharacter) return refuse();
     if (allow_redo_key && scan_code(k) == 103) {
       redo_pressed = "1";
       return k;
     }
     if (extended_key_handler && extended_key_handler(k)) return k;
-    rt_.beep();
-    draw(under);
-    return {};
+    return refuse();
   }
-  char c = k[0];
+  const char c = k[0];
+  // Control characters other than Backspace, Tab, Enter and Esc (Ctrl-C,
+  // Ctrl-Q...) are no text: refused, not echoed as their glyphs.
+  if (is_refused_control(c)) return refuse();
   if (c == 13) {
     draw(under);
     if (col < ScreenModel::kCols) s.set_cursor(row, col + 1);
@@ -54,11 +69,7 @@ Key EntryRoutine::get_key(int position) {
   }
   if (c == 27) return k;
   if (c == 8) {
-    if (position < 2) {
-      rt_.beep();
-      draw(under);
-      return {};
-    }
+    if (position < 2) return refuse();
     draw(' ');
     if (col > 1) s.set_cursor(row, col - 1);
     return k;

@@ -9,6 +9,10 @@
 
 namespace gnx {
 
+// True for the control characters the entry routine refuses with a beep:
+// codes 1 to 31 and 127 except Backspace (8), Tab (9), Enter (13), Esc (27).
+bool is_refused_control(char c);
+
 class EntryRoutine {
  public:
   explicit EntryRoutine(Runtime& rt) : rt_(rt) {}
@@ -34,7 +38,10 @@ class EntryRoutine {
 
   // The entry routine: takes up to max_chars keys at the cursor.
   void enter_text();
-  // One acceptable key with the blinking cursor; "" for a refused key.
+  // One acceptable key with the blinking cursor; "" for a refused key (with a
+  // beep): an extended key nobody takes, Backspace at position 1, a control
+  // character other than Backspace, Tab, Enter and Esc, and the keys the
+  // decoder has no code for (kScanUnknownKey, kScanNoCharacter).
   Key get_key(int position);
   // Length of one blink phase in milliseconds for the blink_delay setting.
   int blink_phase_ms() const;

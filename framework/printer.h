@@ -133,9 +133,9 @@ using printer_state = PrinterState;
 
 class Printer {
  public:
-  Printer(Module& module, const PrinterTexts& texts, int channel = kOutputChannel);
-  explicit Printer(Module& module, int channel = kOutputChannel)
-      : Printer(module, printer_texts(module), channel) {}
+  Printer(Module& module, const PrinterTexts& texts, int output_channel = kOutputChannel);
+  explicit Printer(Module& module, int output_channel = kOutputChannel)
+      : Printer(module, printer_texts(module), output_channel) {}
 
   PrinterState state;
   const PrinterTexts& texts;

@@ -7,7 +7,7 @@ namespace gnx {
 
 class ModulesMenu : public Module {
  public:
-  explicit ModulesMenu(Runtime& rt) : Module(rt, menu::kModulesMenuTexts) {}
+  explicit ModulesMenu(Runtime& runtime) : Module(runtime, menu::kModulesMenuTexts) {}
 
  protected:
   void after_program_info() override;

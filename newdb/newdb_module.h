@@ -18,7 +18,7 @@ enum NewdbStep : int {
 
 class NewdbModule : public Module {
  public:
-  explicit NewdbModule(Runtime& rt) : Module(rt, kNewdbTexts) {}
+  explicit NewdbModule(Runtime& runtime) : Module(runtime, kNewdbTexts) {}
 
   // The dialogue of the new database; returns when it is done or abandoned.
   void create_database();

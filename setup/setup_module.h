@@ -32,7 +32,7 @@ enum SetupResume : int {
 
 class SetupModule : public DatabaseModule {
  public:
-  explicit SetupModule(Runtime& rt) : DatabaseModule(rt, kSetupTexts) {}
+  explicit SetupModule(Runtime& runtime) : DatabaseModule(runtime, kSetupTexts) {}
 
   // ---- run parameters
   RunParameters params;

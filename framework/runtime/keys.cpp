@@ -76,6 +76,9 @@ constexpr KeySequence kSequences[] = {
     {ESC "[7^", kCtrlHome}, {ESC "[8^", kCtrlEnd}, {ESC "[5^", kCtrlPgUp}, {ESC "[6^", kCtrlPgDn},
 
     {ESC "[Z", kShiftTab},
+
+    // F11 and F12: keys no program uses, with codes of their own.
+    {ESC "[23~", kScanF11}, {ESC "[24~", kScanF12},
 };
 #undef ESC
 
@@ -84,6 +87,15 @@ constexpr KeySequence kSequences[] = {
 constexpr size_t kMaxSequence = 16;
 
 const Key kEscKey(1, '\x1b');
+
+// What the terminal sends of its own, never for a key: replies and reports
+// (a private marker after ESC [) and the brackets around pasted text.
+bool is_terminal_report(std::string_view seq) {
+  if (seq.size() < 3 || seq[1] != '[') return false;
+  const char marker = seq[2];
+  if (marker == '<' || marker == '=' || marker == '>' || marker == '?') return true;
+  return seq == "\x1b[200~" || seq == "\x1b[201~";
+}
 
 // The function key number (1-10) a key stands for after a prefix: a digit
 // (0 meaning 10) or a plain F1-F10; 0 for anything else.
@@ -150,10 +162,14 @@ int KeyDecoder::pending_timeout_ms(int64_t now_ms) const {
 
 void KeyDecoder::flush(int64_t now_ms) {
   if (pending_.empty() || pending_timeout_ms(now_ms) > 0) return;
-  bool lone_esc = pending_ == "\x1b";
-  pending_.clear();
+  const std::string unfinished = std::exchange(pending_, {});
   overlong_ = false;
-  if (lone_esc) key(kEscKey);
+  if (unfinished == "\x1b")
+    key(kEscKey);
+  else if (unfinished[0] == '\x1b')
+    key(ext_key(kScanUnknownKey));
+  else
+    key(ext_key(kScanNoCharacter));
 }
 
 void KeyDecoder::reset() {
@@ -179,7 +195,10 @@ void KeyDecoder::plain_byte(uint8_t b) {
   if (b == 0x1b || b >= 0x80) {
     if (b >= 0x80) {
       utf8_length_ = utf8_length(b);
-      if (utf8_length_ == 0) return;  // not UTF-8: dropped
+      if (utf8_length_ == 0) {  // a byte that starts no UTF-8 character
+        key(ext_key(kScanNoCharacter));
+        return;
+      }
     }
     pending_.assign(1, static_cast<char>(b));
     pending_since_ = now_;
@@ -233,28 +252,35 @@ void KeyDecoder::escape_byte(uint8_t b) {
     if (final_byte) finish_sequence();
     return;
   }
-  // A control or 8-bit byte cuts the sequence short: the sequence is dropped
-  // and the byte read afresh.
+  // A control or 8-bit byte cuts the sequence short: the sequence counts as
+  // an unknown key and the byte is read afresh.
   pending_.clear();
   overlong_ = false;
+  key(ext_key(kScanUnknownKey));
   byte(b);
 }
 
 void KeyDecoder::finish_sequence() {
   std::string seq = std::exchange(pending_, {});
-  if (std::exchange(overlong_, false)) return;
-  for (const auto& s : kSequences) {
-    if (s.bytes == seq) {
-      key(ext_key(s.scan));
-      return;
+  const bool overlong = std::exchange(overlong_, false);
+  if (is_terminal_report(seq)) return;
+  if (!overlong) {
+    for (const auto& s : kSequences) {
+      if (s.bytes == seq) {
+        key(ext_key(s.scan));
+        return;
+      }
     }
   }
-  // Unknown: swallowed.
+  // A key the system has no code for (Shift-Up, Ctrl-F11...): it must still
+  // be refused with a beep where the programs refuse unknown keys.
+  key(ext_key(kScanUnknownKey));
 }
 
 void KeyDecoder::utf8_byte(uint8_t b) {
-  if ((b & 0xC0) != 0x80) {  // broken character: dropped
+  if ((b & 0xC0) != 0x80) {  // broken character: refused, the byte read afresh
     pending_.clear();
+    key(ext_key(kScanNoCharacter));
     byte(b);
     return;
   }
@@ -271,11 +297,15 @@ void KeyDecoder::utf8_byte(uint8_t b) {
   }
   pending_.clear();
   bool overlong = (utf8_length_ == 3 && c < 0x800) || (utf8_length_ == 4 && c < 0x10000);
-  if (overlong || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return;
   // Only the upper half of the code page comes from UTF-8: ASCII arrives as
   // itself, and the glyphs of the control bytes must not act as controls.
-  int cp = unicode_to_cp437(c);
-  if (cp >= 128) key(Key(1, static_cast<char>(cp)));
+  // Anything else is a character the system cannot take: it is handed on as
+  // such, so that the entry routine beeps instead of losing it unheard.
+  int cp = overlong || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF) ? -1 : unicode_to_cp437(c);
+  if (cp >= 128)
+    key(Key(1, static_cast<char>(cp)));
+  else
+    key(ext_key(kScanNoCharacter));
 }
 
 void KeyDecoder::key(const Key& k) {

@@ -10,16 +10,23 @@
 // - Escape sequences are read by their syntax (ESC [ parameters final byte,
 //   ESC O parameters final byte, and the Linux console's ESC [ [ letter) and
 //   then looked up in one table (key_sequences()). A sequence that is not in
-//   the table is swallowed whole, never passed on as characters.
+//   the table is read whole, never passed on as characters, and becomes the
+//   key kScanUnknownKey, so that it beeps as any other unknown extended key;
+//   so does a sequence cut short or left unfinished. Only what the terminal
+//   sends of its own (replies and reports with a private marker: ESC [ ? ...,
+//   ESC [ < ..., and the brackets around pasted text) is swallowed silently.
 // - A lone Esc is told from the start of a sequence by time: when nothing
 //   follows within kEscTimeoutMs the caller calls flush() and the Esc key comes
 //   out. Esc followed at once by a byte that starts no sequence gives Esc and
 //   then that byte's key (that is how Alt+character arrives).
 // - Enter arrives as CR or LF and becomes 13 (a LF right after a CR is part of
 //   the same Enter); Backspace arrives as DEL (127) or 8 and becomes 8; Tab 9.
-//   Other control characters pass through as themselves, NUL is dropped.
-// - UTF-8 input becomes code page 437 where the character exists there;
-//   others, and malformed UTF-8, are dropped.
+//   Other control characters pass through as themselves (the entry routine
+//   refuses them), NUL is dropped.
+// - UTF-8 input becomes code page 437 where the character exists there. A
+//   character code page 437 cannot hold (or holds only as the glyph of a
+//   control byte), malformed UTF-8 and stray bytes become the key
+//   kScanNoCharacter, which the entry routine refuses with a beep.
 // - A second way to press function keys a desktop terminal may take for
 //   itself (see kAltKeyHelp): a prefix control key, then a digit (1-9, 0 for
 //   10) or a plain function key:
@@ -44,6 +51,14 @@ inline constexpr char kPrefixFn = 0x06;     // Ctrl-F: F1-F10
 inline constexpr char kPrefixShift = 0x13;  // Ctrl-S: Shift-F1-F10
 inline constexpr char kPrefixCtrl = 0x14;   // Ctrl-T: Ctrl-F1-F10
 inline constexpr char kPrefixAlt = 0x01;    // Ctrl-A: Alt-F1-F10
+
+// Scan codes of keys no program acts on. F11 and F12 have the codes of later
+// PC keyboards; a sequence the decoder does not know, and a character it
+// cannot turn into a code page 437 byte, each have a code no keyboard gives.
+inline constexpr uint8_t kScanF11 = 133;
+inline constexpr uint8_t kScanF12 = 134;
+inline constexpr uint8_t kScanUnknownKey = 254;
+inline constexpr uint8_t kScanNoCharacter = 255;
 
 // One help line (under 80 characters) the programs can show.
 inline constexpr std::string_view kAltKeyHelp =
@@ -77,8 +92,9 @@ class KeyDecoder {
   // for more bytes, and calls flush() when none came.
   int pending_timeout_ms(int64_t now_ms) const;
   // Settles input whose wait is over at now_ms: a lone Esc becomes the Esc
-  // key, an unfinished sequence or character is dropped. Call it only after
-  // finding that no more bytes are waiting.
+  // key, an unfinished sequence kScanUnknownKey, an unfinished character
+  // kScanNoCharacter. Call it only after finding that no more bytes are
+  // waiting.
   void flush(int64_t now_ms);
 
   // Forgets everything: pending bytes, a pending prefix, undelivered keys.

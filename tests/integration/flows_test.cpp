@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "dbfiles/records.h"
+#include "framework/dates.h"
 #include "tests/integration/integration_support.h"
 
 namespace gnx::integration {
@@ -124,9 +126,15 @@ TEST(Integration, DatabaseMadeConvertedCopiedExportedAndImported) {
       SCOPED_TRACE(std::string(name) + " person " + std::to_string(i + 1));
       EXPECT_EQ(a.sex, o.sex);
       EXPECT_EQ(a.given_name + a.middle_name + a.surname, o.given_name + o.middle_name + o.surname);
-      EXPECT_EQ(a.birth_date, o.birth_date);
-      EXPECT_EQ(a.date_md, o.date_md);
-      EXPECT_EQ(a.death_date, o.death_date);
+      // An empty date may arrive in another spelling of its placeholders
+      // (the import builds it from its parts): it must arrive empty.
+      for (auto [got_date, want] : {std::pair{a.birth_date, o.birth_date}, std::pair{a.date_md, o.date_md},
+                                    std::pair{a.death_date, o.death_date}}) {
+        if (is_empty_date(want, "3"))
+          EXPECT_TRUE(is_empty_date(got_date, "3")) << "'" << got_date << "'";
+        else
+          EXPECT_EQ(got_date, want);
+      }
     }
   }
 }

@@ -156,7 +156,7 @@ TEST_P(FaultSweep, EveryWritePositionWithDiskFullAndDriveNotReady) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Jobs, FaultSweep, ::testing::ValuesIn(jobs()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 // Known faults, found by the sweep; enabled once mended.
 //

@@ -53,7 +53,7 @@ TEST_P(KeyStorm, NoCrashNoHangFilesWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, KeyStorm, ::testing::ValuesIn(built_programs()),
-                         [](const auto& info) { return info.param.filename().string(); });
+                         [](const auto& p) { return p.param.filename().string(); });
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(KeyStorm);
 
 TEST(KeyStormScript, SeededAndSized) {

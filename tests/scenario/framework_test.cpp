@@ -11,6 +11,7 @@
 
 #include "framework/db_module.h"
 #include "framework/numbers.h"
+#include "framework/runtime/keys.h"
 #include "framework/stamp.h"
 #include "menu/modules_menu.h"
 #include "tests/harness/harness.h"
@@ -383,6 +384,11 @@ TEST(FrameworkEntry, EnterTextEdgeCases) {
       {2, true, false, "{C-F10}1{ENTER}", "1", enter, 1, "1"},
       {3, true, true, "AB{C-F10}", "AB", ext_key(103), 0, "AB"},
       {40, false, false, "Smith, John{ENTER}", "Smith, John", enter, 0, "Smith, John"},
+      // Control characters are no text: refused with a beep, not echoed.
+      {3, true, false, "A{#3}{#17}B{ENTER}", "AB", enter, 2, "AB"},
+      {2, true, false, "{#1}{#26}{#31}{#127}{#0}Q{ENTER}", "Q", enter, 5, "Q"},
+      // Tab stays a character of the text.
+      {3, true, false, "A{TAB}B", "A\tB", "B", 0, "A\tB"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -401,6 +407,50 @@ TEST(FrameworkEntry, EnterTextEdgeCases) {
     EXPECT_EQ(s.beeps(), c.beeps);
     EXPECT_EQ(s.trimmed_row(10), c.echoed);
   }
+}
+
+// A console fed the bytes a terminal sends, through the key decoder: the
+// path a real terminal takes, without one.
+class TerminalBytesConsole : public Console {
+ public:
+  explicit TerminalBytesConsole(std::string_view bytes) {
+    decoder_.feed(bytes, 0);
+    decoder_.flush(KeyDecoder::kPartialTimeoutMs);
+  }
+  void present() override {}
+  Key read_key(int timeout_ms) override {
+    Key k;
+    if (decoder_.next(k)) return k;
+    if (timeout_ms == 0) return {};
+    throw ScriptExhausted{};  // a wait with nothing left: the test has seen it all
+  }
+  void beep() override { ++beeps; }
+  long beeps = 0;
+
+ private:
+  KeyDecoder decoder_;
+};
+
+TEST(FrameworkEntry, ControlAndForeignCharactersAtTheModuleCodePromptBeep) {
+  // Ctrl-C, Ctrl-Q, "À", an em dash and F11: each refused with a beep, nothing
+  // echoed, the prompt still waiting for the first character.
+  WorkFolder wf;
+  TerminalBytesConsole console("\x03\x11\xc3\x80\xe2\x80\x94\x1b[23~");
+  FixedClock clock{2026, 12, 23, 10, 0, 0};
+  Runtime rt(console, clock, wf.path(), DeviceMap::load(wf.path()));
+  bool waiting = false;
+  try {
+    run_modules_menu(rt);
+  } catch (const ScriptExhausted&) {
+    waiting = true;
+  }
+  EXPECT_TRUE(waiting);
+  EXPECT_EQ(console.beeps, 5);
+  EXPECT_EQ(rt.cursor_row(), 20);
+  EXPECT_EQ(rt.cursor_col(), 25);
+  const std::string row = console.screen().row_text(20);
+  EXPECT_EQ(row.substr(4, 20), "Type a module code: ");
+  EXPECT_EQ(row.substr(23, 4), " _  ");  // the blinking cursor in column 25, nothing typed
 }
 
 TEST(FrameworkEntry, BlinkingCursorAndPositionCounter) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <string>
+#include <vector>
 
 namespace gnx {
 namespace {
@@ -51,21 +53,27 @@ INSTANTIATE_TEST_SUITE_P(
         ConvertCase{"23JAn1984 ", "3", "1", "L", "MM-23-1984"},
         // Placeholders of any style become those of the current style.
         ConvertCase{"..-..-1984", "1", "1", "L", "MM-DD-1984"},
-        ConvertCase{"MM-DD-YYYY", "1", "1", "D", "..-..-...."},
-        ConvertCase{"  /  /    ", "2", "2", "D", "../../...."},
+        ConvertCase{"..-..-1984", "1", "2", "B", "  /  /1984"},
+        ConvertCase{"12-DD-....", "1", "3", "B", "  DEC     "},
+        // A date of placeholders only is empty: it becomes the target's
+        // empty date, never placeholders with separators.
+        ConvertCase{"MM-DD-YYYY", "1", "1", "D", ".........."},
+        ConvertCase{"  /  /    ", "2", "2", "D", ".........."},
         ConvertCase{"DD/MM/YYYY", "2", "4", "B", "          "},
         ConvertCase{"DD...YYYY ", "3", "1", "L", "MM-DD-YYYY"},
         ConvertCase{"DDMMMYYYY ", "3", "3", "B", "          "},
-        // A blank field is taken apart like any other date.
+        ConvertCase{"  -  -    ", "1", "1", "B", "          "},
+        ConvertCase{"..-  -YYYY", "1", "4", "L", "YYYYMMDD  "},
         ConvertCase{"          ", "1", "3", "L", "DDMMMYYYY "},
         ConvertCase{"          ", "2", "3", "L", "DDMMMYYYY "},
         ConvertCase{"          ", "3", "3", "L", "DDMMMYYYY "},
         ConvertCase{"          ", "4", "3", "L", "DDMMMYYYY "},
-        ConvertCase{"          ", "4", "1", "B", "  -  -    "},
-        ConvertCase{"          ", "3", "2", "D", "../../...."},
-        // So does an empty date: it gains the target's separators.
-        ConvertCase{"..........", "1", "1", "D", "..-..-...."},
+        ConvertCase{"          ", "4", "1", "B", "          "},
+        ConvertCase{"          ", "3", "1", "B", "          "},
+        ConvertCase{"          ", "3", "2", "D", ".........."},
+        ConvertCase{"..........", "1", "1", "D", ".........."},
         ConvertCase{"..........", "3", "3", "B", "          "},
+        ConvertCase{"", "2", "1", "L", "MM-DD-YYYY"},
         // Digits, partial dates and stray characters pass through.
         ConvertCase{"00-00-1900", "1", "4", "D", "19000000  "},
         ConvertCase{"..-15-18??", "1", "2", "B", "15/  /18??"},
@@ -81,7 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
         // unknown month letters and numbers.
         ConvertCase{"..-..-1984", "1", "3", "X", "..MMM1984 "},
         ConvertCase{"..xyz1984 ", "3", "1", "", "MM-..-1984"},
-        ConvertCase{"  -  -    ", "1", "2", "d", "  /  /    "},
+        ConvertCase{"  -  -1984", "1", "2", "d", "  /  /1984"},
+        ConvertCase{"  -  -    ", "1", "2", "d", "DD/MM/YYYY"},
         // A text shorter than a field is blank-padded first.
         ConvertCase{"1984", "4", "1", "D", "..-..-1984"},
         // Unknown codes leave the date as it is.
@@ -175,6 +184,65 @@ TEST(CleanParts, PlaceholdersOfAnyStyleOnly) {
   EXPECT_EQ(clean_parts(mixed, "L"), mixed);
   const DateParts digits{"07", "11", "NOV", "1901", ""};
   EXPECT_EQ(clean_parts(digits, "B"), digits);
+}
+
+TEST(IsEmptyDate, EveryPartAPlaceholderSeparatorsIgnored) {
+  struct {
+    const char* date;
+    const char* code;
+    bool empty;
+  } cases[] = {
+      {"          ", "1", true},  {"..........", "2", true},  {"MM-DD-YYYY", "1", true},
+      {"DD/MM/YYYY", "2", true},  {"DDMMMYYYY ", "3", true},  {"YYYYMMDD  ", "4", true},
+      {"  -  -    ", "1", true},  {"..x..x....", "1", true},  {"..MMM    Q", "3", true},
+      {"DD   ....", "3", true},   {"....  DDxy", "4", true},  {"", "4", true},
+      {"..-..-1984", "1", false}, {"12-..-....", "1", false}, {"..-15-....", "1", false},
+      {"..JAN.... ", "3", false}, {"..xyz.... ", "3", false}, {". -..-....", "1", false},
+      {"......01  ", "4", false}, {"..........", "5", false}, {"          ", "", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(is_empty_date(c.date, c.code), c.empty) << "'" << c.date << "' format " << c.code;
+}
+
+// A clean date of a format: the parts given, or the placeholders of the fill
+// style where a part is "".
+std::string clean_date(char code, std::string day, std::string month, std::string year, const std::string& fill) {
+  const bool dots = fill == "D", blanks = fill == "B";
+  auto ph = [&](std::size_t width, const char* letters) {
+    return dots ? std::string(width, '.') : blanks ? std::string(width, ' ') : std::string(letters);
+  };
+  const char* abbr[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+  const std::string letters = month.empty() ? ph(3, "MMM") : abbr[std::stoi(month) - 1];
+  if (day.empty()) day = ph(2, "DD");
+  if (month.empty()) month = ph(2, "MM");
+  if (year.empty()) year = ph(4, "YYYY");
+  switch (code) {
+    case '1': return month + "-" + day + "-" + year;
+    case '2': return day + "/" + month + "/" + year;
+    case '3': return day + letters + year + " ";
+    default: return year + month + day + "  ";
+  }
+}
+
+TEST(ConvertDate, ThereAndBackGivesEveryCleanOrEmptyDate) {
+  struct Parts {
+    const char *day, *month, *year;
+  } parts[] = {{"23", "02", "1984"}, {"", "12", "1900"}, {"15", "", "1890"}, {"01", "01", ""},
+               {"", "", "2000"},     {"", "07", ""},     {"31", "", ""}};
+  for (const std::string fill : {"D", "B", "L"}) {
+    for (const char* from : {"1", "2", "3", "4"}) {
+      std::vector<std::string> dates = {empty_date(from, fill)};
+      for (const Parts& p : parts) dates.push_back(clean_date(from[0], p.day, p.month, p.year, fill));
+      for (const char* via : {"1", "2", "3", "4"}) {
+        for (const std::string& date : dates) {
+          const std::string there = convert_date(date, from, via, fill);
+          EXPECT_EQ(is_empty_date(there, via), is_empty_date(date, from));
+          EXPECT_EQ(convert_date(there, via, from, fill), date)
+              << "'" << date << "' " << from << "->" << via << "->" << from << " style " << fill;
+        }
+      }
+    }
+  }
 }
 
 TEST(ComposeDate, LayoutOfEachTarget) {

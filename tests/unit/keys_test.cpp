@@ -63,6 +63,8 @@ const SequenceCase kSequenceCases[] = {
     {"\x1b[5;5~", 132}, {"\x1b[6;5~", 118}, {"\x1bOd", 115}, {"\x1bOc", 116},
     // Shift-Tab
     {"\x1b[Z", 15},
+    // F11, F12: codes of their own that no program uses
+    {"\x1b[23~", 133}, {"\x1b[24~", 134},
 };
 
 TEST(KeyDecoder, EverySequenceGivesItsScanCode) {
@@ -148,6 +150,8 @@ TEST(KeyDecoder, UnfinishedSequenceIsDroppedAfterItsTimeout) {
   d.feed("\x1b[1;", 0);
   EXPECT_EQ(d.pending_timeout_ms(0), KeyDecoder::kPartialTimeoutMs);
   d.flush(KeyDecoder::kPartialTimeoutMs);
+  ASSERT_TRUE(d.next(k));  // an unknown key, not nothing
+  EXPECT_EQ(k, ext(kScanUnknownKey));
   EXPECT_FALSE(d.next(k));
   EXPECT_EQ(d.pending_timeout_ms(0), -1);
   d.feed("5Dx", 500);  // the rest, too late: not a key of its own
@@ -156,19 +160,23 @@ TEST(KeyDecoder, UnfinishedSequenceIsDroppedAfterItsTimeout) {
   EXPECT_EQ(got, keys({"5", "D", "x"}));
 }
 
-TEST(KeyDecoder, UnknownSequencesAreSwallowedWhole) {
-  EXPECT_EQ(decode("a\x1b[23~b"), keys({"a", "b"}));              // F11
-  EXPECT_EQ(decode("\x1b[1;2A"), keys({}));                       // Shift-Up
-  EXPECT_EQ(decode("\x1b[1;6P\x1b[21;7~"), keys({}));             // other modifiers
+TEST(KeyDecoder, UnknownSequencesBecomeOneUnknownKey) {
+  const Key unknown = ext(kScanUnknownKey);
+  EXPECT_EQ(decode("a\x1b[1;2Ab"), keys({"a", unknown, "b"}));    // Shift-Up
+  EXPECT_EQ(decode("\x1b[1;3A"), keys({unknown}));                // Alt-Up
+  EXPECT_EQ(decode("\x1b[23;2~\x1b[24;5~"), keys({unknown, unknown}));  // Shift-F11, Ctrl-F12
+  EXPECT_EQ(decode("\x1b[1;6P\x1b[21;7~"), keys({unknown, unknown}));   // other modifiers
+  EXPECT_EQ(decode("\x1b[2$z"), keys({unknown, "z"}));            // rxvt Shift-Ins
+  EXPECT_EQ(decode("\x1b[" + std::string(40, '1') + "~z"), keys({unknown, "z"}));
+  EXPECT_EQ(decode("\x1bO2X"), keys({unknown}));
+  // A control byte cuts a sequence short and counts by itself.
+  EXPECT_EQ(decode("\x1b[1\r"), keys({unknown, "\r"}));
+  EXPECT_EQ(decode("\x1b[1\x1b[B"), keys({unknown, ext(80)}));
+  // What the terminal sends of its own is no key at all.
   EXPECT_EQ(decode("\x1b[200~hi\x1b[201~"), keys({"h", "i"}));    // paste brackets
   EXPECT_EQ(decode("\x1b[?1;2c!"), keys({"!"}));                  // a terminal reply
   EXPECT_EQ(decode("\x1b[<0;12;34M"), keys({}));                  // a mouse report
-  EXPECT_EQ(decode("\x1b[2$z"), keys({"z"}));                     // rxvt Shift-Ins
-  EXPECT_EQ(decode("\x1b[" + std::string(40, '1') + "~z"), keys({"z"}));
-  EXPECT_EQ(decode("\x1bO2X"), keys({}));
-  // A control byte cuts a sequence short and counts by itself.
-  EXPECT_EQ(decode("\x1b[1\r"), keys({"\r"}));
-  EXPECT_EQ(decode("\x1b[1\x1b[B"), keys({ext(80)}));
+  EXPECT_EQ(decode("\x1b[>0;95;0c"), keys({}));                   // a version reply
 }
 
 TEST(KeyDecoder, Utf8BecomesCodePage437) {
@@ -176,13 +184,20 @@ TEST(KeyDecoder, Utf8BecomesCodePage437) {
   EXPECT_EQ(decode("\xc3\x87\xc3\xbc"), keys({"\x80", "\x81"}));  // Çü
   EXPECT_EQ(decode("\xe2\x95\x94"), keys({"\xc9"}));      // ╔
   EXPECT_EQ(decode("\xc2\xa0"), keys({"\xff"}));          // no-break space
-  EXPECT_EQ(decode("\xe2\x82\xac"), keys({}));            // € has no byte
-  EXPECT_EQ(decode("\xe2\x98\xba"), keys({}));            // ☺ must not act as Ctrl-A
-  EXPECT_EQ(decode("\xf0\x9f\x98\x80x"), keys({"x"}));    // emoji dropped
-  EXPECT_EQ(decode("\xc3x"), keys({"x"}));                // broken character
-  EXPECT_EQ(decode("\xe0\x80\xa1"), keys({}));            // overlong
-  EXPECT_EQ(decode("\x80\xffz"), keys({"z"}));            // stray bytes
-  EXPECT_EQ(decode("\xed\xa0\x80"), keys({}));            // surrogate
+  // A character the system cannot take is handed on as such, to be refused
+  // with a beep, never lost unheard.
+  const Key none = ext(kScanNoCharacter);
+  EXPECT_EQ(decode("\xc3\x80"), keys({none}));            // À has no byte
+  EXPECT_EQ(decode("a\xe2\x80\x94" "b"), keys({"a", none, "b"}));  // em dash
+  EXPECT_EQ(decode("\xe2\x82\xac"), keys({none}));        // €
+  EXPECT_EQ(decode("\xe2\x98\xba"), keys({none}));        // ☺ must not act as Ctrl-A
+  EXPECT_EQ(decode("\xe2\x8c\x82"), keys({none}));        // ⌂ must not act as Backspace
+  EXPECT_EQ(decode("\xf0\x9f\x98\x80x"), keys({none, "x"}));  // emoji
+  EXPECT_EQ(decode("\xc3x"), keys({none, "x"}));          // broken character
+  EXPECT_EQ(decode("\xc3"), keys({none}));                // unfinished at its timeout
+  EXPECT_EQ(decode("\xe0\x80\xa1"), keys({none}));        // overlong
+  EXPECT_EQ(decode("\x80\xffz"), keys({none, none, "z"}));  // stray bytes
+  EXPECT_EQ(decode("\xed\xa0\x80"), keys({none}));        // surrogate
 
   KeyDecoder d;  // split over two reads
   Key k;

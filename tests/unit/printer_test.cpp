@@ -51,8 +51,8 @@ bool screen_has(std::string_view text) {
 // A module whose main menu starts the printer, runs one body and ends.
 class PrinterModule : public Module {
  public:
-  PrinterModule(Runtime& rt, ModuleCode code, std::function<void(PrinterModule&)> body)
-      : Module(rt, module_texts(code)), printer(*this), body_(std::move(body)) {}
+  PrinterModule(Runtime& runtime, ModuleCode code, std::function<void(PrinterModule&)> body)
+      : Module(runtime, module_texts(code)), printer(*this), body_(std::move(body)) {}
   Printer printer;
 
  protected:

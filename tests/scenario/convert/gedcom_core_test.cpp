@@ -18,8 +18,8 @@ using gnx::test::Session;
 // A database module whose main menu runs one body and ends.
 class CoreModule : public DatabaseModule {
  public:
-  CoreModule(Runtime& rt, std::function<void(CoreModule&)> body)
-      : DatabaseModule(rt, convert::kConvertTexts), body_(std::move(body)) {}
+  CoreModule(Runtime& runtime, std::function<void(CoreModule&)> body)
+      : DatabaseModule(runtime, convert::kConvertTexts), body_(std::move(body)) {}
 
  protected:
   bool uses_file_option() const override { return true; }

@@ -66,8 +66,8 @@ class TestHost : public GedcomHost {
 
 class DialogueModule : public DatabaseModule {
  public:
-  DialogueModule(Runtime& rt, std::function<void(TestHost&)> body)
-      : DatabaseModule(rt, convert::kConvertTexts), host(*this), body_(std::move(body)) {}
+  DialogueModule(Runtime& runtime, std::function<void(TestHost&)> body)
+      : DatabaseModule(runtime, convert::kConvertTexts), host(*this), body_(std::move(body)) {}
   TestHost host;
 
  protected:

@@ -18,7 +18,7 @@ using test::WorkFolder;
 
 // A module to run the offer in: only its code and names matter here.
 struct Probe : Module {
-  Probe(Runtime& rt, ModuleCode code) : Module(rt, module_texts(code)) {
+  Probe(Runtime& runtime, ModuleCode code) : Module(runtime, module_texts(code)) {
     db_name = "FAMILY";
     record_list_file = "B:\\FAMILY.ARR";
   }

@@ -82,12 +82,13 @@ TEST(ConversionRun, OneToThreeAndBackReturnsEveryCleanDate) {
   for (const char* fill : {"D", "B", "L"}) {
     WorkFolder wf;
     Fixture f = make_fixture(1);
-    // Clean dates only: valid months, "-" separators, this style's placeholders.
+    // Clean dates only: valid months, "-" separators, this style's placeholders;
+    // and the style's empty date.
     const std::string d = std::string(fill) == "D" ? ".." : std::string(fill) == "B" ? "  " : "DD";
     const std::string m = std::string(fill) == "D" ? ".." : std::string(fill) == "B" ? "  " : "MM";
     const std::string y = std::string(fill) == "D" ? "...." : std::string(fill) == "B" ? "    " : "YYYY";
-    const std::vector<std::string> clean = {"02-23-1984", m + "-" + d + "-" + y, "12-" + d + "-1900",
-                                            m + "-15-" + y, "01-01-2000"};
+    const std::vector<std::string> clean = {"02-23-1984", empty_date("1", fill), "12-" + d + "-1900",
+                                            m + "-15-" + y, "01-01-2000", m + "-" + d + "-1890"};
     std::size_t k = 0;
     for (auto& r : f.persons)
       for (std::size_t off : kPedOffsets) put_date(r, off, clean[k++ % clean.size()]);
@@ -108,6 +109,46 @@ TEST(ConversionRun, OneToThreeAndBackReturnsEveryCleanDate) {
     }
     EXPECT_EQ(split(wf.read("FAMILY.PED"), 218), f.persons) << fill;
     EXPECT_EQ(split(wf.read("FAMILY.GRP"), 281), f.groups) << fill;
+  }
+}
+
+TEST(ConversionRun, EmptyDatesStayEmptyFromFormatThreeToOne) {
+  // Independent of the date functions: every empty date of a format 3
+  // database, in any spelling of the placeholders, is the empty date of
+  // format 1 afterwards, never placeholders with separators.
+  struct Case {
+    const char* fill;
+    const char* empty;
+  };
+  for (const Case c : {Case{"B", "          "}, Case{"D", ".........."}, Case{"L", "MM-DD-YYYY"}}) {
+    SCOPED_TRACE(c.fill);
+    WorkFolder wf;
+    Fixture f = make_fixture(3);
+    const std::string empties[] = {"          ", "..........", "DDMMMYYYY ", "  ...YYYY "};
+    std::size_t k = 0;
+    for (auto& r : f.persons) {
+      put_date(r, 44, "23FEB1984 ");
+      for (std::size_t off : {54, 64, 180, 190}) put_date(r, off, empties[k++ % 4]);
+    }
+    for (auto& r : f.groups) {
+      if (r[0] != 'G') continue;
+      put_date(r, 17, "05DEC1900 ");
+      for (std::size_t off : {7, 111, 183, 203}) put_date(r, off, empties[k++ % 4]);
+    }
+    write_database(wf, f, "3", c.fill);
+    {
+      Session session(wf.path(), "1{ENTER}{ENTER}");
+      EXPECT_EQ(run_cf(session).how, Outcome::kScriptEnd);
+    }
+    for (const auto& r : split(wf.read("FAMILY.PED"), 218)) {
+      EXPECT_EQ(get_date(r, 44), "02-23-1984");
+      for (std::size_t off : {54, 64, 180, 190}) EXPECT_EQ(get_date(r, off), c.empty) << "person offset " << off;
+    }
+    for (const auto& r : split(wf.read("FAMILY.GRP"), 281)) {
+      if (r[0] != 'G') continue;
+      EXPECT_EQ(get_date(r, 17), "12-05-1900");
+      for (std::size_t off : {7, 111, 183, 203}) EXPECT_EQ(get_date(r, off), c.empty) << "group offset " << off;
+    }
   }
 }
 
