@@ -125,6 +125,9 @@ TEST_P(FaultSweep, EveryWritePositionWithDiskFullAndDriveNotReady) {
     if (it == clean.before.end() || it->second != bytes) may_change.insert(name);
   }
   ASSERT_FALSE(may_change.empty()) << job.name << " wrote nothing";
+  // A date conversion stopped by a fault leaves its progress file, for the
+  // next start to finish the run.
+  if (std::string(job.name) == "CfRun") may_change.insert("FAMILY.CNV");
   int positions = 0, faults = 0, ended = 0;
   for (int k = 0; k < kKindCount; ++k) {
     positions += static_cast<int>(clean.ops[k]);
