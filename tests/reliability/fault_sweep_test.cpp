@@ -35,11 +35,6 @@ struct Job {
   std::function<void(const WorkFolder&)> prepare;  // more files or settings
   std::string keys;                                // the job, then leaving the module
   void (*body)(Runtime&);
-  // After some faults the job's info file keeps counts that differ from its
-  // records: Database Setup when the info file itself cannot be rewritten at
-  // the end of the run (the records are whole, the old counts stay). The
-  // sweep then still checks everything else.
-  bool known_count_fault = false;
 };
 
 // Keys that answer whatever a trap or a finished job asks, then leave.
@@ -62,7 +57,7 @@ void gedcom_file(const WorkFolder& wf) {
 const std::vector<Job>& jobs() {
   static const std::vector<Job> all = {
       {"DsRun", false, [](const WorkFolder& wf) { wf.set_line("PROGINFO.GNX", 35, "25"); },
-       "{ENTER}{ENTER}{ENTER}" + kRecover, setup::run_setup, true},
+       "{ENTER}{ENTER}{ENTER}" + kRecover, setup::run_setup},
       {"CdCopy", true, empty_target, "1{ENTER}TGT{ENTER}B:\\{ENTER}121{ENTER}40{ENTER}S" + kRecover,
        convert::run_convert},
       {"CdImport", true, gedcom_file, "3{ENTER}A:{ENTER}{ENTER}{ENTER}S" + kRecover, convert::run_convert},
@@ -136,8 +131,6 @@ TEST_P(FaultSweep, EveryWritePositionWithDiskFullAndDriveNotReady) {
         const std::string where =
             std::string(job.name) + ": " + kind_name(k) + " " + std::to_string(nth) + " error " + std::to_string(error);
         const JobRun r = run_job(job, FaultPlan{kKinds[k], nth, error, false}, &problems);
-        if (job.known_count_fault)
-          std::erase_if(problems, [](const std::string& p) { return p.find(" count ") != std::string::npos; });
         ++faults;
         ended += r.outcome.how != Outcome::kScriptEnd;
         EXPECT_TRUE(problems.empty()) << where << " (outcome " << r.outcome.how << "): "
