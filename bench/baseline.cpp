@@ -7,7 +7,7 @@
 // programs' text files are.
 //
 //   gnxbench_base JOB DIR [OUTPUT_BYTES]
-// JOB: copy export import datefmt labels descendants report list textentry
+// JOB: copy export import datefmt labels descendants report list textentry gedexport gedimport
 // DIR: the working folder prepared for the job (as for the program run).
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -168,6 +168,44 @@ int main(int argc, char** argv) {
     }
     gdc.close(true);
     ::close(ped), ::close(grp), ::close(adr);
+  } else if (job == "gedexport") {
+    // The standard export's baseline: the same bytes written, through a
+    // temporary file renamed over the file when complete.
+    const std::string tmp = "STD.GED.~NEW";
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) die(tmp);
+    static const std::string block(1 << 16, 'x');
+    for (long done = 0; done < out_bytes;) {
+      const long n = std::min<long>(out_bytes - done, static_cast<long>(block.size()));
+      if (::write(fd, block.data(), static_cast<size_t>(n)) != n) die("write");
+      done += n;
+    }
+    if (fsync(fd) != 0) die("fsync");
+    ::close(fd);
+    if (::rename(tmp.c_str(), "STD.GED") != 0) die("rename");
+  } else if (job == "gedimport") {
+    // The standard import's baseline: the file read and split into lines.
+    int fd = ::open("STD.GED", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) die("STD.GED");
+    struct stat st {};
+    fstat(fd, &st);
+    std::string text(static_cast<size_t>(st.st_size), '\0');
+    for (size_t got = 0; got < text.size();) {
+      ssize_t r = ::read(fd, text.data() + got, text.size() - got);
+      if (r <= 0) die("read");
+      got += static_cast<size_t>(r);
+    }
+    ::close(fd);
+    long lines = 0, level0 = 0;
+    for (size_t pos = 0; pos < text.size();) {
+      size_t end = text.find_first_of("\r\n", pos);
+      if (end == std::string::npos) end = text.size();
+      if (end > pos && text[pos] == '0') ++level0;
+      ++lines;
+      pos = end + 1;
+      if (pos < text.size() && text[pos - 1] == '\r' && text[pos] == '\n') ++pos;
+    }
+    std::printf("%ld lines, %ld records\n", lines, level0);
   } else if (job == "import") {
     // Read the GEDCOM file line by line; one pedigree, group and address
     // record appended per individual ("0 @..@ INDI"); the log to LPT1.

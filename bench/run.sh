@@ -61,6 +61,12 @@ JOBS=(
   "TP list|GNXTXTPR|257{ENTER}2N{ESC}{ESC}{ENTER}|plain|PRINTTXT.1|list"
   "TE append 9, save|GNXTEXTE|AC9AU32767{ENTER}Appended notes{F10}{ENTER}{ESC}{ESC}{ENTER}|textentry|FAMILY.TXT|textentry"
 )
+# The standard GEDCOM jobs of Special Functions, run as the gnxged command
+# (the same code as SF's screens); the "keys" are its arguments.
+JOBS+=(
+  "standard export 5.5.1|gnxged|export STD.GED|nostd|STD.GED|gedexport"
+  "standard import|gnxged|import STD.GED|stdemptydb|GEDIMPRT.LOG|gedimport"
+)
 for p in GNXDATAS GNXDATAC GNXTEXTE GNXTXTPR GNXADRPR GNXDATEF; do
   JOBS+=("start $p|$p|{ESC}{ENTER}|plain||start")
 done
@@ -71,6 +77,10 @@ prepare() {
   cp -r "$data" "$run"
   case "$1" in
     noexport) rm -f "$run/FAMILY.GDC" ;;
+    nostd) rm -f "$run/STD.GED" ;;
+    stdemptydb)
+      cp "$empty/FAMILY.DBI" "$run/FAMILY.DBI"
+      rm -f "$run/FAMILY.PED" "$run/FAMILY.GRP" "$run/FAMILY.ADR" "$run/FAMILY.TXT" ;;
     emptydb)
       cp "$empty/FAMILY.DBI" "$run/FAMILY.DBI"
       : >"$run/FAMILY.PED"; : >"$run/FAMILY.GRP"; : >"$run/FAMILY.ADR" ;;
@@ -95,17 +105,31 @@ else
   echo "data: no FAMILY.GDC (the export is not available); the import is skipped"
 fi
 
+# The standard GEDCOM file of the import: what gnxged's export writes.
+rm -f "$data/STD.GED"
+if [[ -x "$bin/gnxged" ]] && (cd "$data" && "$bin/gnxged" export STD.GED >/dev/null); then
+  echo "data: STD.GED $(stat -c %s "$data/STD.GED") bytes from the standard export"
+fi
+
 rows=()
 for job in "${JOBS[@]}"; do
   IFS='|' read -r name prog keys prep outfile base <<<"$job"
   printf '%s' "$keys" >"$work/keys"
   walls=() cpus=() rss=() slept=() ok=1 bytes=0
   if [[ ! -x "$bin/$prog" ]] || { [[ $base == import ]] && [[ ! -f "$data/FAMILY.GDC" ]]; }; then ok=0; fi
+  if [[ $base == gedimport && ! -f "$data/STD.GED" ]]; then ok=0; fi
   for ((i = 0; i < runs && ok; ++i)); do
     prepare "$prep"
-    m="$("$bin/gnxbench_run" --preload "$preload" --cwd "$run" --out "$work/out" -- "$bin/$prog" --keys-file="$work/keys")"
-    if ! grep -q '^NEXT ' "$work/out"; then ok=0; break; fi
-    read -r wall kib user sys _ <<<"$m"
+    if [[ $prog == gnxged ]]; then
+      # shellcheck disable=SC2086
+      m="$("$bin/gnxbench_run" --cwd "$run" --out "$work/out" -- "$bin/gnxged" $keys)"
+      read -r wall kib user sys status <<<"$m"
+      if [[ $status != 0 ]]; then ok=0; break; fi
+    else
+      m="$("$bin/gnxbench_run" --preload "$preload" --cwd "$run" --out "$work/out" -- "$bin/$prog" --keys-file="$work/keys")"
+      if ! grep -q '^NEXT ' "$work/out"; then ok=0; break; fi
+      read -r wall kib user sys _ <<<"$m"
+    fi
     walls+=("$wall"); rss+=("$kib"); cpus+=("$(awk -v u="$user" -v s="$sys" 'BEGIN {print u + s}')")
     slept+=("$(sed -n 's/^gnxbench: slept \([0-9]*\) ms$/\1/p' "$work/out" | tail -1)")
     [[ -n "$outfile" && -f "$run/$outfile" ]] && bytes="$(stat -c %s "$run/$outfile")"
