@@ -626,6 +626,12 @@ void ConvertModule::run_copy() {
   const int rec_p = static_cast<int>(kPedigreeRecordLength);
   const int rec_g = static_cast<int>(kGroupRecordLength);
   const int rec_a = static_cast<int>(kAddressRecordLength);
+  // The target's counts go to its info file after every person or group,
+  // silently, so a copy killed at any moment leaves no records past them but
+  // the one being written.
+  RunningCounts saved_counts(rt, target_info_name,
+                             std::vector<std::string>(target_info_lines.begin() + 1,
+                                                      target_info_lines.begin() + 1 + info_line_count));
   if (copy_kind == 1) {
     for (int i = range_low; i <= range_high; ++i) {
       reopen_pair(kPedigreeFileNo, pedigree_file, kTargetPedigreeNo, target_pedigree_name, rec_p);
@@ -659,6 +665,7 @@ void ConvertModule::run_copy() {
         rt.put_record(kTargetAddressNo, new_address_number, build_target_address(address));
         ++target_address_count;
       }
+      saved_counts.save(target_person_count, target_group_count, target_address_count);
       const bool stop = entry.esc_pressed();
       log_copied_record();
       if (stop) break;
@@ -679,6 +686,7 @@ void ConvertModule::run_copy() {
       new_group_number = target_group_count + 1;
       rt.put_record(kTargetGroupNo, new_group_number, build_target_group(group));
       ++target_group_count;
+      saved_counts.save(target_person_count, target_group_count, target_address_count);
       log_copied_record();
       if (entry.esc_pressed()) break;
     }
