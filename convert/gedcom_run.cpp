@@ -243,17 +243,33 @@ class RuntimeLineSource : public LineSource {
  public:
   RuntimeLineSource(Runtime& rt, int fileno) : rt_(rt), fileno_(fileno) {}
   bool at_end() override { return rt_.at_end(fileno_); }
-  std::string read_line() override { return rt_.read_line(fileno_); }
+  std::string read_line() override {
+    std::string line = rt_.read_line(fileno_);
+    if (!first_read_) {
+      first_read_ = true;
+      first_line = line;
+    }
+    return line;
+  }
+  std::string first_line;
 
  private:
   Runtime& rt_;
   int fileno_;
+  bool first_read_ = false;
 };
 
 }  // namespace
 
+bool is_standard_gedcom_head(std::string_view first_line) {
+  std::string_view l = first_line;
+  if (l.substr(0, 3) == "\xEF\xBB\xBF") l.remove_prefix(3);
+  while (!l.empty() && (l.back() == ' ' || l.back() == '\r')) l.remove_suffix(1);
+  return l == "0 HEAD";
+}
+
 bool read_gedcom_persons(Runtime& rt, const std::string& path, const ImportSettings& settings,
-                         const std::function<bool(GedcomReader&)>& store) {
+                         const std::function<bool(GedcomReader&)>& store, std::string* first_line) {
   close_gedcom_files(rt);
   rt.open_text_input(path, kGedcomFileNo);
   RuntimeLineSource source(rt, kGedcomFileNo);
@@ -266,6 +282,7 @@ bool read_gedcom_persons(Runtime& rt, const std::string& path, const ImportSetti
     if (reader.end_of_input) break;
   }
   rt.close_file(kGedcomFileNo);
+  if (first_line) *first_line = source.first_line;
   return reader.individual_seen;
 }
 
@@ -397,7 +414,8 @@ bool import_gedcom_file(DatabaseModule& m, const std::string& path,
   m.open_database_files();
   const int option = m.file_option;
   after_person(counts);
-  read_gedcom_persons(rt, path, import_settings_of(m), [&](GedcomReader& reader) {
+  std::string first_line;
+  const bool individuals = read_gedcom_persons(rt, path, import_settings_of(m), [&](GedcomReader& reader) {
     // Record numbers end at 32767: stop before a person that would pass it,
     // keeping what was written and its counts.
     if (!import_fits(counts.persons, counts.groups, counts.addresses, option)) {
@@ -432,9 +450,18 @@ bool import_gedcom_file(DatabaseModule& m, const std::string& path,
     }
     log.person(reader.person_identifier, rec.person_number, rec.group_number, rec.address_number);
     return !m.entry.esc_pressed();
-  });
+  }, &first_line);
   log.end();
   rt.close_file(kImportLogFileNo);
+  if (!individuals && is_standard_gedcom_head(first_line)) {
+    // Nothing was read: said so, and the info file stays as it is.
+    rt.beep();
+    rt.print_line();
+    rt.print_text(std::string(kStandardGedcomMessage) + "  Press <Enter> ");
+    m.wait_any_key();
+    rt.print_line();
+    return true;
+  }
 
   // The new counts, today's date and the time into the info file. The
   // module's own counts follow, so later jobs of this run see the persons.

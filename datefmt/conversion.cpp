@@ -1,5 +1,6 @@
 #include "datefmt/conversion.h"
 
+#include "dbfiles/records.h"
 #include "framework/dates.h"
 #include "framework/numbers.h"
 
@@ -26,10 +27,7 @@ void convert_at(std::string& record, std::size_t offset, const ConversionRule& r
 
 bool is_text_group(std::string_view record) { return !record.empty() && (record[0] == 'P' || record[0] == 'C'); }
 
-bool keeps_date_pd(std::string_view date_pd) {
-  std::string_view head = date_pd.substr(0, 3);
-  return head == "BIC" || head == "bic" || head == "Bic";
-}
+bool keeps_date_pd(std::string_view date_pd) { return date_pd_kept_as_text(date_pd); }
 
 std::string date_at(std::string_view record, std::size_t offset) { return field(record, offset); }
 
