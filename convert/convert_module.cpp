@@ -259,7 +259,7 @@ void ConvertModule::choose_target_database() {
     target_group_name = drive_path + target_base_name + ".GRP";
     target_address_name = drive_path + target_base_name + ".ADR";
 
-    if (same_database_file(target_info_name, info_file)) {
+    if (same_database_file(target_info_name, info_file) || rt.same_file(target_info_name, info_file)) {
       clear_work_area();
       at(9, "Source-->" + info_file + "  Target-->" + target_info_name);
       rt.locate(10, 5);

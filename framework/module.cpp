@@ -56,6 +56,9 @@ void Module::run() {
             on_main_menu_resume();
           }
           step = kStepMainMenu;
+          // What the last pass printed is one job: its output is whole on
+          // disk, and a printer command has printed it (or failed: 25).
+          rt.end_print_jobs();
           main_menu();
         } catch (const BasicError& e) {
           Resume r = trap(e.number, step);
@@ -292,7 +295,11 @@ void Module::timed_pause(int seconds) {
   rt.present();
   auto secs = [&] { return std::atoi(rt.time_now().substr(6, 2).c_str()); };
   const int start = secs();
-  while (std::abs(secs() - start) < seconds) rt.clock().sleep_ms(100);
+  // The seconds field alone is never far enough from some start seconds
+  // (45 from second 20), and the time of day may be set back meanwhile: the
+  // pause also ends once that many seconds have passed.
+  const long long until = rt.clock().monotonic_ms() + seconds * 1000LL;
+  while (std::abs(secs() - start) < seconds && rt.clock().monotonic_ms() < until) rt.clock().sleep_ms(100);
 }
 
 // ------------------------------------------------------------ screen

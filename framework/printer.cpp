@@ -150,6 +150,8 @@ void Printer::reset_on_leaving() {
   if (!state.printed) return;
   apply_resets(texts.on_leaving);
   if (texts.clear_printed_on_leaving) state.printed = false;
+  // A printer command would print the codes as a job of their own.
+  if (m_.rt.is_command_printer(channel)) return;
   send_printer_codes();
 }
 

@@ -67,6 +67,12 @@ void SystemClock::sleep_ms(int ms) {
   }
 }
 
+long long SystemClock::monotonic_ms() {
+  struct timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
 FixedClock::FixedClock(int year, int month, int day, int hour, int minute, int second) {
   set(year, month, day, hour, minute, second);
 }

@@ -11,6 +11,9 @@ class Clock {
   virtual std::string time_now() = 0;  // "HH:MM:SS"
   // Sleeps (a fixed clock just moves on by that much).
   virtual void sleep_ms(int ms) = 0;
+  // Milliseconds from some fixed moment, never set back nor forward by
+  // changes of the time of day: for how long something has waited.
+  virtual long long monotonic_ms() = 0;
 };
 
 class SystemClock : public Clock {
@@ -18,6 +21,7 @@ class SystemClock : public Clock {
   std::string today() override;
   std::string time_now() override;
   void sleep_ms(int ms) override;
+  long long monotonic_ms() override;
 };
 
 // A clock that stands still until slept; for tests.
@@ -27,6 +31,8 @@ class FixedClock : public Clock {
   std::string today() override;
   std::string time_now() override;
   void sleep_ms(int ms) override;
+  // The time slept so far: set() moves only the time of day.
+  long long monotonic_ms() override { return slept_ms_; }
   void set(int year, int month, int day, int hour, int minute, int second);
   long long slept_ms() const { return slept_ms_; }
 

@@ -27,6 +27,10 @@ class Console {
   // Before a poll for a key (no wait): a front end may hold the changes back
   // for a moment, to send them with the next ones in one update.
   virtual void present_before_poll() { present(); }
+  // Before a write to a device that may block (a printer command that does
+  // not take its input): a front end shows everything now, so that the
+  // screen is not behind while the program cannot go on.
+  virtual void present_before_block() {}
   // Waits up to timeout_ms (0: just poll, <0: no limit) for one key; "" when
   // none came. Never spins: a real terminal blocks in the kernel meanwhile.
   virtual Key read_key(int timeout_ms) = 0;

@@ -1,5 +1,10 @@
 #include "framework/runtime/dos_paths.h"
 
+#include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <cctype>
 
 #include "framework/runtime/error.h"
@@ -20,6 +25,40 @@ std::optional<fs::path> match_entry(const fs::path& dir, const std::string& part
     if (dos_upper(it->path().filename().string()) == want) return it->path();
   }
   return std::nullopt;
+}
+
+// Whether `p` is `root` or lies below it (both without "." or ".." parts).
+bool within(const fs::path& root, const fs::path& p) {
+  auto r = root.begin(), re = root.end();
+  auto q = p.begin(), qe = p.end();
+  for (; r != re; ++r, ++q) {
+    if (r->empty()) continue;  // the empty last part of "folder/"
+    if (q == qe || *q != *r) return false;
+  }
+  return true;
+}
+
+// Where `p` ends up once every symlink on the way is followed, a dangling
+// last link too (writing through it would create its target). Empty when
+// the links go round in circles.
+fs::path followed(fs::path p) {
+  std::error_code ec;
+  for (int hops = 0;; ++hops) {
+    if (!fs::is_symlink(fs::symlink_status(p, ec))) break;
+    if (hops == 40) return {};
+    fs::path target = fs::read_symlink(p, ec);
+    if (ec) return {};
+    p = target.is_absolute() ? target : p.parent_path() / target;
+  }
+  fs::path c = fs::weakly_canonical(p, ec);
+  return ec ? fs::path() : c;
+}
+
+// The drive's folder as the host sees it, with the symlinks to it followed.
+fs::path real_root(const fs::path& root) {
+  std::error_code ec;
+  fs::path c = fs::canonical(root, ec);
+  return ec ? root : c;
 }
 
 }  // namespace
@@ -75,14 +114,25 @@ fs::path drive_root(const DeviceMap& devices, char drive) {
 
 fs::path resolve_parts(const fs::path& root, const DosName& d, bool last_is_folder) {
   fs::path cur = root;
+  fs::path inside;  // the drive's real folder, once a symlink is met
+  // A symlink that leads out of the drive's folder is refused as ".." is:
+  // a folder as not found (76), a file as a bad name (64).
+  auto stays_inside = [&](const fs::path& entry) {
+    std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(entry, ec))) return true;
+    if (inside.empty()) inside = real_root(root);
+    fs::path to = followed(entry);
+    return !to.empty() && within(inside, to);
+  };
   for (size_t i = 0; i < d.parts.size(); ++i) {
     bool last = i + 1 == d.parts.size();
     auto m = match_entry(cur, d.parts[i]);
     if (!last || last_is_folder) {
       std::error_code ec;
-      if (!m || !fs::is_directory(*m, ec)) raise_error(kErrPathNotFound);
+      if (!m || !fs::is_directory(*m, ec) || !stays_inside(*m)) raise_error(kErrPathNotFound);
       cur = *m;
     } else {
+      if (m && !stays_inside(*m)) raise_error(kErrBadFileName);
       cur = m ? *m : cur / dos_upper(d.parts[i]);
     }
   }
@@ -91,18 +141,37 @@ fs::path resolve_parts(const fs::path& root, const DosName& d, bool last_is_fold
 
 
 fs::path exact_dos_path(const DeviceMap& devices, std::string_view dos_name) {
+  fs::path root;
+  return exact_dos_path(devices, dos_name, root);
+}
+
+fs::path exact_dos_path(const DeviceMap& devices, std::string_view dos_name, fs::path& root) {
   DosName d = split_dos(dos_name);
   if (d.parts.empty() || d.trailing_separator) raise_error(kErrBadFileName);
-  fs::path p;
   if (d.drive == 0) {
-    p = devices.workdir();
+    root = devices.workdir();
   } else {
-    auto root = devices.drive(d.drive);
-    if (!root) raise_error(kErrDiskNotReady);
-    p = *root;
+    auto r = devices.drive(d.drive);
+    if (!r) raise_error(kErrDiskNotReady);
+    root = *r;
   }
+  fs::path p = root;
   for (auto& part : d.parts) p /= part;
   return p;
+}
+
+int open_exact_beneath(const DeviceMap& devices, std::string_view dos_name, int flags, fs::path& host) {
+  fs::path root;
+  host = exact_dos_path(devices, dos_name, root);
+  int dirfd = ::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (dirfd < 0) return -1;
+  struct open_how how{};
+  how.flags = static_cast<unsigned long long>(flags | O_CLOEXEC);
+  how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+  const fs::path rel = host.lexically_relative(root);
+  int fd = static_cast<int>(::syscall(SYS_openat2, dirfd, rel.c_str(), &how, sizeof how));
+  ::close(dirfd);
+  return fd;
 }
 
 

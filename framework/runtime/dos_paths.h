@@ -16,7 +16,9 @@ namespace gnx {
 // "NOTES.TXT") to a host path inside the drive's folder. Components match
 // existing entries ignoring case; a missing last component gets the upper-case
 // name. Raises 64 for a bad name, 71 for an unmapped drive or missing drive
-// folder, 76 for a missing folder. Never leaves the drive's folder.
+// folder, 76 for a missing folder. Never leaves the drive's folder: a symlink
+// that leads out of it is refused as ".." is, with 76 for a folder and 64
+// for the file itself; one that stays inside is followed.
 fs::path resolve_dos_name(const DeviceMap& devices, std::string_view dos_name);
 
 // The pieces resolve_dos_name is built from, for the run-time's own use
@@ -43,6 +45,13 @@ fs::path resolve_parts(const fs::path& root, const DosName& d, bool last_is_fold
 // that very spelling (an exact entry always wins over a case-insensitive
 // one). Raises as resolve_dos_name for a bad name or an unmapped drive.
 fs::path exact_dos_path(const DeviceMap& devices, std::string_view dos_name);
+// The same, giving the drive's folder too.
+fs::path exact_dos_path(const DeviceMap& devices, std::string_view dos_name, fs::path& root);
+// Opens the exactly spelt name (open(2) flags) without leaving the drive's
+// folder on the way: a symlink or a ".." that would lead out, or any
+// absolute symlink, makes it fail (-1), and the caller goes the long way
+// through resolve_dos_name, which tells those apart. `host` gets the path.
+int open_exact_beneath(const DeviceMap& devices, std::string_view dos_name, int flags, fs::path& host);
 
 }  // namespace dos_path
 

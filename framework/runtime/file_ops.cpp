@@ -39,6 +39,15 @@ bool Runtime::folder_exists(std::string_view dos_folder) {
   return true;
 }
 
+bool Runtime::same_file(std::string_view a, std::string_view b) {
+  struct stat sa{}, sb{};
+  try {
+    if (::stat(host_path(a).c_str(), &sa) != 0 || ::stat(host_path(b).c_str(), &sb) != 0) return false;
+  } catch (const BasicError&) {
+    return false;
+  }
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
 
 void Runtime::delete_file(std::string_view name) {
   fs::path p = host_path(name);

@@ -24,6 +24,11 @@ Key Runtime::wait_key(int timeout_ms) {
     soft_queue_.erase(0, 1);
     return k;
   }
+  if (!held_keys_.empty()) {
+    Key k = std::move(held_keys_.front());
+    held_keys_.pop_front();
+    return soft_or_key(std::move(k), key_texts_, soft_queue_);
+  }
   if (timeout_ms == 0)
     console_.present_before_poll();
   else

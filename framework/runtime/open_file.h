@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "framework/runtime/runtime.h"
 
@@ -20,7 +21,9 @@ struct Runtime::OpenFile {
   FILE* fp = nullptr;
   int record_length = 0;
   fs::path path;
-  // Printer piped to a command.
+  // Printer piped to a command: the command, and while a print job runs,
+  // its process (the pipe is fd).
+  std::vector<std::string> command;
   pid_t child = -1;
   int device_col = 0;
   bool at_eof = false;

@@ -36,8 +36,8 @@ void Runtime::open_random(std::string_view name, int fileno, int record_length) 
   // the same existing files again and again: try the name as spelt first,
   // which needs no folder lookups; only a file that is not there under that
   // spelling goes through the case-insensitive search (and may be created).
-  fs::path p = dos_path::exact_dos_path(devices_, name);
-  int fd = ::open(p.c_str(), O_RDWR | O_CLOEXEC);
+  fs::path p;
+  int fd = dos_path::open_exact_beneath(devices_, name, O_RDWR, p);
   if (fd >= 0) {
     if (int e = planned_fault(FaultKind::kOpen)) {
       ::close(fd);

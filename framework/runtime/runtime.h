@@ -10,6 +10,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -93,6 +94,18 @@ class Runtime {
   void write_text(int fileno, std::string_view text);  // no line end
   void write_line(int fileno, std::string_view text);  // text + CR LF
   bool at_end(int fileno);
+  // Ends the print job on every open output channel: what a file or printer
+  // file holds in buffers is written out; a printer command's pipe is closed
+  // and the command waited for (the next write starts it again, as a new
+  // job). Raises 25 when a command failed or did not end within the
+  // printer wait limit, after which it is stopped.
+  void end_print_jobs();
+  // Whether the channel is a printer fed to a command.
+  bool is_command_printer(int fileno) const;
+  // How long a printer may take no output (a full pipe, a command that does
+  // not end) before the write or the job's end fails with error 25.
+  static constexpr int kPrinterWaitMs = 30000;
+  void set_printer_wait_limit(int ms) { printer_wait_limit_ms_ = ms; }
   bool is_open(int fileno) const;
   void close_file(int fileno);
   void close_all();
@@ -106,6 +119,10 @@ class Runtime {
   std::vector<std::string> read_text_file(std::string_view name);
   fs::path host_path(std::string_view dos_name) const { return resolve_dos_name(devices_, dos_name); }
   bool folder_exists(std::string_view dos_folder);  // "B:\FAMILY\" or "B:"
+  // Whether two names lead to one file on the disk (the same device and
+  // inode), whatever drives, folders or links they go through. False when
+  // either cannot be resolved or is not there.
+  bool same_file(std::string_view a, std::string_view b);
 
   // ---- clock
   std::string today() { return clock_.today(); }
@@ -142,6 +159,15 @@ class Runtime {
   std::unique_ptr<OpenFile> open_printer(std::string_view device, TextMode mode);
   void write_device(OpenFile& f, std::string_view bytes);
   void write_screen_device(std::string_view bytes);
+  // Printer commands (printer_port.cpp).
+  struct PrinterWait;
+  void start_command(OpenFile& f);
+  void write_to_command(OpenFile& f, std::string_view bytes);
+  // Waits for `events` on fd for up to the printer wait limit, showing the
+  // printer message on row 25 after a moment; false on time-out or Esc.
+  bool wait_for_printer(int fd, short events, PrinterWait& note);
+  // Closes the pipe and waits for the command (or kills it); its error or 0.
+  int stop_command(OpenFile& f, bool kill_it);
   // Read-ahead blocks go when a file changes other than record by record.
   void forget_read_ahead();
   // The steps of put_record.
@@ -158,6 +184,9 @@ class Runtime {
   std::map<int, std::unique_ptr<OpenFile>> files_;
   std::string key_texts_[10];
   std::string soft_queue_;
+  // Keys typed while the program waited for a printer, for the next reads.
+  std::deque<Key> held_keys_;
+  int printer_wait_limit_ms_ = kPrinterWaitMs;
   bool key_labels_ = false;
   long beeps_ = 0;
   std::optional<FaultPlan> fault_;

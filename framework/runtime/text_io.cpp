@@ -1,6 +1,5 @@
 // Text files (and the devices opened like them): lines read and written in
 // order, with DOS line ends.
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -135,12 +134,10 @@ void Runtime::close_file(int fileno) {
     if (std::fclose(f->fp) != 0 && err == 0) err = error_from_errno(errno);
     if (f->kind == OpenFile::kDevice && err != 0 && err != kErrDiskFull) err = kErrDeviceFault;
   }
-  if (f->fd >= 0) ::close(f->fd);
-  if (f->child > 0) {
-    int status = 0;
-    while (waitpid(f->child, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (err == 0 && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) err = kErrDeviceFault;
+  if (!f->command.empty()) {
+    if (int e = stop_command(*f, false); e && err == 0) err = e;
+  } else if (f->fd >= 0) {
+    ::close(f->fd);
   }
   if (err) raise_error(err);
 }

@@ -5,9 +5,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <map>
 #include <optional>
+#include <thread>
 
 #include "framework/db_module.h"
 #include "framework/numbers.h"
@@ -240,6 +243,42 @@ TEST(FrameworkStartUp, TimedPauseComparesTheSecondsField) {
     m.pause_seconds = c.seconds;
     m.timed_pause();
     EXPECT_EQ(s.clock.time_now(), c.end);
+  }
+}
+
+// The seconds field alone never moves 45 away from second 20 (nor 59 away
+// from most seconds): such pauses end after that many seconds have passed.
+// Each runs on a thread of its own, so that a pause that never ends fails
+// the test instead of hanging it.
+TEST(FrameworkStartUp, TimedPauseEndsAfterItsSecondsWhateverTheStartSecond) {
+  struct Case {
+    int seconds, start_second;
+    const char* end;
+  };
+  for (const Case c : {Case{45, 20, "10:01:05"}, Case{59, 30, "10:01:29"}, Case{1000000000, 20, "10:01:19"},
+                       Case{30, 45, "10:01:00"}}) {
+    SCOPED_TRACE(c.seconds);
+    struct Run {
+      WorkFolder wf;
+      Session s{wf.path(), ""};
+      TestModule m{*s.rt, ModuleCode::CD};
+      std::atomic<bool> done{false};
+    };
+    auto run = std::make_shared<Run>();
+    run->s.clock.set(2026, 12, 23, 10, 0, c.start_second);
+    run->m.pause_seconds = c.seconds;
+    std::thread t([run] {
+      run->m.timed_pause();
+      run->done = true;
+    });
+    for (int i = 0; i < 500 && !run->done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!run->done) {
+      t.detach();  // still pausing: left to run on until the test program ends
+      ADD_FAILURE() << "the pause did not end";
+      continue;
+    }
+    t.join();
+    EXPECT_EQ(run->s.clock.time_now(), c.end);
   }
 }
 

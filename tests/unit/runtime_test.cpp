@@ -129,6 +129,56 @@ TEST_F(RuntimeTest, DosNameResolution) {
   }
 }
 
+// A symlink in a drive's folder is followed only while it stays inside that
+// folder: one that leads out is refused as ".." is, 76 for a folder and 64
+// for a file, and nothing outside is read, written or created.
+TEST_F(RuntimeTest, SymlinksOutOfADriveAreRefused) {
+  const fs::path out = dir / "outside";
+  fs::create_directories(out);
+  write(out / "victim.txt", "VICTIM");
+  fs::create_directories(dir / "A" / "SUB");
+  write(dir / "A" / "SUB" / "REAL.TXT", "REAL");
+  fs::create_symlink(out / "victim.txt", dir / "A" / "FAMILY.GDC");
+  fs::create_symlink(out / "victim.txt", dir / "A" / "FAMILY.PED");
+  fs::create_symlink(out / "new.txt", dir / "A" / "DANGLE.TXT");
+  fs::create_symlink("../outside", dir / "A" / "UP");
+  fs::create_symlink("LOOP", dir / "A" / "LOOP");
+  fs::create_symlink(out, drive_b / "LINK");
+  fs::create_symlink("SUB/REAL.TXT", dir / "A" / "IN.TXT");
+  fs::create_symlink(dir / "A" / "SUB" / "REAL.TXT", dir / "A" / "ABS.TXT");
+  fs::create_symlink(drive_b / "Family", drive_b / "INLINK");
+  fs::create_symlink("..", dir / "A" / "SUB" / "BACK");  // back to A itself
+  struct Case {
+    const char* name;
+    int error;  // of host_path, and of every open below
+  };
+  const Case cases[] = {
+      {"A:FAMILY.GDC", 64},        {"A:\\FAMILY.PED", 64},      {"A:DANGLE.TXT", 64},
+      {"A:LOOP", 64},              {"A:\\UP\\VICTIM.TXT", 76},  {"A:\\UP\\NEW.TXT", 76},
+      {"B:\\LINK\\VICTIM.TXT", 76}, {"B:\\LINK\\NEW.TXT", 76},  {"A:IN.TXT", 0},
+      {"A:ABS.TXT", 0},            {"B:\\INLINK\\NOTES.TXT", 0}, {"A:\\SUB\\BACK\\IN.TXT", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(error_of([&] { rt->host_path(c.name); }), c.error);
+    EXPECT_EQ(error_of([&] {
+                rt->open_text_output(c.name, 1);
+                rt->write_line(1, "OVERWRITTEN");
+                rt->close_file(1);
+              }),
+              c.error);
+    EXPECT_EQ(error_of([&] { rt->open_text_input(c.name, 1); rt->close_file(1); }), c.error);
+    EXPECT_EQ(error_of([&] { rt->open_random(c.name, 2, 8); rt->close_file(2); }), c.error);
+    EXPECT_EQ(error_of([&] { rt->rewrite_text_file(c.name, {"NEW"}); }), c.error);
+  }
+  EXPECT_FALSE(rt->folder_exists("B:\\LINK\\"));
+  EXPECT_FALSE(rt->folder_exists("A:\\UP\\"));
+  EXPECT_TRUE(rt->folder_exists("B:\\INLINK\\"));
+  EXPECT_EQ(read(out / "victim.txt"), "VICTIM");
+  EXPECT_FALSE(fs::exists(out / "new.txt"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 1);
+}
+
 TEST_F(RuntimeTest, FolderAndFileExistence) {
   EXPECT_TRUE(rt->folder_exists("B:\\FAMILY\\"));
   EXPECT_TRUE(rt->folder_exists("b:"));
@@ -272,6 +322,69 @@ TEST_F(RuntimeTest, Devices) {
   piped.write_line(1, "PIPED");
   piped.close_file(1);
   EXPECT_EQ(read(dir / "PIPED.OUT"), "PIPED\r\n");
+}
+
+// A printer command that stops taking the output: the screen is shown, row 25
+// says why the program waits, and after the wait limit without progress (or
+// at Esc) the write fails with 25; row 25 comes back, keys typed meanwhile
+// stay for the program, and the command is stopped.
+TEST_F(RuntimeTest, APrinterCommandThatStopsReading) {
+  const std::string big(300000, 'x');  // far more than a pipe holds
+  const std::string note = "***** PRINTER IS NOT TAKING THE OUTPUT, waiting . . .  Press <Esc> to stop";
+  struct Case {
+    const char* keys;   // typed while the program waits
+    int limit_ms;
+    const char* after;  // the key the program reads afterwards
+  };
+  // Esc is seen before the moment after which row 25 would speak.
+  for (const Case c : {Case{"{POLL}A{POLL}{F2}", 300, "A"}, Case{"{POLL}{ESC}{POLL}B", 60000, "B"}}) {
+    SCOPED_TRACE(c.keys);
+    HeadlessConsole con(c.keys);
+    std::vector<std::string> row25;
+    con.set_on_present([&](const ScreenModel& m) { row25.push_back(m.row_text(25)); });
+    Runtime piped(con, clock, dir, DeviceMap::parse("LPT1: command sleep 1000\n", dir));
+    piped.set_printer_wait_limit(c.limit_ms);
+    piped.locate(25, 1);
+    piped.print_text("KEY LABELS");
+    piped.locate(3, 4);
+    piped.open_text_output("LPT1:", 1);
+    EXPECT_EQ(error_of([&] { piped.write_text(1, big); }), 25);
+    ASSERT_FALSE(row25.empty());
+    EXPECT_EQ(row25.front().substr(0, 10), "KEY LABELS");  // shown before the wait
+    if (c.limit_ms == 300) {
+      EXPECT_EQ(row25.back().substr(0, note.size()), note);
+    }
+    EXPECT_EQ(piped.screen().row_text(25).substr(0, 11), "KEY LABELS ");
+    EXPECT_EQ(piped.cursor_row(), 3);
+    EXPECT_EQ(piped.cursor_col(), 4);
+    EXPECT_EQ(piped.inkey(), c.after);
+    if (std::string(c.after) == "A") {
+      EXPECT_EQ(piped.inkey(), ext_key(60));
+    }
+    // The channel is still open; its next write starts the command again.
+    EXPECT_TRUE(piped.is_open(1));
+    piped.close_all();
+  }
+}
+
+// Each print job of a command printer is one run of the command: its end
+// closes the pipe and waits for it, and the next write starts it again.
+TEST_F(RuntimeTest, EachPrintJobIsOneRunOfThePrinterCommand) {
+  write(dir / "PRINTS", "#!/bin/sh\n{ cat; echo '<end>'; } >> " + (dir / "JOBS.OUT").string() + "\n");
+  ::chmod((dir / "PRINTS").c_str(), 0755);
+  Runtime piped(console, clock, dir, DeviceMap::parse("LPT1: command " + (dir / "PRINTS").string() + "\n", dir));
+  piped.open_text_output("LPT1:", 1);
+  piped.open_text_output("FILE.TXT", 2);
+  piped.write_line(1, "JOB 1");
+  piped.write_line(2, "TEXT");
+  piped.end_print_jobs();
+  EXPECT_EQ(read(dir / "JOBS.OUT"), "JOB 1\r\n<end>\n");
+  EXPECT_EQ(read(dir / "FILE.TXT"), "TEXT\r\n");
+  piped.end_print_jobs();  // nothing printed since: no empty job
+  piped.write_line(1, "JOB 2");
+  piped.close_file(1);
+  EXPECT_EQ(read(dir / "JOBS.OUT"), "JOB 1\r\n<end>\nJOB 2\r\n<end>\n");
+  EXPECT_TRUE(piped.is_open(2));
 }
 
 TEST_F(RuntimeTest, RunModuleFindsProgramsIgnoringCase) {

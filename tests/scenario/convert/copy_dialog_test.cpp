@@ -133,22 +133,44 @@ TEST_F(Dialog, ShortTargetInfoFileIsNotReadable) {
   EXPECT_TRUE(run.seen("B:\\TGT.DBI Not Readable, See Appendix for Assistance, Press <Enter>"));
 }
 
-TEST(DialogSameFile, LowerCaseStoredNameIsTheSameDatabaseOnlyAtEqualLength) {
+// The guard compares the files the names lead to, not the names: a stored
+// lower-case name, another spelling of the same folder, or a drive mapped to
+// the working folder all name the source database itself.
+TEST(DialogSameFile, AnyNameOfTheSourceFilesIsRefused) {
   WorkFolder wf;
   wf.set_line("PROGINFO.GNX", 1, "family");
   wf.set_line("PROGINFO.GNX", 2, "b:");
   wf.set_line("PROGINFO.GNX", 82, "\\");
   write_db(wf, "B", "FAMILY", numbered_db(4, 0, 0));
+  for (const char* path : {"B:\\", "B:"}) {
+    SCOPED_TRACE(path);
+    CdRun run(wf, std::string("1{ENTER}FAMILY{ENTER}") + path + "{ENTER}");
+    run.go();
+    EXPECT_TRUE(run.seen(std::string("Source-->b:\\family.DBI  Target-->") + path + "FAMILY.DBI"));
+    EXPECT_TRUE(run.seen("Source and target cannot be the same DATABASE files (Press <Enter>)"));
+    EXPECT_FALSE(run.seen("Target: B:"));
+  }
+}
+
+TEST(DialogSameFile, ADriveMappedToTheWorkingFolderIsTheSameDatabase) {
+  WorkFolder wf;
+  std::string devices = wf.read("DEVICES.GNX");
+  devices.replace(devices.find("B: B\r\n"), 6, "B: .\r\n");
+  wf.write("DEVICES.GNX", devices);
+  write_db(wf, "", "FAMILY", numbered_db(4, 0, 0));
+  write_db(wf, "", "OTHER", numbered_db(2, 0, 0));
   {
     CdRun run(wf, "1{ENTER}FAMILY{ENTER}B:\\{ENTER}");
     run.go();
-    EXPECT_TRUE(run.seen("Source-->b:\\family.DBI  Target-->B:\\FAMILY.DBI"));
+    EXPECT_TRUE(run.seen("Source-->FAMILY.DBI  Target-->B:\\FAMILY.DBI"));
     EXPECT_TRUE(run.seen("Source and target cannot be the same DATABASE files (Press <Enter>)"));
   }
   {
-    CdRun run(wf, "1{ENTER}FAMILY{ENTER}B:{ENTER}");
+    // Another database in that folder is a target like any other.
+    CdRun run(wf, "1{ENTER}OTHER{ENTER}B:\\{ENTER}");
     run.go();
-    EXPECT_TRUE(run.s.screen_has("Target: B:FAMILY.PED 4")) << run.s.screen_text();
+    EXPECT_FALSE(run.seen("Source and target cannot be the same DATABASE files"));
+    EXPECT_TRUE(run.s.screen_has("Target: B:\\OTHER.PED 2")) << run.s.screen_text();
   }
 }
 

@@ -1,6 +1,9 @@
 // Whole conversion runs of GNXDATEF on a fixture database: the records byte
 // for byte, the info file, the listing with its pages, and stopped runs.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
 
 #include "tests/scenario/datefmt/datefmt_fixture.h"
 
@@ -237,6 +240,87 @@ TEST(ConversionListing, ThreePersonsTwoGroupsAt88LinesToFileAndPrinter) {
     const bool to_file = std::string(keys) == "5{ENTER}";
     EXPECT_EQ(wf.read(to_file ? "PRINTDTE.1" : "LPT1.PRN"), want) << keys;
     EXPECT_FALSE(wf.exists(to_file ? "LPT1.PRN" : "PRINTDTE.1"));
+  }
+}
+
+// A printer command of the working folder's DEVICES.GNX (run without a shell:
+// a script file for anything more than one command).
+void set_printer_command(const WorkFolder& wf, const std::string& command) {
+  std::string devices = wf.read("DEVICES.GNX");
+  const std::size_t at = devices.find("LPT1: file LPT1.PRN\r\n");
+  devices.replace(at, std::string("LPT1: file LPT1.PRN\r\n").size(), "LPT1: command " + command + "\r\n");
+  wf.write("DEVICES.GNX", devices);
+}
+
+std::string make_script(const WorkFolder& wf, const char* name, const std::string& body) {
+  wf.write(name, "#!/bin/sh\n" + body + "\n");
+  ::chmod((wf / name).c_str(), 0755);
+  return (wf / name).string();
+}
+
+// The run's listing while the program is back at its menu: a print file is
+// whole, and a printer command has been given all of it and has ended. On
+// leaving, the reset codes follow in a file but are not sent to a command
+// (they would print a page of their own).
+TEST(ConversionListing, TheListingIsWholeOnceTheRunIsBackAtTheMenu) {
+  struct Case {
+    const char* printer_keys;
+    bool command;
+    const char* out;
+  };
+  for (const Case c : {Case{"5{ENTER}", false, "PRINTDTE.1"}, Case{"{ENTER}", true, "PIPED.OUT"}}) {
+    SCOPED_TRACE(c.out);
+    WorkFolder wf;
+    Fixture f = make_fixture(1);
+    f.groups.resize(2);
+    write_database(wf, f, "1", "D", "NO");
+    if (c.command) set_printer_command(wf, make_script(wf, "PRINTS", "cat >> " + (wf / "PIPED.OUT").string()));
+    const Fixture e = expected_after(f, "1", "2", "D", false);
+    std::string want = kStartCodes + heading("FAMILY.PED", 1);
+    for (int i = 0; i < 3; ++i)
+      want += line(i + 1, ped_listed(f.persons[i]), "before", true) + line(i + 1, ped_listed(e.persons[i]), "after", true);
+    want += kEject + heading("FAMILY.GRP", 1);
+    for (int i = 0; i < 2; ++i)
+      want += line(i + 1, grp_listed(f.groups[i], false), "before", true) +
+              line(i + 1, grp_listed(e.groups[i], false), "after", true);
+    want += kEject;
+    // What the output holds whenever the menu is on the screen; the last
+    // time is after the run, before leaving.
+    std::string at_menu;
+    Session session(wf.path(), std::string("2{ENTER}") + c.printer_keys + "{ESC}{ENTER}");
+    session.console.set_on_present([&](const ScreenModel& m) {
+      for (int r = 1; r <= ScreenModel::kRows; ++r)
+        if (m.row_text(r).find("Convert Date Format Module Main Menu") != std::string::npos) at_menu = wf.read(c.out);
+    });
+    EXPECT_EQ(run_cf(session).how, Outcome::kChained);
+    EXPECT_EQ(at_menu, want);
+    EXPECT_EQ(wf.read(c.out), c.command ? want : want + kStartCodes);
+  }
+}
+
+// A printer command that fails, or never ends, is a printer fault when the
+// run's listing ends, however little it printed.
+TEST(ConversionListing, APrinterCommandThatFailsOrHangsIsAPrinterFaultAtTheRunsEnd) {
+  for (const char* body : {"cat > /dev/null; exit 3", "sleep 1000"}) {
+    SCOPED_TRACE(body);
+    WorkFolder wf;
+    write_database(wf, make_fixture(1), "1", "D", "NO");
+    set_printer_command(wf, make_script(wf, "PRINTS", body));
+    Session session(wf.path(), "2{ENTER}{ENTER}");
+    session.rt->set_printer_wait_limit(300);
+    std::vector<std::string> row25;
+    session.console.set_on_present([&](const ScreenModel& m) { row25.push_back(m.row_text(25)); });
+    EXPECT_EQ(run_cf(session).how, Outcome::kScriptEnd);
+    EXPECT_TRUE(session.screen_has("ERROR ***** ALIGN AND TURN ON PRINTER , Press <enter> ")) << session.screen_text();
+    const bool hangs = std::string(body).find("sleep") != std::string::npos;
+    const bool noted = std::any_of(row25.begin(), row25.end(), [](const std::string& r) {
+      return r.rfind("***** PRINTER IS NOT TAKING THE OUTPUT, waiting . . .  Press <Esc> to stop", 0) == 0;
+    });
+    EXPECT_EQ(noted, hangs);
+    // Enter: back at the menu; the next run starts the command afresh.
+    session.console.add_keys("{ENTER}");
+    EXPECT_EQ(run_cf(session).how, Outcome::kScriptEnd);
+    EXPECT_TRUE(session.screen_has("Convert Date Format Module Main Menu")) << session.screen_text();
   }
 }
 

@@ -73,6 +73,13 @@ TEST_F(ReportFixture, BlankRulerSkipAndEjectLines) {
   EXPECT_EQ(print(""), expected);
 }
 
+TEST_F(ReportFixture, ThePrintFileIsWholeOnceTheRunIsBackAtTheMenu) {
+  file({rec(1, 1, 0, {"One"})});
+  TpRun r(wf, kPrintToFile);
+  EXPECT_EQ(r.go().how, Outcome::kScriptEnd);
+  EXPECT_EQ(wf.read("PRINTTXT.1"), kPrintCodes + "\r\n" + printed("One") + kEject) << r.s.screen_text();
+}
+
 TEST_F(ReportFixture, PageBreakBeforeTheRecordPassingLine63) {
   std::vector<TextRecord> records;
   for (int16_t n = 1; n <= 9; ++n) records.push_back(rec(n, 1, 0, full("R" + std::to_string(n))));
