@@ -592,11 +592,12 @@ std::string ConvertModule::build_target_person(const std::string& source) {
   new_person_number = n.person;
   new_group_number = n.group;
   new_address_number = n.address;
-  return copied_person(source, n);
+  return copied_person(source, n, copy_dates_of(info_lines, target_info_lines));
 }
 
 std::string ConvertModule::build_target_group(const std::string& source) {
-  return copied_group(source, copy_kind, CopyNumbers{new_person_number, new_group_number, new_address_number});
+  return copied_group(source, copy_kind, CopyNumbers{new_person_number, new_group_number, new_address_number},
+                      copy_dates_of(info_lines, target_info_lines));
 }
 
 std::string ConvertModule::build_target_address(const std::string& source) {

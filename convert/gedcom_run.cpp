@@ -280,11 +280,21 @@ class RuntimeLineSource : public LineSource {
  public:
   RuntimeLineSource(Runtime& rt, int fileno) : rt_(rt), fileno_(fileno) {}
   bool at_end() override { return rt_.at_end(fileno_); }
-  std::string_view read_line() override { return rt_.read_line_view(fileno_); }
+  std::string_view read_line() override {
+    std::string_view line = rt_.read_line_view(fileno_);
+    if (!first_read_) {
+      // Kept for the standard-file test after the run (the view is gone by then).
+      first_read_ = true;
+      first_line = line;
+    }
+    return line;
+  }
+  std::string first_line;
 
  private:
   Runtime& rt_;
   int fileno_;
+  bool first_read_ = false;
 };
 
 // Watches the lines the reader takes: whether the count line ("0ND") came,
@@ -318,6 +328,13 @@ class WatchedLineSource : public LineSource {
 
 }  // namespace
 
+bool is_standard_gedcom_head(std::string_view first_line) {
+  std::string_view l = first_line;
+  if (l.substr(0, 3) == "\xEF\xBB\xBF") l.remove_prefix(3);
+  while (!l.empty() && (l.back() == ' ' || l.back() == '\r')) l.remove_suffix(1);
+  return l == "0 HEAD";
+}
+
 bool read_gedcom_persons(Runtime& rt, const std::string& path, const ImportSettings& settings,
                          const std::function<bool(GedcomReader&)>& store, GedcomEnd* end) {
   close_gedcom_files(rt);
@@ -345,6 +362,7 @@ bool read_gedcom_persons(Runtime& rt, const std::string& path, const ImportSetti
   }
   seen.end_line_read = source.end_line_read;
   rt.close_file(kGedcomFileNo);
+  seen.first_line = file.first_line;
   if (end != nullptr) *end = seen;
   return reader.individual_seen;
 }
@@ -512,7 +530,7 @@ bool import_gedcom_file(DatabaseModule& m, const std::string& path,
   // being written.
   RunningCounts saved_counts(rt, m.info_file, target);
   GedcomEnd end;
-  read_gedcom_persons(rt, path, import_settings_of(m), [&](GedcomReader& reader) {
+  const bool individuals = read_gedcom_persons(rt, path, import_settings_of(m), [&](GedcomReader& reader) {
     // Record numbers end at 32767: stop before a person that would pass it,
     // keeping what was written and its counts.
     if (!import_fits(counts.persons, counts.groups, counts.addresses, option)) {
@@ -549,7 +567,8 @@ bool import_gedcom_file(DatabaseModule& m, const std::string& path,
     log.person(reader.person_identifier, rec.person_number, rec.group_number, rec.address_number);
     return !m.entry.esc_pressed();
   }, &end);
-  if (!end.stopped && !end.end_line_read) {
+  const bool standard_file = !individuals && is_standard_gedcom_head(end.first_line);
+  if (!end.stopped && !end.end_line_read && !standard_file) {
     // The file was cut (an export that failed, a copy broken off): said
     // plainly, and a person cut off with it is not imported.
     rt.beep();
@@ -562,6 +581,15 @@ bool import_gedcom_file(DatabaseModule& m, const std::string& path,
   }
   log.end();
   rt.close_file(kImportLogFileNo);
+  if (standard_file) {
+    // Nothing was read: said so, and the info file stays as it is.
+    rt.beep();
+    rt.print_line();
+    rt.print_text(std::string(kStandardGedcomMessage) + "  Press <Enter> ");
+    m.wait_any_key();
+    rt.print_line();
+    return true;
+  }
 
   // The new counts, today's date and the time into the info file. The
   // module's own counts follow, so later jobs of this run see the persons.

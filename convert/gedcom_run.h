@@ -61,9 +61,17 @@ struct GedcomEnd {
   bool end_line_read = false;    // the count line ("0ND") came
   bool last_person_cut = false;  // the file ended in a person without its "1CK" line (not stored)
   bool stopped = false;          // `store` stopped the reading
+  std::string first_line;        // the file's first line ("" for an empty file)
 };
 bool read_gedcom_persons(Runtime& rt, const std::string& path, const ImportSettings& settings,
                          const std::function<bool(GedcomReader&)>& store, GedcomEnd* end = nullptr);
+
+// A standard GEDCOM file begins with "0 HEAD" (after a UTF-8 byte order mark;
+// trailing blanks and a carriage return ignored). The import reads only the
+// compact dialect: a file without its individual records that begins so is
+// named for what it is.
+bool is_standard_gedcom_head(std::string_view first_line);
+inline constexpr std::string_view kStandardGedcomMessage = "This is a standard GEDCOM file: use SF, Special Functions";
 
 // Whether one more imported person (with a group and an address record when
 // the database uses those files) still fits under the largest record number.

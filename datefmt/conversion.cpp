@@ -1,5 +1,6 @@
 #include "datefmt/conversion.h"
 
+#include "dbfiles/records.h"
 #include "framework/dates.h"
 #include "framework/numbers.h"
 
@@ -66,10 +67,7 @@ bool parse_progress(const std::vector<std::string>& lines, RunProgress& out) {
 
 bool is_text_group(std::string_view record) { return !record.empty() && (record[0] == 'P' || record[0] == 'C'); }
 
-bool keeps_date_pd(std::string_view date_pd) {
-  std::string_view head = date_pd.substr(0, 3);
-  return head == "BIC" || head == "bic" || head == "Bic";
-}
+bool keeps_date_pd(std::string_view date_pd) { return date_pd_kept_as_text(date_pd); }
 
 std::string date_at(std::string_view record, std::size_t offset) { return field(record, offset); }
 
