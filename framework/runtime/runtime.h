@@ -141,6 +141,10 @@ class Runtime {
   // A program that cannot be found raises 53 before anything ends.
   [[noreturn]] void run_module(std::string_view name);
   [[noreturn]] void end_program();
+  // The keys this run-time holds and has not delivered (the rest of a
+  // function key's text, keys typed during a printer wait), taken away: they
+  // go to the program started next.
+  std::deque<Key> take_unread_keys();
   // The host path run_module would start, or raises.
   fs::path find_program(std::string_view name) const;
 
