@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cerrno>
 #include <cstring>
 
@@ -414,6 +415,24 @@ ImportJobResult import_job(const fs::path& workdir, const DatabaseRef& db, const
       if (fs::file_size(p, ec) == 0) fs::remove(p, ec);
   };
   int done = 0;
+  // The counts are saved as the run goes, at least every second (silent
+  // atomic rewrites of the info file after the records they count are in the
+  // files), so that a run killed part way leaves counts that differ from the
+  // records on disk by at most the person being written.
+  const std::vector<std::string> old_info = info;
+  RecordCounts so_far = s.counts;
+  bool counts_saved = false;
+  auto last_save = std::chrono::steady_clock::now();
+  auto save_counts = [&](const RecordCounts& c) {
+    ped.flush();
+    grp.flush();
+    adr.flush();
+    txt.flush();
+    std::vector<std::string> lines = info;
+    set_info_counts(lines, c, today, time_now);
+    write_file_atomic(db.info, join_lines(lines));
+    counts_saved = true;
+  };
   try {
     out.result = gedcom::import_gedcom(doc, is, [&](const gedcom::ImportedPerson& p) {
       ped.write(p.person.record_number, p.person.to_bytes());
@@ -421,6 +440,14 @@ ImportJobResult import_job(const fs::path& workdir, const DatabaseRef& db, const
       if (p.address) adr.write(p.address->record_number, p.address->to_bytes());
       for (const auto& t : p.texts) txt.write(t.record_number, t.to_bytes());
       ++done;
+      so_far.person_count = std::max<int16_t>(so_far.person_count, p.person.record_number);
+      if (p.group) so_far.group_count = std::max<int16_t>(so_far.group_count, p.group->record_number);
+      if (p.address) so_far.address_count = std::max<int16_t>(so_far.address_count, p.address->record_number);
+      const auto now = std::chrono::steady_clock::now();
+      if (now - last_save >= std::chrono::seconds(1)) {
+        save_counts(so_far);
+        last_save = now;
+      }
       return progress ? progress(done) : true;
     });
     ped.sync();
@@ -435,6 +462,14 @@ ImportJobResult import_job(const fs::path& workdir, const DatabaseRef& db, const
     write_file_atomic(db.info, join_lines(info));
   } catch (const JobError&) {
     roll_back();
+    // The records are cut back: so are the counts saved on the way.
+    if (counts_saved) {
+      try {
+        write_file_atomic(db.info, join_lines(old_info));
+      } catch (const JobError&) {
+        // The first failure is the one reported.
+      }
+    }
     throw;
   }
   if (!text_existed && out.result.counts.texts == 0) {
