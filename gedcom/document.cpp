@@ -116,9 +116,9 @@ Document::Document(SourceText source) : source_(std::move(source)) {
     ref.begin = offset;
     ref.end = s.size();
     ref.line_no = no;
-    ref.tag = std::string(r.tag);
-    ref.xref = std::string(r.xref);
-    if (!ref.xref.empty()) index_.emplace(ref.xref, static_cast<int>(records_.size()));
+    ref.tag = r.tag;
+    ref.xref = r.xref;
+    if (!ref.xref.empty()) index_.emplace(r.xref, static_cast<int>(records_.size()));
     records_.push_back(std::move(ref));
     return true;
   });
@@ -155,8 +155,8 @@ Node Document::record(int i, std::vector<Problem>* problems) const {
     if (!have_root) {
       have_root = true;
       root.level = 0;
-      root.xref = std::string(r.xref);
-      root.tag = std::string(r.tag);
+      root.xref = r.xref;
+      root.tag = r.tag;
       root.value = unescape_value(r.value);
       root.line_no = no;
       stack.assign(1, &root);
@@ -177,8 +177,8 @@ Node Document::record(int i, std::vector<Problem>* problems) const {
     }
     Node n;
     n.level = r.level;
-    n.xref = std::string(r.xref);
-    n.tag = std::string(r.tag);
+    n.xref = r.xref;
+    n.tag = r.tag;
     n.value = unescape_value(r.value);
     n.line_no = no;
     parent->children.push_back(std::move(n));
