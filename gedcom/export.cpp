@@ -70,7 +70,8 @@ class Writer {
 
  private:
   void raw(int level, std::string_view tag, std::string_view value, std::string_view xref) {
-    buf_ += std::to_string(level);
+    if (level >= 10) buf_ += static_cast<char>('0' + level / 10);
+    buf_ += static_cast<char>('0' + level % 10);
     buf_ += ' ';
     if (!xref.empty()) {
       buf_ += '@';
@@ -90,7 +91,7 @@ class Writer {
 
   void one(int level, std::string_view tag, std::string_view value, std::string_view xref) {
     constexpr std::size_t kMax = 255;
-    const std::size_t head = std::to_string(level).size() + 1 + tag.size() + 1 + (xref.empty() ? 0 : xref.size() + 3);
+    const std::size_t head = (level >= 10 ? 2u : 1u) + 1 + tag.size() + 1 + (xref.empty() ? 0 : xref.size() + 3);
     if (v7_ || head + value.size() <= kMax) {
       raw(level, tag, value, xref);
       return;
@@ -115,7 +116,7 @@ class Writer {
     std::string_view rest = value.substr(c);
     const int l2 = level + 1;
     while (!rest.empty()) {
-      const std::size_t h2 = std::to_string(l2).size() + 6;
+      const std::size_t h2 = (l2 >= 10 ? 2u : 1u) + 6;
       room = kMax - h2;
       if (rest.size() <= room) {
         raw(l2, "CONC", rest, {});
