@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/runtime/faults.h"
 #include "framework/runtime/runtime.h"
 #include "gedcom/export.h"
 #include "gedcom/import.h"
@@ -58,6 +59,12 @@ class WritingJob {
   const DatabaseRef& db_;
 };
 
+// The run-time's fault injector as the jobs see it: called before each
+// file open, write and rename with its kind, it gives the error number that
+// operation is to fail with, or 0 (Special Functions passes its run-time's
+// planned_fault; gnxged passes nothing).
+using FaultCheck = std::function<int(FaultKind)>;
+
 struct ImportJobResult {
   gedcom::ImportResult result;
   std::string charset;  // the character set the file was read in
@@ -70,7 +77,7 @@ struct ImportJobResult {
 // the data files are cut back to their old length and the counts stay.
 ImportJobResult import_job(const fs::path& workdir, const DatabaseRef& db, const fs::path& file,
                            const std::string& today, const std::string& time_now,
-                           const std::function<bool(int)>& progress = {});
+                           const std::function<bool(int)>& progress = {}, const FaultCheck& faults = {});
 
 struct ExportOptions {
   std::string version = "5.5.1";
@@ -87,7 +94,7 @@ struct ExportJobResult {
 // Writes the file through a temporary file renamed over it when whole.
 ExportJobResult export_job(const fs::path& workdir, const DatabaseRef& db, const fs::path& file,
                            const ExportOptions& options, const std::string& today,
-                           const std::function<bool(int)>& progress = {});
+                           const std::function<bool(int)>& progress = {}, const FaultCheck& faults = {});
 
 // The lines of a CR LF (or LF) text file; nothing when it cannot be read.
 std::optional<std::vector<std::string>> read_lines(const fs::path& p);
