@@ -15,6 +15,8 @@
 #include "addrprint/address_print.h"
 #include "convert/convert_module.h"
 #include "datefmt/datefmt_module.h"
+#include "grpprint/group_print.h"
+#include "pedprint/pedigree_print.h"
 #include "framework/workfolder.h"
 #include "menu/modules_menu.h"
 #include "setup/setup_module.h"
@@ -102,6 +104,8 @@ const std::vector<Job>& jobs() {
       {"SfImport", true, standard_file, "1a:std.ged{ENTER}" + kRecover, special::run_special},
       {"SfExport", true, old_export_target, "211Na:out.ged{ENTER}" + kRecover, special::run_special, false,
        export_target_whole},
+      {"PpPictures", true, nullptr, "430{ENTER}Y{ENTER}" + kRecover, pedprint::run_pedigree_print},
+      {"GpPrintFile", true, nullptr, "11{ENTER}5{ENTER}" + kRecover, grpprint::run_group_print},
   };
   return all;
 }
