@@ -378,7 +378,16 @@ fs::path user_file_path(const DeviceMap& devices, std::string_view typed) {
   }
 }
 
-WritingJob::WritingJob(const DatabaseRef& db) : db_(db) {}
+WritingJob::WritingJob(const fs::path& workdir, const DatabaseRef& db) : db_(db) {
+  std::optional<FileLock> lock;
+  try {
+    lock = FileLock::try_take(DeviceMap::load(workdir), database_lock_name(db.prefix, db.name));
+  } catch (const BasicError& e) {
+    throw JobError(db.prefix + db.name + ".LCK: " + error_text(e.number));
+  }
+  if (!lock) throw JobError("database " + db.name + " is in use by another program");
+  lock_ = std::move(*lock);
+}
 WritingJob::~WritingJob() = default;
 
 ImportJobResult import_job(const fs::path& workdir, const DatabaseRef& db, const fs::path& file,
@@ -409,7 +418,7 @@ ImportJobResult import_job(const fs::path& workdir, const DatabaseRef& db, const
   is.address_count = s.counts.address_count;
   is.today = today;
 
-  WritingJob job(db);
+  WritingJob job(workdir, db);
   RecordFile ped, grp, adr, txt;
   // A data file may be missing only while its count is 0 (a database just
   // named): it is made then.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "framework/runtime/faults.h"
+#include "framework/runtime/file_lock.h"
 #include "framework/runtime/runtime.h"
 #include "gedcom/export.h"
 #include "gedcom/import.h"
@@ -48,15 +49,19 @@ fs::path user_file_path(const DeviceMap& devices, std::string_view typed);
 
 // The place where every writing job starts: the database lock and the
 // backup of the files it is about to change belong here.
+// It holds the database's write lock for as long as it lives; when another
+// program holds it, it throws JobError naming the database in use (nothing
+// has been written then).
 class WritingJob {
  public:
-  explicit WritingJob(const DatabaseRef& db);
+  WritingJob(const fs::path& workdir, const DatabaseRef& db);
   WritingJob(const WritingJob&) = delete;
   WritingJob& operator=(const WritingJob&) = delete;
   ~WritingJob();
 
  private:
   const DatabaseRef& db_;
+  FileLock lock_;
 };
 
 // The run-time's fault injector as the jobs see it: called before each

@@ -215,6 +215,29 @@ TEST(Gnxged, ImportSavesItsCountsAsItGoes) {
   EXPECT_NE(wf.read("FAMILY.DBI"), info_before);
 }
 
+// The import holds the database's write lock: a second writer is told which
+// database is in use and nothing is written.
+TEST(Gnxged, ImportRefusedWhileAnotherProgramWritesTheDatabase) {
+  WorkFolder wf(true);
+  ASSERT_EQ(gnxged(wf, "export out.ged").rc, 0);
+  const DeviceMap devices = DeviceMap::load(wf.path());
+  const DatabaseRef db = locate_database(devices, current_database_info(wf.path()));
+  const std::string ped = wf.read("FAMILY.PED"), info = wf.read("FAMILY.DBI");
+  {
+    auto held = FileLock::try_take(devices, database_lock_name(db.prefix, db.name));
+    ASSERT_TRUE(held);
+    const CommandRun r = gnxged(wf, "import out.ged");
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_EQ(r.err, "gnxged: database FAMILY is in use by another program\n");
+    EXPECT_EQ(wf.read("FAMILY.PED"), ped);
+    EXPECT_EQ(wf.read("FAMILY.DBI"), info);
+    // Readers are not held up: the export runs.
+    EXPECT_EQ(gnxged(wf, "export again.ged").rc, 0);
+  }
+  EXPECT_EQ(gnxged(wf, "import out.ged").rc, 0);
+  EXPECT_EQ(person_count(wf), 80);
+}
+
 // Another program reads the export: Gramps, when it is installed.
 TEST(Gnxged, GrampsImportsTheExportWithoutErrors) {
   if (std::system("command -v gramps >/dev/null 2>&1") != 0)
