@@ -476,27 +476,28 @@ std::string to_utf8(std::string_view v, Charset cs) {
   return out;
 }
 
-std::string cp437_text_to_utf8(std::string_view bytes) {
-  bool plain = true;
-  for (char ch : bytes) {
-    const auto b = static_cast<unsigned char>(ch);
-    if (b < 0x20 || b >= 0x7F) {
-      plain = false;
-      break;
-    }
-  }
-  if (plain) return std::string(bytes);
-  std::string out;
-  out.reserve(bytes.size() + 8);
-  for (char ch : bytes) {
-    const auto b = static_cast<unsigned char>(ch);
-    if (b >= 0x20 && b < 0x7F)
-      out += ch;
-    else if (b < 0x80)
+void append_cp437_as_utf8(std::string& out, std::string_view bytes) {
+  const std::size_t n = bytes.size();
+  std::size_t i = 0;
+  while (i < n) {
+    // A run of plain ASCII in one append.
+    std::size_t j = i;
+    while (j < n && static_cast<unsigned char>(bytes[j]) >= 0x20 && static_cast<unsigned char>(bytes[j]) < 0x7F) ++j;
+    if (j > i) out.append(bytes.data() + i, j - i);
+    if (j >= n) break;
+    const auto b = static_cast<unsigned char>(bytes[j]);
+    if (b < 0x80)
       out += ' ';
     else
       append_utf8(out, cp437_to_unicode(b));
+    i = j + 1;
   }
+}
+
+std::string cp437_text_to_utf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size() + 8);
+  append_cp437_as_utf8(out, bytes);
   return out;
 }
 

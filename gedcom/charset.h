@@ -41,6 +41,8 @@ std::string to_utf8(std::string_view value, Charset cs);
 // Code page 437 bytes as UTF-8 (for the export). Bytes below 32 and 127 are
 // written as blanks: the database never means them as characters.
 std::string cp437_text_to_utf8(std::string_view bytes);
+// The same, appended to `out`.
+void append_cp437_as_utf8(std::string& out, std::string_view bytes);
 
 // The code page 437 byte (or bytes) standing for a Unicode character: its
 // own byte, else the transliteration; "?" for a character with neither.

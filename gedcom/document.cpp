@@ -1,5 +1,6 @@
 #include "gedcom/document.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -16,9 +17,17 @@ void for_each_line(std::string_view s, std::size_t begin, std::size_t end, int f
   std::size_t pos = begin;
   int no = first_line_no;
   const char* data = s.data();
+  // The next CR and the next LF, each found with memchr and looked for again
+  // only when the lines have passed it.
+  auto next_of = [&](char c, std::size_t from) {
+    const void* p = from < end ? std::memchr(data + from, c, end - from) : nullptr;
+    return p ? static_cast<std::size_t>(static_cast<const char*>(p) - data) : end;
+  };
+  std::size_t cr = next_of('\r', pos), lf = next_of('\n', pos);
   while (pos < end) {
-    std::size_t stop = pos;
-    while (stop < end && data[stop] != '\r' && data[stop] != '\n') ++stop;
+    if (cr < pos) cr = next_of('\r', pos);
+    if (lf < pos) lf = next_of('\n', pos);
+    const std::size_t stop = std::min(cr, lf);
     if (!f(s.substr(pos, stop - pos), no, pos)) return;
     ++no;
     if (stop < end && data[stop] == '\r' && stop + 1 < end && data[stop + 1] == '\n')
@@ -116,9 +125,9 @@ Document::Document(SourceText source) : source_(std::move(source)) {
     ref.begin = offset;
     ref.end = s.size();
     ref.line_no = no;
-    ref.tag = std::string(r.tag);
-    ref.xref = std::string(r.xref);
-    if (!ref.xref.empty()) index_.emplace(ref.xref, static_cast<int>(records_.size()));
+    ref.tag = r.tag;
+    ref.xref = r.xref;
+    if (!ref.xref.empty()) index_.emplace(r.xref, static_cast<int>(records_.size()));
     records_.push_back(std::move(ref));
     return true;
   });
@@ -155,8 +164,8 @@ Node Document::record(int i, std::vector<Problem>* problems) const {
     if (!have_root) {
       have_root = true;
       root.level = 0;
-      root.xref = std::string(r.xref);
-      root.tag = std::string(r.tag);
+      root.xref = r.xref;
+      root.tag = r.tag;
       root.value = unescape_value(r.value);
       root.line_no = no;
       stack.assign(1, &root);
@@ -177,8 +186,8 @@ Node Document::record(int i, std::vector<Problem>* problems) const {
     }
     Node n;
     n.level = r.level;
-    n.xref = std::string(r.xref);
-    n.tag = std::string(r.tag);
+    n.xref = r.xref;
+    n.tag = r.tag;
     n.value = unescape_value(r.value);
     n.line_no = no;
     parent->children.push_back(std::move(n));

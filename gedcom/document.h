@@ -34,8 +34,8 @@ std::string_view pointer_of(std::string_view value);
 // (CONT as a "\n").
 struct Node {
   int level = 0;
-  std::string xref;
-  std::string tag;
+  std::string_view xref;  // views into the document's bytes
+  std::string_view tag;
   std::string value;
   int line_no = 0;
   std::vector<Node> children;
@@ -54,13 +54,16 @@ struct RecordRef {
   std::size_t begin = 0;  // byte offset of its first line
   std::size_t end = 0;    // of the next record's first line
   int line_no = 0;
-  std::string tag;
-  std::string xref;
+  std::string_view tag;  // views into the document's bytes
+  std::string_view xref;
 };
 
 class Document {
  public:
   explicit Document(SourceText source);
+  // Records and nodes view the bytes held here: a document stays in place.
+  Document(const Document&) = delete;
+  Document& operator=(const Document&) = delete;
 
   // Whether the first line is a level-0 HEAD.
   bool is_gedcom() const { return is_gedcom_; }
@@ -88,7 +91,7 @@ class Document {
     using is_transparent = void;
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
-  std::unordered_map<std::string, int, Hash, std::equal_to<>> index_;
+  std::unordered_map<std::string_view, int, Hash> index_;
   std::vector<Problem> damaged_;
 };
 

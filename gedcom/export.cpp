@@ -49,6 +49,14 @@ class Writer {
     buf_.clear();
   }
 
+  // A line whose value is code page 437 text, converted to UTF-8 on the way
+  // (in a buffer kept from line to line).
+  void text(int level, std::string_view tag, std::string_view cp437) {
+    text_.clear();
+    append_cp437_as_utf8(text_, cp437);
+    line(level, tag, text_);
+  }
+
   // One line with its value; "\n" in the value starts a CONT line, and a
   // 5.5.1 line longer than 255 characters goes on in CONC lines.
   void line(int level, std::string_view tag, std::string_view value = {}, std::string_view xref = {}) {
@@ -70,7 +78,8 @@ class Writer {
 
  private:
   void raw(int level, std::string_view tag, std::string_view value, std::string_view xref) {
-    buf_ += std::to_string(level);
+    if (level >= 10) buf_ += static_cast<char>('0' + level / 10);
+    buf_ += static_cast<char>('0' + level % 10);
     buf_ += ' ';
     if (!xref.empty()) {
       buf_ += '@';
@@ -90,7 +99,7 @@ class Writer {
 
   void one(int level, std::string_view tag, std::string_view value, std::string_view xref) {
     constexpr std::size_t kMax = 255;
-    const std::size_t head = std::to_string(level).size() + 1 + tag.size() + 1 + (xref.empty() ? 0 : xref.size() + 3);
+    const std::size_t head = (level >= 10 ? 2u : 1u) + 1 + tag.size() + 1 + (xref.empty() ? 0 : xref.size() + 3);
     if (v7_ || head + value.size() <= kMax) {
       raw(level, tag, value, xref);
       return;
@@ -115,7 +124,7 @@ class Writer {
     std::string_view rest = value.substr(c);
     const int l2 = level + 1;
     while (!rest.empty()) {
-      const std::size_t h2 = std::to_string(l2).size() + 6;
+      const std::size_t h2 = (l2 >= 10 ? 2u : 1u) + 6;
       room = kMax - h2;
       if (rest.size() <= room) {
         raw(l2, "CONC", rest, {});
@@ -138,6 +147,7 @@ class Writer {
   const std::function<void(std::string_view)>& sink_;
   bool v7_;
   std::string buf_;
+  std::string text_;
 };
 
 std::string utf8(std::string_view cp437) { return cp437_text_to_utf8(cp437); }
@@ -404,7 +414,7 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
   auto date_lines = [&](int level, std::string_view field, bool text_field = false) {
     if (text_field) {
       const std::string t = field_text(field);
-      if (!t.empty()) w.line(level, "DATE", utf8(t));
+      if (!t.empty()) w.text(level, "DATE", t);
       return;
     }
     std::string phrase;
@@ -414,7 +424,7 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
     } else if (!phrase.empty()) {
       if (v7) {
         w.line(level, "DATE");
-        w.line(level + 1, "PHRASE", utf8(phrase));
+        w.text(level + 1, "PHRASE", phrase);
       } else {
         w.line(level, "DATE", in_parentheses(utf8(phrase)));
       }
@@ -434,12 +444,12 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
     } else if (!phrase.empty()) {
       if (v7) {
         w.line(2, "DATE");
-        w.line(3, "PHRASE", utf8(phrase));
+        w.text(3, "PHRASE", phrase);
       } else {
         w.line(2, "DATE", in_parentheses(utf8(phrase)));
       }
     }
-    if (!place.empty()) w.line(2, "PLAC", utf8(place));
+    if (!place.empty()) w.text(2, "PLAC", place);
   };
   const std::string head_date = std::to_string(std::atoi(s.today.substr(3, 2).c_str())) + " " +
                                 std::string(month_name(std::atoi(s.today.substr(0, 2).c_str()))) + " " +
@@ -482,9 +492,9 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
     const std::string given = field_text(pf(8, 12)), middle = field_text(pf(20, 10)), surname = field_text(pf(30, 14));
     std::string givens = given;
     if (!middle.empty()) givens += (givens.empty() ? "" : " ") + middle;
-    w.line(1, "NAME", utf8(givens + (givens.empty() ? "" : " ") + "/" + surname + "/"));
-    if (!givens.empty()) w.line(2, "GIVN", utf8(givens));
-    if (!surname.empty()) w.line(2, "SURN", utf8(surname));
+    w.text(1, "NAME", givens + (givens.empty() ? "" : " ") + "/" + surname + "/");
+    if (!givens.empty()) w.text(2, "GIVN", givens);
+    if (!surname.empty()) w.text(2, "SURN", surname);
     const char sx = pb[7];
     w.line(1, "SEX", sx == 'M' || sx == 'F' ? std::string(1, sx) : std::string("U"));
     if (!live) {
@@ -515,25 +525,25 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
               // value's comma-separated parts against the structure find
               // each of them).
               w.line(2, "ADDR", l2.find(',') == std::string::npos ? utf8(l2) : std::string());
-              if (!l2.empty()) w.line(3, "ADR1", utf8(l2));
+              if (!l2.empty()) w.text(3, "ADR1", l2);
               if (!l3.empty()) {
                 const auto comma = l3.find(',');
                 if (comma == std::string::npos) {
-                  w.line(3, "CITY", utf8(l3));
+                  w.text(3, "CITY", l3);
                 } else {
                   std::string city = field_text(l3.substr(0, comma));
                   std::string rest = field_text(l3.substr(comma + 1));
                   const auto sp = rest.find(' ');
                   std::string stae = rest.substr(0, sp),
                               post = sp == std::string::npos ? "" : field_text(rest.substr(sp + 1));
-                  if (!city.empty()) w.line(3, "CITY", utf8(city));
-                  if (!stae.empty()) w.line(3, "STAE", utf8(stae));
-                  if (!post.empty()) w.line(3, "POST", utf8(post));
+                  if (!city.empty()) w.text(3, "CITY", city);
+                  if (!stae.empty()) w.text(3, "STAE", stae);
+                  if (!post.empty()) w.text(3, "POST", post);
                 }
               }
-              if (!l4.empty()) w.line(3, "CTRY", utf8(l4));
+              if (!l4.empty()) w.text(3, "CTRY", l4);
             }
-            if (!ph.empty()) w.line(2, "PHON", utf8(ph));
+            if (!ph.empty()) w.text(2, "PHON", ph);
           }
         }
       }
@@ -544,7 +554,7 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
           if (!d && t.empty()) return;
           w.line(1, tag);
           date_lines(2, date, text_date);
-          if (!t.empty()) w.line(2, "TEMP", utf8(t));
+          if (!t.empty()) w.text(2, "TEMP", t);
           if (famc >= 0) w.line(2, "FAMC", pointer('F', famc + 1));
         };
         ord("BAPL", gf(7, 10), false, {}, -1);
@@ -554,7 +564,7 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
       }
     }
     const std::string refn = field_text(pf(158, 14));
-    if (!refn.empty()) w.line(1, "REFN", utf8(refn));
+    if (!refn.empty()) w.text(1, "REFN", refn);
     for (int f : famc_of[static_cast<std::size_t>(n)]) w.line(1, "FAMC", pointer('F', f + 1));
     for (int f : fams_of[static_cast<std::size_t>(n)]) w.line(1, "FAMS", pointer('F', f + 1));
     for (const TextRecord& t : src.texts_of(n)) {
@@ -570,7 +580,7 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
       std::string all;
       for (std::size_t k = 0; k < lines.size(); ++k) {
         if (k) all += '\n';
-        all += utf8(lines[k]);
+        append_cp437_as_utf8(all, lines[k]);
       }
       w.line(1, "NOTE", all);
       ++res.counts.texts;
@@ -620,7 +630,7 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
         if (d || !t.empty()) {
           w.line(1, "SLGS");
           date_lines(2, kl->date_sd, text_date);
-          if (!t.empty()) w.line(2, "TEMP", utf8(t));
+          if (!t.empty()) w.text(2, "TEMP", t);
         }
       }
     }

@@ -149,6 +149,40 @@ std::string from_field_date(std::string_view field, std::string_view format, std
   for (char c : f)
     if (c != ' ' && c != '.') only_fill = false;
   if (only_fill) return "";
+  // The common case first: a whole date of digits in format 1, 2 or 4,
+  // written straight out (what the general path below gives for it).
+  if (format.size() == 1 && (format[0] == '1' || format[0] == '2' || format[0] == '4')) {
+    auto num = [&](std::size_t at, std::size_t n) {
+      int v = 0;
+      for (std::size_t i = at; i < at + n; ++i) {
+        if (f[i] < '0' || f[i] > '9') return -1;
+        v = v * 10 + (f[i] - '0');
+      }
+      return v;
+    };
+    int day, month, year;
+    if (format[0] == '1') {
+      month = num(0, 2), day = num(3, 2), year = num(6, 4);
+    } else if (format[0] == '2') {
+      day = num(0, 2), month = num(3, 2), year = num(6, 4);
+    } else {
+      year = num(0, 4), month = num(4, 2), day = num(6, 2);
+    }
+    if (year > 0 && month >= 1 && month <= 12 && day >= 1 && day <= 31) {
+      char buf[16];
+      std::size_t k = 0;
+      if (day >= 10) buf[k++] = static_cast<char>('0' + day / 10);
+      buf[k++] = static_cast<char>('0' + day % 10);
+      buf[k++] = ' ';
+      for (char c : kMonths[month - 1]) buf[k++] = c;
+      buf[k++] = ' ';
+      char y[4];
+      int yn = 0;
+      for (int v = year; v > 0; v /= 10) y[yn++] = static_cast<char>('0' + v % 10);
+      while (yn > 0) buf[k++] = y[--yn];
+      return std::string(buf, k);
+    }
+  }
   for (std::string_view name : {"MM-DD-YYYY", "DD/MM/YYYY", "DDMMMYYYY ", "YYYYMMDD  "})
     if (f == name) return "";
   auto parts = split_date(f, format, style);

@@ -143,10 +143,10 @@ constexpr Label kLabels[] = {
     {"SDATE", "Sort date"},
 };
 
-std::string label_of(const std::string& tag) {
+std::string label_of(std::string_view tag) {
   for (const auto& l : kLabels)
     if (tag == l.tag) return l.text;
-  return tag;
+  return std::string(tag);
 }
 
 std::string trim(std::string_view s) {
@@ -354,7 +354,7 @@ class Importer {
     const std::string_view ptr = n.pointer();
     const int r = doc_.find(ptr);
     if (r < 0) return "@" + std::string(ptr) + "@ (not in the file)";
-    const std::string& tag = doc_.records()[static_cast<std::size_t>(r)].tag;
+    const std::string_view tag = doc_.records()[static_cast<std::size_t>(r)].tag;
     if (tag == "INDI") return person_label(r);
     const Node rec = doc_.record(r, nullptr);
     if (tag == "FAM") {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cerrno>
 #include <cstring>
 
@@ -48,6 +49,12 @@ std::string errno_text(int e) {
   return std::strerror(e);
 }
 
+// Raises the injected fault of this operation, if any, as the job's error.
+void check_fault(const FaultCheck* faults, FaultKind kind, const fs::path& p) {
+  if (!faults || !*faults) return;
+  if (const int e = (*faults)(kind)) throw JobError(p.filename().string() + ": " + error_text(e));
+}
+
 // A data file opened for records, cut back to its old length when a job
 // fails part way.
 class RecordFile {
@@ -59,7 +66,10 @@ class RecordFile {
     if (fd_ >= 0) ::close(fd_);
   }
 
-  void open(const fs::path& p, std::size_t record_length, bool write, bool create = false) {
+  void open(const fs::path& p, std::size_t record_length, bool write, bool create = false,
+            const FaultCheck* faults = nullptr) {
+    faults_ = faults;
+    if (write) check_fault(faults_, FaultKind::kOpen, p);
     path_ = p;
     length_ = record_length;
     int flags = (write ? O_RDWR : O_RDONLY) | O_CLOEXEC;
@@ -101,6 +111,7 @@ class RecordFile {
   void flush() {
     if (pending_.empty()) return;
     const off_t at = static_cast<off_t>(pending_first_ - 1) * static_cast<off_t>(length_);
+    check_fault(faults_, FaultKind::kWrite, path_);
     const IoResult r = write_all(fd_, pending_, at);
     pending_.clear();
     if (!r.ok()) throw JobError(path_.filename().string() + ": " + errno_text(r.err));
@@ -122,6 +133,15 @@ class RecordFile {
     }
   }
 
+  // Cut to `records` records (never below the length it had when opened).
+  void cut_to(long records) {
+    pending_.clear();
+    const off_t len = std::max<off_t>(original_size_, static_cast<off_t>(records) * static_cast<off_t>(length_));
+    if (fd_ >= 0 && written_ && ::ftruncate(fd_, len) != 0) {
+      // As in roll_back.
+    }
+  }
+
   // Records before the first whose first byte is 0.
   int count() {
     flush();
@@ -137,6 +157,7 @@ class RecordFile {
 
  private:
   fs::path path_;
+  const FaultCheck* faults_ = nullptr;
   std::size_t length_ = 1;
   int fd_ = -1;
   off_t original_size_ = 0;
@@ -148,7 +169,10 @@ class RecordFile {
 };
 
 // Writes a whole file through a temporary file beside it, renamed over it.
-void write_file_atomic(const fs::path& p, const std::string& bytes) {
+void write_file_atomic(const fs::path& p, const std::string& bytes, const FaultCheck* faults = nullptr) {
+  check_fault(faults, FaultKind::kOpen, p);
+  check_fault(faults, FaultKind::kWrite, p);
+  check_fault(faults, FaultKind::kRename, p);
   try {
     replace_host_file(p, bytes);
   } catch (const BasicError& e) {
@@ -354,12 +378,21 @@ fs::path user_file_path(const DeviceMap& devices, std::string_view typed) {
   }
 }
 
-WritingJob::WritingJob(const DatabaseRef& db) : db_(db) {}
+WritingJob::WritingJob(const fs::path& workdir, const DatabaseRef& db) : db_(db) {
+  std::optional<FileLock> lock;
+  try {
+    lock = FileLock::try_take(DeviceMap::load(workdir), database_lock_name(db.prefix, db.name));
+  } catch (const BasicError& e) {
+    throw JobError(db.prefix + db.name + ".LCK: " + error_text(e.number));
+  }
+  if (!lock) throw JobError("database " + db.name + " is in use by another program");
+  lock_ = std::move(*lock);
+}
 WritingJob::~WritingJob() = default;
 
 ImportJobResult import_job(const fs::path& workdir, const DatabaseRef& db, const fs::path& file,
                            const std::string& today, const std::string& time_now,
-                           const std::function<bool(int)>& progress) {
+                           const std::function<bool(int)>& progress, const FaultCheck& faults) {
   ImportJobResult out;
   out.log = workdir / "GEDIMPRT.LOG";
   if (!fs::exists(file)) throw JobError(file.string() + ": not found");
@@ -385,7 +418,7 @@ ImportJobResult import_job(const fs::path& workdir, const DatabaseRef& db, const
   is.address_count = s.counts.address_count;
   is.today = today;
 
-  WritingJob job(db);
+  WritingJob job(workdir, db);
   RecordFile ped, grp, adr, txt;
   // A data file may be missing only while its count is 0 (a database just
   // named): it is made then.
@@ -393,14 +426,14 @@ ImportJobResult import_job(const fs::path& workdir, const DatabaseRef& db, const
   auto open_data = [&](RecordFile& f, const fs::path& p, std::size_t length, int count) {
     const bool missing = !fs::exists(p);
     if (missing && count > 0) throw JobError(p.filename().string() + ": not found");
-    f.open(p, length, true, missing);
+    f.open(p, length, true, missing, &faults);
     if (missing) made.push_back(p);
   };
   open_data(ped, db.pedigree, kPedigreeRecordLength, s.counts.person_count);
   if (has_group_file(s.file_option)) open_data(grp, db.group, kGroupRecordLength, s.counts.group_count);
   if (has_address_file(s.file_option)) open_data(adr, db.address, kAddressRecordLength, s.counts.address_count);
   const bool text_existed = fs::exists(db.text);
-  txt.open(db.text, kTextRecordLength, true, true);
+  txt.open(db.text, kTextRecordLength, true, true, &faults);
   is.text_count = txt.count();
 
   auto roll_back = [&] {
@@ -414,13 +447,46 @@ ImportJobResult import_job(const fs::path& workdir, const DatabaseRef& db, const
       if (fs::file_size(p, ec) == 0) fs::remove(p, ec);
   };
   int done = 0;
+  // The counts are saved as the run goes, at least every second (silent
+  // atomic rewrites of the info file after the records they count are in the
+  // files), so that a run killed part way leaves counts that differ from the
+  // records on disk by at most the person being written.
+  const std::vector<std::string> old_info = info;
+  RecordCounts so_far = s.counts;
+  bool counts_saved = false;
+  RecordCounts saved = s.counts;
+  long txt_saved = 0, txt_last = 0;
+  auto last_save = std::chrono::steady_clock::now();
+  auto save_counts = [&](const RecordCounts& c) {
+    ped.flush();
+    grp.flush();
+    adr.flush();
+    txt.flush();
+    std::vector<std::string> lines = info;
+    set_info_counts(lines, c, today, time_now);
+    write_file_atomic(db.info, join_lines(lines), &faults);
+    counts_saved = true;
+    saved = c;
+    txt_saved = txt_last;
+  };
   try {
     out.result = gedcom::import_gedcom(doc, is, [&](const gedcom::ImportedPerson& p) {
       ped.write(p.person.record_number, p.person.to_bytes());
       if (p.group) grp.write(p.group->record_number, p.group->to_bytes());
       if (p.address) adr.write(p.address->record_number, p.address->to_bytes());
-      for (const auto& t : p.texts) txt.write(t.record_number, t.to_bytes());
+      for (const auto& t : p.texts) {
+        txt.write(t.record_number, t.to_bytes());
+        txt_last = std::max<long>(txt_last, t.record_number);
+      }
       ++done;
+      so_far.person_count = std::max<int16_t>(so_far.person_count, p.person.record_number);
+      if (p.group) so_far.group_count = std::max<int16_t>(so_far.group_count, p.group->record_number);
+      if (p.address) so_far.address_count = std::max<int16_t>(so_far.address_count, p.address->record_number);
+      const auto now = std::chrono::steady_clock::now();
+      if (now - last_save >= std::chrono::seconds(1)) {
+        save_counts(so_far);
+        last_save = now;
+      }
       return progress ? progress(done) : true;
     });
     ped.sync();
@@ -432,9 +498,29 @@ ImportJobResult import_job(const fs::path& workdir, const DatabaseRef& db, const
     c.group_count = static_cast<int16_t>(c.group_count + out.result.counts.groups);
     c.address_count = static_cast<int16_t>(c.address_count + out.result.counts.addresses);
     set_info_counts(info, c, today, time_now);
-    write_file_atomic(db.info, join_lines(info));
+    write_file_atomic(db.info, join_lines(info), &faults);
   } catch (const JobError&) {
-    roll_back();
+    // The records are cut back: so are the counts saved on the way. When
+    // the old counts cannot be written back either (a disk that stays
+    // full), the records stay up to the counts last saved, so that the
+    // counts still name whole records only.
+    bool restored = !counts_saved;
+    if (counts_saved) {
+      try {
+        write_file_atomic(db.info, join_lines(old_info));
+        restored = true;
+      } catch (const JobError&) {
+        // The first failure is the one reported.
+      }
+    }
+    if (restored) {
+      roll_back();
+    } else {
+      ped.cut_to(saved.person_count);
+      grp.cut_to(saved.group_count);
+      adr.cut_to(saved.address_count);
+      txt.cut_to(txt_saved);
+    }
     throw;
   }
   if (!text_existed && out.result.counts.texts == 0) {
@@ -458,7 +544,7 @@ ImportJobResult import_job(const fs::path& workdir, const DatabaseRef& db, const
   log.push_back("");
   for (const auto& l : r.changes) log.push_back(l);
   try {
-    write_file_atomic(out.log, join_lines(log));
+    write_file_atomic(out.log, join_lines(log), &faults);
   } catch (const JobError&) {
     // The records are written; only the log is missing. Say so by name.
     out.log.clear();
@@ -467,7 +553,8 @@ ImportJobResult import_job(const fs::path& workdir, const DatabaseRef& db, const
 }
 
 ExportJobResult export_job(const fs::path& workdir, const DatabaseRef& db, const fs::path& file, const ExportOptions& o,
-                           const std::string& today, const std::function<bool(int)>& progress) {
+                           const std::string& today, const std::function<bool(int)>& progress,
+                           const FaultCheck& faults) {
   ExportJobResult out;
   const auto prog = program_info(workdir);
   const auto info = info_of(db);
@@ -509,6 +596,7 @@ ExportJobResult export_job(const fs::path& workdir, const DatabaseRef& db, const
   FileSource src(db, s);
   fs::path tmp = file;
   tmp += ".~NEW";
+  check_fault(&faults, FaultKind::kOpen, file);
   const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) throw JobError(file.string() + ": " + errno_text(errno));
   auto fail = [&](const std::string& why) {
@@ -521,6 +609,8 @@ ExportJobResult export_job(const fs::path& workdir, const DatabaseRef& db, const
     r = gedcom::export_gedcom(
         src, selected, es,
         [&](std::string_view bytes) {
+          if (faults)
+            if (const int e = faults(FaultKind::kWrite)) throw JobError(error_text(e));
           const IoResult w = write_all(fd, bytes);
           if (!w.ok()) throw JobError(errno_text(w.err));
         },
@@ -539,6 +629,11 @@ ExportJobResult export_job(const fs::path& workdir, const DatabaseRef& db, const
     ::unlink(tmp.c_str());
     throw JobError(file.string() + ": " + errno_text(errno));
   }
+  if (faults)
+    if (const int e = faults(FaultKind::kRename)) {
+      ::unlink(tmp.c_str());
+      throw JobError(file.string() + ": " + error_text(e));
+    }
   if (::rename(tmp.c_str(), file.c_str()) != 0) {
     const int e = errno;
     ::unlink(tmp.c_str());

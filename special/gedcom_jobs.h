@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/runtime/faults.h"
+#include "framework/runtime/file_lock.h"
 #include "framework/runtime/runtime.h"
 #include "gedcom/export.h"
 #include "gedcom/import.h"
@@ -47,16 +49,26 @@ fs::path user_file_path(const DeviceMap& devices, std::string_view typed);
 
 // The place where every writing job starts: the database lock and the
 // backup of the files it is about to change belong here.
+// It holds the database's write lock for as long as it lives; when another
+// program holds it, it throws JobError naming the database in use (nothing
+// has been written then).
 class WritingJob {
  public:
-  explicit WritingJob(const DatabaseRef& db);
+  WritingJob(const fs::path& workdir, const DatabaseRef& db);
   WritingJob(const WritingJob&) = delete;
   WritingJob& operator=(const WritingJob&) = delete;
   ~WritingJob();
 
  private:
   const DatabaseRef& db_;
+  FileLock lock_;
 };
+
+// The run-time's fault injector as the jobs see it: called before each
+// file open, write and rename with its kind, it gives the error number that
+// operation is to fail with, or 0 (Special Functions passes its run-time's
+// planned_fault; gnxged passes nothing).
+using FaultCheck = std::function<int(FaultKind)>;
 
 struct ImportJobResult {
   gedcom::ImportResult result;
@@ -70,7 +82,7 @@ struct ImportJobResult {
 // the data files are cut back to their old length and the counts stay.
 ImportJobResult import_job(const fs::path& workdir, const DatabaseRef& db, const fs::path& file,
                            const std::string& today, const std::string& time_now,
-                           const std::function<bool(int)>& progress = {});
+                           const std::function<bool(int)>& progress = {}, const FaultCheck& faults = {});
 
 struct ExportOptions {
   std::string version = "5.5.1";
@@ -87,7 +99,7 @@ struct ExportJobResult {
 // Writes the file through a temporary file renamed over it when whole.
 ExportJobResult export_job(const fs::path& workdir, const DatabaseRef& db, const fs::path& file,
                            const ExportOptions& options, const std::string& today,
-                           const std::function<bool(int)>& progress = {});
+                           const std::function<bool(int)>& progress = {}, const FaultCheck& faults = {});
 
 // The lines of a CR LF (or LF) text file; nothing when it cannot be read.
 std::optional<std::vector<std::string>> read_lines(const fs::path& p);

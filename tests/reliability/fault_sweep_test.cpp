@@ -20,6 +20,8 @@
 #include "framework/workfolder.h"
 #include "menu/modules_menu.h"
 #include "setup/setup_module.h"
+#include "special/gedcom_jobs.h"
+#include "special/special_module.h"
 #include "tests/harness/harness.h"
 #include "tests/reliability/rel_support.h"
 #include "textentry/textentry_module.h"
@@ -37,6 +39,8 @@ struct Job {
   std::function<void(const WorkFolder&)> prepare;  // more files or settings
   std::string keys;                                // the job, then leaving the module
   void (*body)(Runtime&);
+  // More checks of the job's own files after a run: problems found.
+  std::function<std::vector<std::string>(const WorkFolder&)> check = nullptr;
 };
 
 // Keys that answer whatever a trap or a finished job asks, then leave.
@@ -56,6 +60,26 @@ void gedcom_file(const WorkFolder& wf) {
   wf.write("A/FAMILY.GDC", bytes.substr(1));
 }
 
+// A standard GEDCOM file of the sample family, A:\STD.GED, written by the
+// jobs' own export.
+void standard_file(const WorkFolder& wf) {
+  const DeviceMap devices = DeviceMap::load(wf.path());
+  const auto db = special::locate_database(devices, special::current_database_info(wf.path()));
+  special::export_job(wf.path(), db, wf.path() / "A" / "STD.GED", {}, test::kTestToday);
+}
+
+// The export's target holds an old file before the run: after it, the old
+// file whole or the new one whole (its end line), and no temporary file.
+void old_export_target(const WorkFolder& wf) { wf.write("A/OUT.GED", "0 HEAD\r\n1 NOTE old\r\n0 TRLR\r\n"); }
+std::vector<std::string> export_target_whole(const WorkFolder& wf) {
+  const std::string b = wf.read("A/OUT.GED");
+  const std::string end = "0 TRLR\r\n";
+  if (b.size() < end.size() || b.compare(b.size() - end.size(), end.size(), end) != 0)
+    return {"A/OUT.GED is cut (" + std::to_string(b.size()) + " bytes)"};
+  if (fs::exists(wf.path() / "A" / "OUT.GED.~NEW")) return {"A/OUT.GED.~NEW left"};
+  return {};
+}
+
 const std::vector<Job>& jobs() {
   static const std::vector<Job> all = {
       {"DsRun", false, [](const WorkFolder& wf) { wf.set_line("PROGINFO.GNX", 35, "25"); },
@@ -72,6 +96,9 @@ const std::vector<Job>& jobs() {
        run_modules_menu},
       {"ApListSave", true, [](const WorkFolder& wf) { wf.set_line("PROGINFO.GNX", 99, "Y"); },
        "5{ENTER}1{ENTER}{ESC}{ENTER}" + kRecover, addrprint::run_address_print},
+      {"SfImport", true, standard_file, "1a:std.ged{ENTER}" + kRecover, special::run_special},
+      {"SfExport", true, old_export_target, "211Na:out.ged{ENTER}" + kRecover, special::run_special,
+       export_target_whole},
       {"PpPictures", true, nullptr, "430{ENTER}Y{ENTER}" + kRecover, pedprint::run_pedigree_print},
       {"GpPrintFile", true, nullptr, "11{ENTER}5{ENTER}" + kRecover, grpprint::run_group_print},
   };
@@ -106,7 +133,11 @@ JobRun run_job(const Job& job, std::optional<FaultPlan> fault, std::vector<std::
   r.screen = s.screen_text();
   s.rt->close_all();
   r.after = snapshot(wf.path());
-  if (problems) *problems = folder_problems(wf.path(), true);
+  if (problems) {
+    *problems = folder_problems(wf.path(), true);
+    if (job.check)
+      for (auto& p : job.check(wf)) problems->push_back(p);
+  }
   return r;
 }
 
@@ -127,6 +158,8 @@ TEST_P(FaultSweep, EveryWritePositionWithDiskFullAndDriveNotReady) {
   // A date conversion stopped by a fault leaves its progress file, for the
   // next start to finish the run.
   if (std::string(job.name) == "CfRun") may_change.insert("FAMILY.CNV");
+  // Its file writes go through the run-time's fault injector.
+  ASSERT_GT(clean.ops[1] + clean.ops[2], 0) << job.name << ": no write reaches the fault injector";
   int positions = 0, faults = 0, ended = 0;
   for (int k = 0; k < kKindCount; ++k) {
     positions += static_cast<int>(clean.ops[k]);

@@ -6,9 +6,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "dbfiles/info_file.h"
+#include "special/gedcom_jobs.h"
 #include "special/special_module.h"
 #include "tests/harness/harness.h"
 
@@ -184,6 +187,55 @@ TEST(Gnxged, ExitCodesSummaryAndNothingHalfWritten) {
   r = gnxged(wf, "--help");
   EXPECT_EQ(r.rc, 0);
   EXPECT_NE(r.out.find("gnxged import FILE"), std::string::npos);
+}
+
+// A long import saves its counts as it goes (at least every second), each
+// save after the records it counts are in the files; a run killed part way
+// then leaves counts that name only whole records.
+TEST(Gnxged, ImportSavesItsCountsAsItGoes) {
+  WorkFolder wf(true);
+  ASSERT_EQ(gnxged(wf, "export out.ged").rc, 0);
+  const DeviceMap devices = DeviceMap::load(wf.path());
+  const DatabaseRef db = locate_database(devices, current_database_info(wf.path()));
+  const std::string info_before = wf.read("FAMILY.DBI");
+  int seen_on_disk = -1;
+  std::uintmax_t ped_size = 0;
+  const auto r = import_job(wf.path(), db, wf.path() / "out.ged", "12-25-2026", "10:00:00", [&](int done) {
+    if (done == 1) std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    if (done == 2) {
+      seen_on_disk = person_count(wf);
+      ped_size = fs::file_size(wf.path() / "FAMILY.PED");
+    }
+    return true;
+  });
+  EXPECT_EQ(r.result.counts.persons, 40);
+  EXPECT_EQ(seen_on_disk, 42) << "the counts were not saved during the run";
+  EXPECT_GE(ped_size, 42u * kPedigreeRecordLength);
+  EXPECT_EQ(person_count(wf), 80);
+  EXPECT_NE(wf.read("FAMILY.DBI"), info_before);
+}
+
+// The import holds the database's write lock: a second writer is told which
+// database is in use and nothing is written.
+TEST(Gnxged, ImportRefusedWhileAnotherProgramWritesTheDatabase) {
+  WorkFolder wf(true);
+  ASSERT_EQ(gnxged(wf, "export out.ged").rc, 0);
+  const DeviceMap devices = DeviceMap::load(wf.path());
+  const DatabaseRef db = locate_database(devices, current_database_info(wf.path()));
+  const std::string ped = wf.read("FAMILY.PED"), info = wf.read("FAMILY.DBI");
+  {
+    auto held = FileLock::try_take(devices, database_lock_name(db.prefix, db.name));
+    ASSERT_TRUE(held);
+    const CommandRun r = gnxged(wf, "import out.ged");
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_EQ(r.err, "gnxged: database FAMILY is in use by another program\n");
+    EXPECT_EQ(wf.read("FAMILY.PED"), ped);
+    EXPECT_EQ(wf.read("FAMILY.DBI"), info);
+    // Readers are not held up: the export runs.
+    EXPECT_EQ(gnxged(wf, "export again.ged").rc, 0);
+  }
+  EXPECT_EQ(gnxged(wf, "import out.ged").rc, 0);
+  EXPECT_EQ(person_count(wf), 80);
 }
 
 // Another program reads the export: Gramps, when it is installed.
