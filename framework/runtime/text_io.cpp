@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include "framework/runtime/cp437.h"
 #include "framework/runtime/open_file.h"
 
 namespace gnx {
@@ -102,12 +103,15 @@ std::string Runtime::read_line(int fileno) {
 
 void Runtime::write_text(int fileno, std::string_view text) {
   OpenFile& f = file(fileno);
+  if (f.print_target && !text.empty()) f.job_output = true;
   if (f.kind == OpenFile::kScreen || f.kind == OpenFile::kDevice) {
     write_device(f, text);
     return;
   }
   if (f.kind != OpenFile::kTextOut) raise_error(kErrBadFileMode);
   maybe_fail(FaultKind::kWrite);
+  std::string utf8;
+  if (f.text_form) text = utf8 = printer_text_utf8(text);
   if (std::fwrite(text.data(), 1, text.size(), f.fp) != text.size())
     raise_error(error_from_errno(errno));
 }
@@ -123,6 +127,7 @@ void Runtime::close_file(int fileno) {
   if (it == files_.end()) return;
   std::unique_ptr<OpenFile> f = std::move(it->second);
   files_.erase(it);
+  note_print_job(*f);
   int err = 0;
   if (f->fp) {
     if (std::fflush(f->fp) != 0) err = error_from_errno(errno);
