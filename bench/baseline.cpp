@@ -8,6 +8,7 @@
 //
 //   gnxbench_base JOB DIR [OUTPUT_BYTES]
 // JOB: copy export import datefmt labels descendants report list textentry
+//      listing setup gedexport gedimport
 // DIR: the working folder prepared for the job (as for the program run).
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -114,6 +116,51 @@ long count_text(int fd) {
   }
 }
 
+// The first line of an individual's record: "0@n@II" in the compact dialect,
+// "0 @Xn@ INDI" in standard GEDCOM.
+bool individual(std::string_view line) {
+  if (line.size() < 2 || line[0] != '0') return false;
+  if (line[1] == '@') {
+    const size_t end = line.find('@', 2);
+    return end != std::string_view::npos && line.substr(end + 1, 2) == "II";
+  }
+  return line[1] == ' ' && line.find("INDI") != std::string_view::npos;
+}
+
+// Calls `each` with every line of the file (CR, LF or CR LF ends), read in
+// blocks of 64 KiB and split with memchr.
+template <class Each>
+void for_each_line(const char* path, Each each) {
+  FILE* in = std::fopen(path, "rb");
+  if (!in) die(path);
+  std::vector<char> block(65536);
+  std::string carry;
+  size_t got;
+  while ((got = std::fread(block.data(), 1, block.size(), in)) > 0) {
+    const char* p = block.data();
+    const char* end = p + got;
+    while (p < end) {
+      const char* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(end - p)));
+      const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>((cr ? cr : end) - p)));
+      const char* eol = lf ? lf : cr;
+      if (!eol) {
+        carry.append(p, end);
+        break;
+      }
+      if (carry.empty()) {
+        each(std::string_view(p, static_cast<size_t>(eol - p)));
+      } else {
+        carry.append(p, eol);
+        each(std::string_view(carry));
+        carry.clear();
+      }
+      p = eol + 1;
+    }
+  }
+  if (!carry.empty()) each(std::string_view(carry));
+  std::fclose(in);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -168,34 +215,63 @@ int main(int argc, char** argv) {
     }
     gdc.close(true);
     ::close(ped), ::close(grp), ::close(adr);
+  } else if (job == "gedexport") {
+    // The standard export's baseline: the same bytes written, through a
+    // temporary file renamed over the file when complete.
+    const std::string tmp = "STD.GED.~NEW";
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) die(tmp);
+    static const std::string block(1 << 16, 'x');
+    for (long done = 0; done < out_bytes;) {
+      const long n = std::min<long>(out_bytes - done, static_cast<long>(block.size()));
+      if (::write(fd, block.data(), static_cast<size_t>(n)) != n) die("write");
+      done += n;
+    }
+    if (fsync(fd) != 0) die("fsync");
+    ::close(fd);
+    if (::rename(tmp.c_str(), "STD.GED") != 0) die("rename");
+  } else if (job == "gedimport") {
+    // The standard import's baseline: the file read and split into lines.
+    int fd = ::open("STD.GED", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) die("STD.GED");
+    struct stat st {};
+    fstat(fd, &st);
+    std::string text(static_cast<size_t>(st.st_size), '\0');
+    for (size_t got = 0; got < text.size();) {
+      ssize_t r = ::read(fd, text.data() + got, text.size() - got);
+      if (r <= 0) die("read");
+      got += static_cast<size_t>(r);
+    }
+    ::close(fd);
+    long lines = 0, level0 = 0;
+    for (size_t pos = 0; pos < text.size();) {
+      size_t end = text.find_first_of("\r\n", pos);
+      if (end == std::string::npos) end = text.size();
+      if (end > pos && text[pos] == '0') ++level0;
+      ++lines;
+      pos = end + 1;
+      if (pos < text.size() && text[pos - 1] == '\r' && text[pos] == '\n') ++pos;
+    }
+    std::printf("%ld lines, %ld records\n", lines, level0);
   } else if (job == "import") {
-    // Read the GEDCOM file line by line; one pedigree, group and address
-    // record appended per individual ("0 @..@ INDI"); the log to LPT1.
+    // Read the GEDCOM file and split it into lines; one pedigree, group and
+    // address record appended per individual; the log to LPT1.
     auto info = read_lines("FAMILY.DBI");
     int ped = open_rw("FAMILY.PED"), grp = open_rw("FAMILY.GRP"), adr = open_rw("FAMILY.ADR");
-    FILE* in = std::fopen("FAMILY.GDC", "rb");
-    if (!in) die("FAMILY.GDC");
     long persons = 0;
-    {
-      char line[512];
-      while (std::fgets(line, sizeof line, in))
-        if (std::strncmp(line, "0 ", 2) == 0 && std::strstr(line, "INDI")) ++persons;
-      std::rewind(in);
-    }
+    for_each_line("FAMILY.GDC", [&](std::string_view line) { persons += individual(line); });
     Output log("LPT1.PRN", "ab", out_bytes, persons ? persons : 1);
     const std::string p(kPed, 'P'), g(kGrp, 'G'), a(kAdr, 'A');
-    char line[512];
     long r = 0;
-    while (std::fgets(line, sizeof line, in)) {
-      if (std::strncmp(line, "0 ", 2) == 0 && std::strstr(line, "INDI")) {
-        ++r;
-        write_rec(ped, r, p);
-        write_rec(grp, r, g);
-        write_rec(adr, r, a);
-        log.block();
-      }
-    }
-    std::fclose(in);
+    for_each_line("FAMILY.GDC", [&](std::string_view line) {
+      if (!individual(line)) return;
+      ++r;
+      write_rec(ped, r, p);
+      write_rec(grp, r, g);
+      write_rec(adr, r, a);
+      log.block();
+    });
+    if (r == 0) die("no individuals in FAMILY.GDC");
     log.close(false);
     ::close(ped), ::close(grp), ::close(adr);
     rewrite_lines("FAMILY.DBI", info);
@@ -306,6 +382,29 @@ int main(int argc, char** argv) {
     out.close(true);
     ::close(txt);
     rewrite_lines("PROGINFO.GNX", proginfo);
+  } else if (job == "listing") {
+    // The GEDCOM file read line by line (shown on the screen by the job).
+    long lines = 0;
+    for_each_line("FAMILY.GDC", [&](std::string_view) { ++lines; });
+    if (lines == 0) die("FAMILY.GDC is empty");
+  } else if (job == "setup") {
+    // Database Setup: PROGINFO line 35 persons, as many groups and line 36
+    // addresses, written one by one; the listing to LPT1; the info file.
+    auto info = read_lines("FAMILY.DBI");
+    const long n = std::atol(proginfo.size() > 34 ? proginfo[34].c_str() : "0");
+    const long na = std::atol(proginfo.size() > 35 ? proginfo[35].c_str() : "0");
+    int ped = open_rw("FAMILY.PED"), grp = open_rw("FAMILY.GRP"), adr = open_rw("FAMILY.ADR");
+    Output log("LPT1.PRN", "ab", out_bytes, n ? n : 1);
+    const std::string p(kPed, 'P'), g(kGrp, 'G'), a(kAdr, 'A');
+    for (long r = 1; r <= n; ++r) {
+      write_rec(ped, r, p);
+      write_rec(grp, r, g);
+      if (r <= na) write_rec(adr, r, a);
+      log.block();
+    }
+    log.close(false);
+    ::close(ped), ::close(grp), ::close(adr);
+    rewrite_lines("FAMILY.DBI", info);
   } else if (job == "textentry") {
     // The count scan at opening, nine empty records appended, one record
     // read and written back, the program information file rewritten.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The benchmarks at the largest database size, one command:
 #
-#   bench/run.sh [RUNS]        RUNS per job, default 5 (about 1.5 minutes; 3 with the first build)
+#   bench/run.sh [RUNS]        RUNS per job, default 5 (about 5 minutes; 7 with the first build)
 #
 # 1. Builds the programs and the bench tools in build-bench (Release, no
 #    tests) and generates the data once: a working folder with 32767 persons,
@@ -14,7 +14,8 @@
 # 3. Prints per job the median wall time, the peak resident memory, the
 #    ratio to the baseline median, and the pause time skipped, as a markdown
 #    table; with tmux present, then the terminal figures of bench/idle.sh
-#    (the modules menu) and bench/terminal.sh (the editor; needs strace).
+#    (the modules menu), bench/terminal.sh (the editor; needs strace) and
+#    bench/terminal_jobs.sh (the long jobs in a terminal against headless).
 #
 # Timed pauses (messages the programs show for a second or two) are user-facing
 # waits, not work: the programs run with bench/nosleep.cpp preloaded, which
@@ -47,40 +48,13 @@ rm -rf "$data" "$empty"
 "$bin/gnxbench_gen" "$data" | sed 's/^/data: /'
 cp "$empty/FAMILY.DBI" "$data/B/TARGET.DBI"   # the empty target database of the copy
 
-# ---------------------------------------------------------------- the jobs
-# name | program | keys | preparation | output file (its size goes to the baseline) | baseline job
-EXPORT_KEYS='2{ENTER}X{ENTER}{ENTER}Bench Sender{ENTER}{ENTER*7}{ENTER}1{ESC}{ENTER}'
-JOBS=(
-  "copy|GNXDATAC|1{ENTER}TARGET{ENTER}B:\\{ENTER}11{ENTER}{ESC}{ESC}{ENTER}|plain|LPT1.PRN|copy"
-  "export|GNXDATAC|$EXPORT_KEYS|noexport|FAMILY.GDC|export"
-  "import|GNXDATAC|3{ENTER}{ENTER}X{ENTER}{ENTER}{ENTER}{ENTER}{ESC}{ENTER}|emptydb|LPT1.PRN|import"
-  "datefmt 1 to 3|GNXDATEF|3{ENTER}{ENTER}{ESC}{ENTER}|plain|LPT1.PRN|datefmt"
-  "AP all labels|GNXADRPR|65{ENTER}{ESC}{ENTER}|plain|PRINTADR.1|labels"
-  "AP descendants|GNXADRPR|5{ENTER}5{ENTER}1{ENTER}{ESC}{ENTER}|plain|PRINTADR.1|descendants"
-  "TP report|GNXTXTPR|35{ENTER}{ESC}{ENTER}|plain|PRINTTXT.1|report"
-  "TP list|GNXTXTPR|257{ENTER}2N{ESC}{ESC}{ENTER}|plain|PRINTTXT.1|list"
-  "TE append 9, save|GNXTEXTE|AC9AU32767{ENTER}Appended notes{F10}{ENTER}{ESC}{ESC}{ENTER}|textentry|FAMILY.TXT|textentry"
+source "$here/jobs.sh"
+# The standard GEDCOM jobs of Special Functions, run as the gnxged command
+# (the same code as SF's screens); the "keys" are its arguments.
+JOBS+=(
+  "standard export 5.5.1|gnxged|export STD.GED|nostd|STD.GED|gedexport"
+  "standard import|gnxged|import STD.GED|stdemptydb|GEDIMPRT.LOG|gedimport"
 )
-for p in GNXDATAS GNXDATAC GNXTEXTE GNXTXTPR GNXADRPR GNXDATEF; do
-  JOBS+=("start $p|$p|{ESC}{ENTER}|plain||start")
-done
-
-# A fresh copy of the data folder, made ready for the job.
-prepare() {
-  rm -rf "$run"
-  cp -r "$data" "$run"
-  case "$1" in
-    noexport) rm -f "$run/FAMILY.GDC" ;;
-    emptydb)
-      cp "$empty/FAMILY.DBI" "$run/FAMILY.DBI"
-      : >"$run/FAMILY.PED"; : >"$run/FAMILY.GRP"; : >"$run/FAMILY.ADR" ;;
-    textentry)
-      # Room for the nine records: 32758 records, the last one ending the chain.
-      local n=32758 f="$run/FAMILY.TXT"
-      truncate -s $((n * 501)) "$f"
-      printf '\0\0' | dd of="$f" bs=1 seek=$(((n - 1) * 501 + 491)) conv=notrunc status=none ;;
-  esac
-}
 
 median() { sort -g | awk '{v[NR]=$1} END {if (NR == 0) print "-"; else if (NR % 2) print v[(NR+1)/2]; else printf "%.2f\n", (v[NR/2]+v[NR/2+1])/2}'; }
 
@@ -95,17 +69,31 @@ else
   echo "data: no FAMILY.GDC (the export is not available); the import is skipped"
 fi
 
+# The standard GEDCOM file of the import: what gnxged's export writes.
+rm -f "$data/STD.GED"
+if [[ -x "$bin/gnxged" ]] && (cd "$data" && "$bin/gnxged" export STD.GED >/dev/null); then
+  echo "data: STD.GED $(stat -c %s "$data/STD.GED") bytes from the standard export"
+fi
+
 rows=()
 for job in "${JOBS[@]}"; do
   IFS='|' read -r name prog keys prep outfile base <<<"$job"
   printf '%s' "$keys" >"$work/keys"
   walls=() cpus=() rss=() slept=() ok=1 bytes=0
   if [[ ! -x "$bin/$prog" ]] || { [[ $base == import ]] && [[ ! -f "$data/FAMILY.GDC" ]]; }; then ok=0; fi
+  if [[ $base == gedimport && ! -f "$data/STD.GED" ]]; then ok=0; fi
   for ((i = 0; i < runs && ok; ++i)); do
     prepare "$prep"
-    m="$("$bin/gnxbench_run" --preload "$preload" --cwd "$run" --out "$work/out" -- "$bin/$prog" --keys-file="$work/keys")"
-    if ! grep -q '^NEXT ' "$work/out"; then ok=0; break; fi
-    read -r wall kib user sys _ <<<"$m"
+    if [[ $prog == gnxged ]]; then
+      # shellcheck disable=SC2086
+      m="$("$bin/gnxbench_run" --cwd "$run" --out "$work/out" -- "$bin/gnxged" $keys)"
+      read -r wall kib user sys status <<<"$m"
+      if [[ $status != 0 ]]; then ok=0; break; fi
+    else
+      m="$("$bin/gnxbench_run" --preload "$preload" --cwd "$run" --out "$work/out" -- "$bin/$prog" --keys-file="$work/keys")"
+      if ! grep -q '^NEXT ' "$work/out"; then ok=0; break; fi
+      read -r wall kib user sys _ <<<"$m"
+    fi
     walls+=("$wall"); rss+=("$kib"); cpus+=("$(awk -v u="$user" -v s="$sys" 'BEGIN {print u + s}')")
     slept+=("$(sed -n 's/^gnxbench: slept \([0-9]*\) ms$/\1/p' "$work/out" | tail -1)")
     [[ -n "$outfile" && -f "$run/$outfile" ]] && bytes="$(stat -c %s "$run/$outfile")"
@@ -152,4 +140,7 @@ if command -v tmux >/dev/null; then
   if command -v strace >/dev/null; then
     bash "$here/terminal.sh" "$bin" 10 || echo "editor terminal figures: not available"
   fi
+  echo
+  bash "$here/terminal_jobs.sh" "$bin" "$data" "$empty" "$((runs < 3 ? runs : 3))" ||
+    echo "long jobs in a terminal: not available"
 fi

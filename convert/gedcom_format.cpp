@@ -344,23 +344,23 @@ std::string count_line(long lines_before) { return "0ND" + std::to_string(lines_
 // ---------------------------------------------------------------- reading
 bool StringLineSource::at_end() { return pos_ >= text_.size() || text_[pos_] == '\x1a'; }
 
-std::string StringLineSource::read_line() {
-  std::string line;
+std::string_view StringLineSource::read_line() {
+  const std::size_t start = pos_;
   while (pos_ < text_.size()) {
     const char c = text_[pos_];
     if (c == '\x1a') {
+      const std::size_t end = pos_;
       pos_ = text_.size();
-      break;
+      return std::string_view(text_).substr(start, end - start);
     }
     ++pos_;
-    if (c == '\n') break;
-    if (c == '\r') {
-      if (pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
-      break;
+    if (c == '\n' || c == '\r') {
+      const std::size_t end = pos_ - 1;
+      if (c == '\r' && pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
+      return std::string_view(text_).substr(start, end - start);
     }
-    line += c;
   }
-  return line;
+  return std::string_view(text_).substr(start);
 }
 
 std::string import_empty_date(const ImportSettings& s) {
@@ -534,7 +534,8 @@ void GedcomReader::make_start_records() {
 }
 
 void GedcomReader::read_person() {
-  std::string line;
+  // One buffer for every line (the line and four blanks): its room is kept.
+  std::string& line = line_;
   bool have_line = false;
   if (record_open) {
     line = pending_line;
@@ -547,7 +548,8 @@ void GedcomReader::read_person() {
         end_of_input = true;
         return;
       }
-      line = source_.read_line();
+      const std::string_view read = source_.read_line();
+      line.assign(read.data(), read.size());
       line.append(4, ' ');
     }
     have_line = false;

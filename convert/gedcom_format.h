@@ -163,14 +163,15 @@ class LineSource {
  public:
   virtual ~LineSource() = default;
   virtual bool at_end() = 0;
-  virtual std::string read_line() = 0;
+  // The next line, valid until the next call.
+  virtual std::string_view read_line() = 0;
 };
 
 class StringLineSource : public LineSource {
  public:
   explicit StringLineSource(std::string text) : text_(std::move(text)) {}
   bool at_end() override;
-  std::string read_line() override;
+  std::string_view read_line() override;
 
  private:
   std::string text_;
@@ -246,6 +247,7 @@ class GedcomReader {
   // Reader state.
   bool record_open = false;
   std::string pending_line;
+  std::string line_;  // the line being read
   bool end_of_input = false;
   bool own_format = false;
   bool individual_seen = false;

@@ -36,9 +36,14 @@ class CdHost : public GedcomHost {
   void import_progress(const ImportCounts& counts, bool done) override {
     // The current database is the import's target: when an error stops the
     // run, leaving the module rewrites its info file with these counts.
+    // The info lines are the same for every record of one import: they are
+    // copied at its first record and at its end (a copy after every record
+    // was a fifth of the import's time). An import starts with nothing
+    // pending: a stopped run's counts are written before it.
+    const bool same_import = cd_.info_rewrite_pending && !done && cd_.target_info_name == cd_.info_file;
     cd_.target_info_name = cd_.info_file;
     cd_.file_table[6] = cd_.info_file;
-    cd_.target_info_lines = cd_.info_lines;
+    if (!same_import) cd_.target_info_lines = cd_.info_lines;
     cd_.target_person_count = counts.persons;
     cd_.target_group_count = counts.groups;
     cd_.target_address_count = counts.addresses;

@@ -243,7 +243,7 @@ class RuntimeLineSource : public LineSource {
  public:
   RuntimeLineSource(Runtime& rt, int fileno) : rt_(rt), fileno_(fileno) {}
   bool at_end() override { return rt_.at_end(fileno_); }
-  std::string read_line() override { return rt_.read_line(fileno_); }
+  std::string_view read_line() override { return rt_.read_line_view(fileno_); }
 
  private:
   Runtime& rt_;
@@ -337,9 +337,37 @@ void ImportLog::heading() {
 }
 
 void ImportLog::person(const std::string& identifier, int person_number, int group_number, int address_number) {
-  const std::string line =
-      print_using("From_: (GEDCOM II REC_:\\            \\   To_: (PED #####  GRP #####  ADR #####)",
-                  {identifier, person_number, group_number, address_number});
+  constexpr std::string_view kPicture =
+      "From_: (GEDCOM II REC_:\\            \\   To_: (PED #####  GRP #####  ADR #####)";
+  // The picture's line put together directly, as it is written for every
+  // person: the identifier in its 14 places, each number right-aligned in 5.
+  std::string& line = line_;
+  const bool fits = person_number >= 0 && person_number <= 99999 && group_number >= 0 && group_number <= 99999 &&
+                    address_number >= 0 && address_number <= 99999;
+  if (fits) {
+    auto number = [&](int n) {
+      char digits[5] = {' ', ' ', ' ', ' ', ' '};
+      int i = 5;
+      do {
+        digits[--i] = static_cast<char>('0' + n % 10);
+        n /= 10;
+      } while (n > 0);
+      line.append(digits, 5);
+    };
+    const std::string_view id = std::string_view(identifier).substr(0, 14);
+    line.assign("From: (GEDCOM II REC:");
+    line.append(id);
+    line.append(14 - id.size(), ' ');
+    line.append("   To: (PED ");
+    number(person_number);
+    line.append("  GRP ");
+    number(group_number);
+    line.append("  ADR ");
+    number(address_number);
+    line.append(")");
+  } else {
+    line = print_using(kPicture, {identifier, person_number, group_number, address_number});
+  }
   rt_.write_line(kImportLogFileNo, line);
   if (++lines_on_page >= 64) {
     lines_on_page = 0;

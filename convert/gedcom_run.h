@@ -89,6 +89,7 @@ class ImportLog {
   Runtime& rt_;
   bool to_printer_;
   std::string source_label_, target_label_;
+  std::string line_;  // the person's line, its room kept
 };
 
 // The log label of a file name: its last three characters replaced by

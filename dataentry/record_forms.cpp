@@ -37,7 +37,7 @@ const std::vector<Binding<P>>& person_bindings() {
       {"MIDDLE NAME.", FieldKind::kText, &P::middle_name},
       {"SURNAME.....", FieldKind::kText, &P::surname},
       {"BIRTH DATE..", FieldKind::kDate, &P::birth_date},
-      {"DATE MD.....", FieldKind::kDate, &P::date_md},
+      {"MARRIAGE MD.", FieldKind::kDate, &P::date_md},
       {"DEATH DATE..", FieldKind::kDate, &P::death_date},
       {"BIRTH PL 1..", FieldKind::kText, &P::birth_place_1},
       {"BIRTH PL 2..", FieldKind::kText, &P::birth_place_2},
@@ -64,24 +64,24 @@ const std::vector<Binding<P>>& person_bindings() {
 
 std::vector<Binding<G>> make_group_bindings() {
   std::vector<Binding<G>> b = {
-      {"DATE LD.....", FieldKind::kDate, &G::date_ld},
-      {"DATE CD.....", FieldKind::kDate, &G::date_cd},
-      {"PLACE CP 1..", FieldKind::kText, &G::place_cp_1},
-      {"PLACE CP 2..", FieldKind::kText, &G::place_cp_2},
-      {"PLACE CP 3..", FieldKind::kText, &G::place_cp_3},
-      {"PLACE MP 1..", FieldKind::kText, &G::place_mp_1},
-      {"PLACE MP 2..", FieldKind::kText, &G::place_mp_2},
-      {"PLACE MP 3..", FieldKind::kText, &G::place_mp_3},
-      {"DATE UD.....", FieldKind::kDate, &G::date_ud},
-      {"PLACE UP 1..", FieldKind::kText, &G::place_up_1},
-      {"PLACE UP 2..", FieldKind::kText, &G::place_up_2},
-      {"PLACE UP 3..", FieldKind::kText, &G::place_up_3},
-      {"LDS PD......", FieldKind::kText, &G::date_pd},
-      {"LDS PT......", FieldKind::kText, &G::text_pt},
-      {"LDS ED......", FieldKind::kText, &G::date_ed},
-      {"LDS ET......", FieldKind::kText, &G::text_et},
-      {"LDS SD......", FieldKind::kText, &G::date_sd},
-      {"LDS ST......", FieldKind::kText, &G::text_st},
+      {"LDS BAPT LD.", FieldKind::kDate, &G::date_ld},
+      {"CHRISTEN CD.", FieldKind::kDate, &G::date_cd},
+      {"CHR PL 1 CP.", FieldKind::kText, &G::place_cp_1},
+      {"CHR PL 2 CP.", FieldKind::kText, &G::place_cp_2},
+      {"CHR PL 3 CP.", FieldKind::kText, &G::place_cp_3},
+      {"MAR PL 1 MP.", FieldKind::kText, &G::place_mp_1},
+      {"MAR PL 2 MP.", FieldKind::kText, &G::place_mp_2},
+      {"MAR PL 3 MP.", FieldKind::kText, &G::place_mp_3},
+      {"BURIAL UD...", FieldKind::kDate, &G::date_ud},
+      {"BUR PL 1 UP.", FieldKind::kText, &G::place_up_1},
+      {"BUR PL 2 UP.", FieldKind::kText, &G::place_up_2},
+      {"BUR PL 3 UP.", FieldKind::kText, &G::place_up_3},
+      {"SEAL PAR PD.", FieldKind::kText, &G::date_pd},
+      {"SEAL TMP PT.", FieldKind::kText, &G::text_pt},
+      {"ENDOW ED....", FieldKind::kText, &G::date_ed},
+      {"ENDOW TMP ET", FieldKind::kText, &G::text_et},
+      {"SEAL SPS SD.", FieldKind::kText, &G::date_sd},
+      {"SEAL TMP ST.", FieldKind::kText, &G::text_st},
       {"SPOUSE......", FieldKind::kNumber, nullptr, nullptr, G::kSpouseLink, Bound::kPersons},
       {"OWNER.......", FieldKind::kNumber, nullptr, nullptr, G::kOwnerLink, Bound::kPersons},
       {"ADR RECORD..", FieldKind::kNumber, nullptr, nullptr, G::kAddressLink, Bound::kAddresses},
@@ -252,7 +252,7 @@ std::vector<FieldFormat> group_layout(const FormContext& c) {
   std::vector<FieldFormat> l = layout_of("GRP RECORD..", group_bindings(), c);
   if (c.optional_dates)
     for (auto& s : l)
-      if (s.label == "LDS PD......" || s.label == "LDS ED......" || s.label == "LDS SD......") s.kind = FieldKind::kDate;
+      if (s.label == "SEAL PAR PD." || s.label == "ENDOW ED...." || s.label == "SEAL SPS SD.") s.kind = FieldKind::kDate;
   return l;
 }
 

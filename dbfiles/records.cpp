@@ -1,5 +1,7 @@
 #include "dbfiles/records.h"
 
+#include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 namespace gnx {
@@ -36,7 +38,7 @@ template <class R, class Table>
 void decode(R& r, const Table& table, std::string_view bytes) {
   for (const Field<R>& f : table) {
     if (f.byte) r.*f.byte = bytes[f.offset];
-    if (f.text) r.*f.text = std::string(bytes.substr(f.offset, f.width));
+    if (f.text) (r.*f.text).assign(bytes.data() + f.offset, f.width);  // in the string's own room
     if (f.number) r.*f.number = get_int16(bytes, f.offset);
   }
 }
@@ -45,16 +47,47 @@ template <class R, class Table>
 void encode(const R& r, const Table& table, std::string& out) {
   for (const Field<R>& f : table) {
     if (f.byte) out[f.offset] = r.*f.byte;
-    if (f.text) out.replace(f.offset, f.width, fit(r.*f.text, f.width));
+    if (f.text) {
+      // fit() in place: the text cut or padded with blanks to the width.
+      const std::string& t = r.*f.text;
+      const std::size_t n = std::min(t.size(), f.width);
+      std::memcpy(out.data() + f.offset, t.data(), n);
+      std::memset(out.data() + f.offset + n, ' ', f.width - n);
+    }
     if (f.number) put_int16(out, f.offset, r.*f.number);
   }
 }
 
+template <class R>
+std::size_t offset_in(const R& r, std::string R::*m) {
+  return static_cast<std::size_t>(reinterpret_cast<const char*>(&(r.*m)) - reinterpret_cast<const char*>(&r));
+}
+
+// The width of a text field, found by where its member lies in the record
+// rather than by searching the table: set() runs for every value an import
+// reads.
 template <class R, class Table>
-const Field<R>& text_of(const Table& table, std::string R::*m) {
-  for (const Field<R>& f : table)
-    if (f.text == m) return f;
-  throw std::logic_error("not a text field of this record");
+std::size_t text_width(const Table& table, std::string R::*m) {
+  struct Widths {
+    R probe;
+    std::vector<uint16_t> by_offset;  // one entry per byte of R; 0: no text field there
+  };
+  static const Widths w = [&] {
+    Widths x;
+    x.by_offset.assign(sizeof(R), 0);
+    for (const Field<R>& f : table)
+      if (f.text) x.by_offset[offset_in(x.probe, f.text)] = static_cast<uint16_t>(f.width);
+    return x;
+  }();
+  const std::size_t off = offset_in(w.probe, m);
+  if (off >= sizeof(R) || w.by_offset[off] == 0) throw std::logic_error("not a text field of this record");
+  return w.by_offset[off];
+}
+
+// fit() into the member's own room.
+void assign_fitted(std::string& out, std::string_view text, std::size_t width) {
+  out.assign(text.data(), std::min(text.size(), width));
+  out.resize(width, ' ');
 }
 
 template <class R, class Table>
@@ -198,11 +231,11 @@ void PedigreeRecord::set_extension(std::string_view area) {
 }
 
 void PedigreeRecord::set(std::string PedigreeRecord::*field, std::string_view text) {
-  this->*field = fit(text, width(field));
+  assign_fitted(this->*field, text, width(field));
 }
 void PedigreeRecord::fill(std::string PedigreeRecord::*field, char c) { this->*field = std::string(width(field), c); }
 std::size_t PedigreeRecord::width(std::string PedigreeRecord::*field) {
-  return text_of<PedigreeRecord>(pedigree_fields(), field).width;
+  return text_width<PedigreeRecord>(pedigree_fields(), field);
 }
 std::vector<FieldInfo> PedigreeRecord::layout() { return layout_of<PedigreeRecord>(pedigree_fields()); }
 
@@ -241,11 +274,11 @@ int16_t GroupRecord::related_group(int j, int group_count) const {
 }
 
 void GroupRecord::set(std::string GroupRecord::*field, std::string_view text) {
-  this->*field = fit(text, width(field));
+  assign_fitted(this->*field, text, width(field));
 }
 void GroupRecord::fill(std::string GroupRecord::*field, char c) { this->*field = std::string(width(field), c); }
 std::size_t GroupRecord::width(std::string GroupRecord::*field) {
-  return text_of<GroupRecord>(group_fields(), field).width;
+  return text_width<GroupRecord>(group_fields(), field);
 }
 std::vector<FieldInfo> GroupRecord::layout() {
   std::vector<FieldInfo> out = layout_of<GroupRecord>(group_fields());
@@ -270,11 +303,11 @@ std::string AddressRecord::to_bytes() const {
 }
 
 void AddressRecord::set(std::string AddressRecord::*field, std::string_view text) {
-  this->*field = fit(text, width(field));
+  assign_fitted(this->*field, text, width(field));
 }
 void AddressRecord::fill(std::string AddressRecord::*field, char c) { this->*field = std::string(width(field), c); }
 std::size_t AddressRecord::width(std::string AddressRecord::*field) {
-  return text_of<AddressRecord>(address_fields(), field).width;
+  return text_width<AddressRecord>(address_fields(), field);
 }
 std::vector<FieldInfo> AddressRecord::layout() { return layout_of<AddressRecord>(address_fields()); }
 

@@ -26,7 +26,7 @@ struct SamplePerson {
   const char* died;
   const char* death_place;
   int father, mother, spouse;
-  const char* married;  // marriage date, on the group record
+  const char* married;  // marriage date (the person's date_md; the place on the group record)
 };
 
 // Four generations: 1-8 and 40 the eldest couples' generation, 9-19 their
@@ -163,7 +163,7 @@ PedigreeRecord sample_person(int k) {
   r.set(&PedigreeRecord::middle_name, s.middle);
   r.set(&PedigreeRecord::surname, s.surname);
   r.set(&PedigreeRecord::birth_date, date_or_blank(s.born));
-  r.set(&PedigreeRecord::date_md, "");
+  r.set(&PedigreeRecord::date_md, date_or_blank(s.married));
   r.set(&PedigreeRecord::death_date, date_or_blank(s.died));
   const auto bp = place_parts(s.birth_place), dp = place_parts(s.death_place);
   r.set(&PedigreeRecord::birth_place_1, bp[0]);
@@ -194,16 +194,15 @@ GroupRecord sample_group(int k) {
   g.record_number = static_cast<int16_t>(k);
   for (auto f : {&GroupRecord::date_ld, &GroupRecord::date_ud, &GroupRecord::date_pd, &GroupRecord::text_pt,
                  &GroupRecord::date_ed, &GroupRecord::text_et, &GroupRecord::date_sd, &GroupRecord::text_st,
-                 &GroupRecord::place_mp_1, &GroupRecord::place_mp_2, &GroupRecord::place_mp_3,
+                 &GroupRecord::date_cd, &GroupRecord::place_cp_1, &GroupRecord::place_cp_2, &GroupRecord::place_cp_3,
                  &GroupRecord::place_up_1, &GroupRecord::place_up_2, &GroupRecord::place_up_3})
     g.set(f, "");
-  g.set(&GroupRecord::date_cd, date_or_blank(s.married));
   // The couple married where the bride was born.
   std::vector<std::string> place(3);
   if (s.spouse > 0 && *s.married) place = place_parts(kPeople[(s.sex[0] == 'F' ? k : s.spouse) - 1].birth_place);
-  g.set(&GroupRecord::place_cp_1, place[0]);
-  g.set(&GroupRecord::place_cp_2, place[1]);
-  g.set(&GroupRecord::place_cp_3, place[2]);
+  g.set(&GroupRecord::place_mp_1, place[0]);
+  g.set(&GroupRecord::place_mp_2, place[1]);
+  g.set(&GroupRecord::place_mp_3, place[2]);
   g.set_group_link(GroupRecord::kSpouseLink, static_cast<int16_t>(s.spouse));
   g.set_group_link(GroupRecord::kOwnerLink, static_cast<int16_t>(k));
   g.set_group_link(GroupRecord::kAddressLink, static_cast<int16_t>(address_of(k)));

@@ -22,11 +22,16 @@ class Console {
   ScreenModel& screen() { return screen_; }
   const ScreenModel& screen() const { return screen_; }
 
-  // Shows what changed in the model since the last call.
+  // Shows what changed in the model since the last call: before the program
+  // waits for a key or pauses.
   virtual void present() = 0;
   // Before a poll for a key (no wait): a front end may hold the changes back
   // for a moment, to send them with the next ones in one update.
   virtual void present_before_poll() { present(); }
+  // The program is at work (it wrote to the screen, read or wrote a file): a
+  // front end may show what changed so far, at a pace of its own. Called
+  // often; cheap when there is nothing to do.
+  virtual void working() {}
   // Before a write to a device that may block (a printer command that does
   // not take its input): a front end shows everything now, so that the
   // screen is not behind while the program cannot go on.

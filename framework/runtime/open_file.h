@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -25,6 +26,9 @@ struct Runtime::OpenFile {
   // its process (the pipe is fd).
   std::vector<std::string> command;
   pid_t child = -1;
+  // A printer whose writes may wait (a command's pipe, a device or FIFO
+  // rather than a plain file): the screen is shown before them.
+  bool may_block = false;
   int device_col = 0;
   // A printer of the text form, or a print file standing for one: written as
   // UTF-8 (see printer_text_utf8).
@@ -38,6 +42,11 @@ struct Runtime::OpenFile {
   // Text input is read a block at a time into a buffer of its own.
   std::string inbuf;
   std::size_t inpos = 0;
+  std::string line_buf;  // a line read across two blocks
+  // Where the next CR, LF and Ctrl-Z lie in inbuf (inbuf.size(): none), as
+  // far as searched.
+  static constexpr std::size_t kNotSearched = static_cast<std::size_t>(-1);
+  std::array<std::size_t, 3> next_end{kNotSearched, kNotSearched, kNotSearched};
   // Read-ahead of a random file read record after record (the record count
   // scans, the runs over all records): one block of records read at once.
   // Kept exact: every record written through any channel of the same file is

@@ -11,6 +11,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -90,6 +91,8 @@ std::unique_ptr<Runtime::OpenFile> Runtime::open_printer(std::string_view device
     f->fp = std::fopen(t.file.c_str(), "ab");
     if (!f->fp) raise_error(device_error_from_errno(errno));
     f->path = t.file;
+    struct stat st{};
+    f->may_block = fstat(fileno(f->fp), &st) != 0 || !S_ISREG(st.st_mode);
     return f;
   }
   if (t.argv.empty()) raise_error(kErrDeviceUnavailable);
@@ -130,6 +133,7 @@ void Runtime::start_command(OpenFile& f) {
   fcntl(pipefd[1], F_SETFL, fcntl(pipefd[1], F_GETFL) | O_NONBLOCK);
   f.fd = pipefd[1];
   f.child = pid;
+  f.may_block = true;
 }
 
 namespace {
@@ -266,6 +270,7 @@ void Runtime::write_screen_device(std::string_view bytes) {
       s.put(c);
     }
   }
+  console_.working();
 }
 
 void Runtime::write_device(OpenFile& f, std::string_view bytes) {
@@ -276,8 +281,8 @@ void Runtime::write_device(OpenFile& f, std::string_view bytes) {
   maybe_fail(FaultKind::kDevice);
   // A printer line holds 132 characters; the device starts a new line after
   // that, as the printer driver did.
-  std::string out;
-  out.reserve(bytes.size() + 4);
+  std::string& out = device_out_;
+  out.clear();
   for (char ch : bytes) {
     if (ch == '\r' || ch == '\n' || ch == 12) {
       f.device_col = 0;
@@ -292,6 +297,7 @@ void Runtime::write_device(OpenFile& f, std::string_view bytes) {
   }
   if (f.text_form) out = printer_text_utf8(out);
   if (f.fp) {
+    if (f.may_block) console_.present_before_block();
     if (std::fwrite(out.data(), 1, out.size(), f.fp) != out.size()) raise_error(device_error_from_errno(errno));
     return;
   }

@@ -18,8 +18,12 @@ constexpr off_t kPage = 4096;
 }  // namespace
 
 Runtime::OpenFile& Runtime::file(int fileno) {
+  // A job works on one channel line after line: the last one found is kept.
+  if (last_fileno_ == fileno) return *last_file_->second;
   auto it = files_.find(fileno);
   if (it == files_.end()) raise_error(kErrBadFileNumber);
+  last_fileno_ = fileno;
+  last_file_ = it;
   return *it->second;
 }
 
@@ -58,6 +62,7 @@ void Runtime::open_random(std::string_view name, int fileno, int record_length) 
 }
 
 std::string Runtime::get_record(int fileno, long n) {
+  console_.working();
   OpenFile& f = file(fileno);
   if (f.kind != OpenFile::kRandom) raise_error(kErrBadFileMode);
   if (n < 1) raise_error(kErrBadRecordNumber);
@@ -97,6 +102,7 @@ std::string Runtime::get_record(int fileno, long n) {
 }
 
 void Runtime::put_record(int fileno, long n, std::string_view bytes) {
+  console_.working();
   OpenFile& f = file(fileno);
   if (f.kind != OpenFile::kRandom) raise_error(kErrBadFileMode);
   if (n < 1) raise_error(kErrBadRecordNumber);

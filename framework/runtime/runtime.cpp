@@ -27,16 +27,23 @@ void Runtime::locate(int row, int col) {
 
 void Runtime::set_colour(int fg, int bg, int border) { screen().set_colours(fg, bg, border); }
 
+// The screen output and the file operations are the steps of a program's
+// work: at each, the console may show what changed (console_.working()).
 void Runtime::clear_screen() {
   screen().clear();
   if (key_labels_) key_labels(true);
+  console_.working();
 }
 
-void Runtime::print_text(std::string_view text) { screen().put_text(text); }
+void Runtime::print_text(std::string_view text) {
+  screen().put_text(text);
+  console_.working();
+}
 
 void Runtime::print_line(std::string_view text) {
   screen().put_text(text);
   screen().new_line();
+  console_.working();
 }
 
 uint8_t Runtime::screen_char(int row, int col) const { return console_.screen().at(row, col).ch; }

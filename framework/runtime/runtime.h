@@ -91,6 +91,8 @@ class Runtime {
   void open_text_output(std::string_view name, int fileno);
   void open_text_append(std::string_view name, int fileno);
   std::string read_line(int fileno);
+  // The same line without a copy: valid until the channel is read or closed.
+  std::string_view read_line_view(int fileno);
   void write_text(int fileno, std::string_view text);  // no line end
   void write_line(int fileno, std::string_view text);  // text + CR LF
   bool at_end(int fileno);
@@ -199,6 +201,11 @@ class Runtime {
   DeviceMap devices_;
   std::vector<fs::path> program_dirs_;
   std::map<int, std::unique_ptr<OpenFile>> files_;
+  // Buffers of write_line and write_device, kept with their room.
+  std::string line_out_, device_out_;
+  // The channel file() found last (until it is closed).
+  int last_fileno_ = -1;
+  std::map<int, std::unique_ptr<OpenFile>>::iterator last_file_;
   std::string key_texts_[10];
   std::string soft_queue_;
   // Keys typed while the program waited for a printer, for the next reads.

@@ -23,7 +23,9 @@ void ScreenModel::set_colours(int fg, int bg, int border) {
 
 void ScreenModel::clear() {
   for (auto& c : cells_) c = Cell{' ', fg_, bg_};
-  mark_all_dirty();
+  dirty_.fill(true);
+  scrolled_ = 0;  // every row is to be sent anyway
+  damaged_ = true;
   row_ = 1;
   col_ = 1;
   pending_wrap_ = false;
@@ -32,9 +34,11 @@ void ScreenModel::clear() {
 void ScreenModel::scroll_up() {
   // Row 1's cells become the new blank row 24.
   std::rotate(row_slot_.begin(), row_slot_.begin() + 1, row_slot_.begin() + kScrollRows);
-  Cell* last = &at(kScrollRows, 1);
+  Cell* last = &cell(kScrollRows, 1);
   std::fill(last, last + kCols, Cell{' ', fg_, bg_});
-  for (int r = 0; r < kScrollRows; ++r) dirty_[r] = true;
+  std::rotate(dirty_.begin(), dirty_.begin() + 1, dirty_.begin() + kScrollRows);
+  if (scrolled_ < kScrollRows) ++scrolled_;
+  mark_dirty(kScrollRows);
 }
 
 void ScreenModel::new_line() {
@@ -52,11 +56,11 @@ void ScreenModel::put(uint8_t ch) {
   // A character written into column 80 leaves the cursor there until the next
   // character, so that a full 80-column line does not scroll by itself.
   if (pending_wrap_) new_line();
-  Cell& cell = at(row_, col_);
+  Cell& here = cell(row_, col_);
   Cell now{ch, fg_, bg_};
-  if (!(cell == now)) {
-    cell = now;
-    dirty_[row_ - 1] = true;
+  if (!(here == now)) {
+    here = now;
+    mark_dirty(row_);
   }
   if (col_ == kCols) {
     pending_wrap_ = true;
@@ -70,13 +74,13 @@ void ScreenModel::put_text(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
     if (pending_wrap_) new_line();
-    Cell* row = &at(row_, 1);
+    Cell* row = &cell(row_, 1);
     bool changed = false;
     while (i < text.size()) {
       const Cell now{static_cast<uint8_t>(text[i++]), fg_, bg_};
-      Cell& cell = row[col_ - 1];
-      if (!(cell == now)) {
-        cell = now;
+      Cell& here = row[col_ - 1];
+      if (!(here == now)) {
+        here = now;
         changed = true;
       }
       if (col_ == kCols) {
@@ -85,7 +89,7 @@ void ScreenModel::put_text(std::string_view text) {
       }
       ++col_;
     }
-    if (changed) dirty_[row_ - 1] = true;
+    if (changed) mark_dirty(row_);
   }
 }
 

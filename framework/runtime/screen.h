@@ -24,8 +24,8 @@ class ScreenModel {
   ScreenModel();
 
   // 1-based positions. Out-of-range positions are clamped by the callers' rules
-  // (locate refuses them); at() asserts in range.
-  Cell& at(int row, int col) { return cells_[row_slot_[row - 1] * kCols + (col - 1)]; }
+  // (locate refuses them). Cells change only through the members below, so
+  // that every change is recorded as damage.
   const Cell& at(int row, int col) const { return cells_[row_slot_[row - 1] * kCols + (col - 1)]; }
 
   int row() const { return row_; }
@@ -50,18 +50,33 @@ class ScreenModel {
   // The text of a row (code page 437 bytes), 80 characters.
   std::string row_text(int row) const;
 
-  // Damage tracking for front ends: set whenever a cell changes.
+  // Damage since the front end last took the screen (clear_damage): which rows
+  // have cells that may differ from then, and how often rows 1-24 scrolled up
+  // meanwhile (at most 24). After a scroll the flags belong to the rows where
+  // they are now: a clean row holds what the row `scrolled()` below it held.
+  bool damaged() const { return damaged_; }
   bool dirty(int row) const { return dirty_[row - 1]; }
-  void clear_dirty() { dirty_.fill(false); }
-  void mark_all_dirty() { dirty_.fill(true); }
+  int scrolled() const { return scrolled_; }
+  void clear_damage() {
+    dirty_.fill(false);
+    scrolled_ = 0;
+    damaged_ = false;
+  }
 
  private:
+  Cell& cell(int row, int col) { return cells_[row_slot_[row - 1] * kCols + (col - 1)]; }
+  void mark_dirty(int row) {
+    dirty_[row - 1] = true;
+    damaged_ = true;
+  }
   void scroll_up();
   std::array<Cell, kRows * kCols> cells_{};
   // Where each screen row's cells are in cells_: scrolling moves these
   // numbers, not the cells.
   std::array<uint8_t, kRows> row_slot_{};
   std::array<bool, kRows> dirty_{};
+  int scrolled_ = 0;
+  bool damaged_ = false;
   int row_ = 1, col_ = 1;
   uint8_t fg_ = 7, bg_ = 0, border_ = 0;
   bool pending_wrap_ = false;

@@ -80,6 +80,14 @@ int64_t now_ms() {
   return int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
+// The clock of the checks made at every step of a program's work: cheaper
+// to read, a few milliseconds coarse.
+int64_t coarse_ms() {
+  struct timespec ts;
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+  return int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
 void append_cap(const char* name) {
   char* s = tigetstr(name);
   if (s == nullptr || s == reinterpret_cast<char*>(-1)) return;
@@ -162,6 +170,12 @@ TerminalConsole::TerminalConsole() {
   typeahead(-1);          // always finish a refresh, even with keys waiting
   leaveok(stdscr, FALSE);  // the hidden cursor follows the screen cursor: the next update starts there
   scrollok(stdscr, FALSE);
+  idlok(stdscr, TRUE);  // the model's scrolls go out as scrolls of the terminal
+  // Until the screen has once been left and taken back, ncurses writes its
+  // output out at every cursor move (an update of scattered cells became
+  // hundreds of small writes); after this step an update is one write.
+  endwin();
+  wrefresh(stdscr);
   curs_set(0);
   setup_colours();
   take_size();
@@ -217,7 +231,7 @@ void TerminalConsole::take_size() {
 }
 
 void TerminalConsole::draw_request() {
-  shadow_valid_ = false;
+  diff_.invalidate();
   werase(stdscr);
   std::string text = std::string(kRequest) + " (now " + std::to_string(cols_) + " x " +
                      std::to_string(lines_) + ")";
@@ -228,70 +242,90 @@ void TerminalConsole::draw_request() {
 }
 
 void TerminalConsole::redraw_all() {
-  shadow_valid_ = false;
+  diff_.invalidate();
   werase(stdscr);
   clearok(curscr, TRUE);
-  draw_changes();
+  diff_.flush(screen_, *this);
+  wmove(stdscr, screen_.row() - 1, screen_.col() - 1);
   wrefresh(stdscr);
+  last_update_ms_ = coarse_ms();
 }
 
-bool TerminalConsole::draw_changes() {
-  bool any = false;
+void TerminalConsole::scroll_up(int top, int bottom, int lines) {
+  // Moved in the curses window; the update then scrolls the terminal's
+  // region rather than drawing the rows again.
+  wsetscrreg(stdscr, top - 1, bottom - 1);
+  scrollok(stdscr, TRUE);
+  wscrl(stdscr, lines);
+  scrollok(stdscr, FALSE);
+}
+
+void TerminalConsole::put_cells(int row, int col, const Cell* cells, int count) {
   cchar_t run[kCols];
-  for (int r = 1; r <= kRows; ++r) {
-    int first = -1, last = -1;
-    for (int c = 1; c <= kCols; ++c) {
-      if (!shadow_valid_ || !(screen_.at(r, c) == shadow_[(r - 1) * kCols + (c - 1)])) {
-        if (first < 0) first = c;
-        last = c;
-      }
+  for (int i = 0; i < count; ++i) {
+    const Cell& cell = cells[i];
+    int fg = cell.fg & 15, bg = cell.bg & 7;
+    attr_t attr = (cell.fg & 16) ? A_BLINK : A_NORMAL;
+    short pair = 0;
+    if (colour_mode_ == 16) {
+      pair = static_cast<short>(1 + fg + 16 * bg);
+    } else if (colour_mode_ == 8) {
+      pair = static_cast<short>(1 + (fg & 7) + 8 * bg);
+      if (fg >= 8) attr |= A_BOLD;
+    } else {
+      if (bg != 0) attr |= A_REVERSE;
+      if (fg >= 8) attr |= A_BOLD;
     }
-    if (first < 0) continue;
-    any = true;
-    for (int c = first; c <= last; ++c) {
-      const Cell& cell = screen_.at(r, c);
-      shadow_[(r - 1) * kCols + (c - 1)] = cell;
-      int fg = cell.fg & 15, bg = cell.bg & 7;
-      attr_t attr = (cell.fg & 16) ? A_BLINK : A_NORMAL;
-      short pair = 0;
-      if (colour_mode_ == 16) {
-        pair = static_cast<short>(1 + fg + 16 * bg);
-      } else if (colour_mode_ == 8) {
-        pair = static_cast<short>(1 + (fg & 7) + 8 * bg);
-        if (fg >= 8) attr |= A_BOLD;
-      } else {
-        if (bg != 0) attr |= A_REVERSE;
-        if (fg >= 8) attr |= A_BOLD;
-      }
-      wchar_t text[2] = {glyphs_[cell.ch], L'\0'};
-      setcchar(&run[c - first], text, attr, pair, nullptr);
-    }
-    // Writes in place: the cursor does not move, so the bottom-right cell is
-    // as easy as any other.
-    mvwadd_wchnstr(stdscr, r - 1, first - 1, run, last - first + 1);
+    wchar_t text[2] = {glyphs_[cell.ch], L'\0'};
+    setcchar(&run[i], text, attr, pair, nullptr);
   }
-  shadow_valid_ = true;
-  return any;
+  // Writes in place: the cursor does not move, so the bottom-right cell is
+  // as easy as any other.
+  mvwadd_wchnstr(stdscr, row - 1, col - 1, run, count);
 }
 
 void TerminalConsole::present() {
   if (!active_ || too_small_) return;
-  if (draw_changes()) {
+  if (diff_.flush(screen_, *this)) {
     wmove(stdscr, screen_.row() - 1, screen_.col() - 1);
     wrefresh(stdscr);
   }
-  screen_.clear_dirty();
+  last_update_ms_ = coarse_ms();
+}
+
+bool TerminalConsole::due() const {
+  if (!active_ || too_small_ || !screen_.damaged()) return false;
+  return coarse_ms() - last_update_ms_ >= kUpdateIntervalMs && now_ms() - last_key_ms_ >= kHoldAfterKeyMs;
+}
+
+void TerminalConsole::working() {
+  // Called at every line and record a job reads or writes: the clock is read
+  // only every few steps.
+  if (!screen_.damaged() || ++work_steps_ < kStepsPerCheck) return;
+  work_steps_ = 0;
+  if (due()) present();
 }
 
 void TerminalConsole::present_before_poll() {
-  constexpr int64_t kHoldAfterKeyMs = 50;
-  if (now_ms() - last_key_ms_ < kHoldAfterKeyMs) return;
-  present();
+  if (due()) present();
 }
 
 Key TerminalConsole::read_key(int timeout_ms) {
-  const int64_t start = now_ms();
   Key key;
+  if (timeout_ms == 0) {
+    // A job polls for Esc at every record: the terminal is asked at most
+    // every kKeyCheckMs, a key waits that long at most.
+    if (decoder_.next(key)) {
+      if (!too_small_) {
+        last_key_ms_ = now_ms();
+        return key;
+      }
+    }
+    const int64_t now = coarse_ms();
+    if (now - last_key_check_ms_ < kKeyCheckMs) return Key();
+    last_key_check_ms_ = now;
+  }
+  const int64_t start = now_ms();
   for (;;) {
     while (decoder_.next(key))
       if (!too_small_) {  // keys typed blind are dropped

@@ -5,14 +5,20 @@
 
 #include "framework/runtime/console.h"
 #include "framework/runtime/keys.h"
+#include "framework/runtime/screen_diff.h"
 
 namespace gnx {
 
 // Shows the screen model on the terminal and reads keys from it.
 //
-// Output: only the cells that differ from what was last drawn are written,
+// Output: only the cells that differ from what the terminal shows are written
+// (ScreenDiff), a scroll of the model's rows 1-24 as a scroll of the terminal,
 // code page 437 shown as Unicode, the 16 DOS foreground and 8 background
-// colours; the terminal's cursor is hidden. A terminal larger than 80x25 shows
+// colours; the terminal's cursor is hidden. The terminal is updated before
+// every wait for a key and every pause, before a write to a device that may
+// block, and while the program works at most every kUpdateIntervalMs (a long
+// job's progress is seen as it goes, without a terminal's worth of output per
+// record). A terminal larger than 80x25 shows
 // the model in its top-left corner; a smaller one shows a request to enlarge
 // the window instead, and keys typed meanwhile are dropped.
 //
@@ -23,7 +29,7 @@ namespace gnx {
 // exec), the destructor, an atexit handler, and handlers for SIGINT, SIGTERM,
 // SIGHUP, SIGQUIT, SIGSEGV and SIGABRT that put the terminal back and then let
 // the signal take its course. Only one TerminalConsole may exist at a time.
-class TerminalConsole : public Console {
+class TerminalConsole : public Console, private CellSink {
  public:
   // Takes the terminal. Throws std::runtime_error when standard input or
   // output is not a terminal or the terminal cannot be set up.
@@ -37,6 +43,10 @@ class TerminalConsole : public Console {
   // cursor moving on) are sent in one update when the program next waits,
   // not one at the poll in between; polls at any other time show at once.
   void present_before_poll() override;
+  // At most one update every kUpdateIntervalMs (20 a second), none in the
+  // moment after a key.
+  void working() override;
+  void present_before_block() override { present(); }
   Key read_key(int timeout_ms) override;
   void beep() override;
   void restore() override;
@@ -44,14 +54,27 @@ class TerminalConsole : public Console {
 
   static constexpr int kRows = ScreenModel::kRows;
   static constexpr int kCols = ScreenModel::kCols;
+  // While the program works: the shortest time between two updates.
+  static constexpr int kUpdateIntervalMs = 50;
+  // After a key: how long polls hold the changes back, so that a key's echo
+  // and the cursor go out in one update.
+  static constexpr int kHoldAfterKeyMs = 50;
+  // Polls without a wait look at the terminal at most this often.
+  static constexpr int kKeyCheckMs = 5;
 
  private:
+  void scroll_up(int top, int bottom, int lines) override;
+  void put_cells(int row, int col, const Cell* cells, int count) override;
+  bool due() const;
   int64_t last_key_ms_ = -1000000;
+  int64_t last_update_ms_ = -1000000;
+  int64_t last_key_check_ms_ = -1000000;
+  static constexpr int kStepsPerCheck = 8;
+  int work_steps_ = 0;
   void setup_colours();
   void take_size();
   void redraw_all();
   void draw_request();
-  bool draw_changes();
   void hang_up();
 
   void* curses_screen_ = nullptr;  // the ncurses SCREEN
@@ -59,8 +82,7 @@ class TerminalConsole : public Console {
   bool too_small_ = false;
   int lines_ = 0, cols_ = 0;
   int colour_mode_ = 0;  // 0 none, 8 (bright as bold), 16
-  std::array<Cell, kRows * kCols> shadow_{};  // what the terminal shows
-  bool shadow_valid_ = false;
+  ScreenDiff diff_;  // what the terminal shows
   std::array<wchar_t, 256> glyphs_{};
   KeyDecoder decoder_;
 };

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "framework/runtime/cp437.h"
 #include "framework/runtime/open_file.h"
@@ -51,6 +52,7 @@ bool Runtime::text_input_ready(OpenFile& f) {
   const std::size_t n = std::fread(f.inbuf.data(), 1, kBlock, f.fp);
   f.inbuf.resize(n);
   f.inpos = 0;
+  f.next_end.fill(OpenFile::kNotSearched);
   return n > 0;
 }
 
@@ -63,13 +65,53 @@ bool Runtime::at_end(int fileno) {
   return f.at_eof;
 }
 
-std::string Runtime::read_line(int fileno) {
+std::string Runtime::read_line(int fileno) { return std::string(read_line_view(fileno)); }
+
+std::string_view Runtime::read_line_view(int fileno) {
+  console_.working();
   OpenFile& f = file(fileno);
   if (f.kind != OpenFile::kTextIn) raise_error(kErrBadFileMode);
   if (at_end(fileno)) raise_error(kErrInputPastEnd);
   // A line ends at CR LF, LF or CR alone, or where the file ends (at its
   // end or a Ctrl-Z, which is left for at_end to see).
-  std::string line;
+  auto line_end = [](const char* p, const char* e) {
+    while (p < e && *p != '\n' && *p != '\r' && *p != 26) ++p;
+    return p;
+  };
+  {
+    // Most lines lie within the block read: shown where they are, unless a
+    // CR ends the block (whether LF follows is in the next block).
+    // The next CR, LF and Ctrl-Z of the block are each found by memchr once
+    // and kept until the reading passes them.
+    const char* b = f.inbuf.data() + f.inpos;
+    const char* e = f.inbuf.data() + f.inbuf.size();
+    static constexpr char kEnds[3] = {'\r', '\n', 26};
+    std::size_t end = f.inbuf.size();
+    for (int k = 0; k < 3; ++k) {
+      std::size_t& at = f.next_end[static_cast<std::size_t>(k)];
+      if (at == OpenFile::kNotSearched || at < f.inpos) {
+        const void* hit = std::memchr(b, kEnds[k], static_cast<std::size_t>(e - b));
+        at = hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - f.inbuf.data()) : f.inbuf.size();
+      }
+      end = std::min(end, at);
+    }
+    const char* p = f.inbuf.data() + end;
+    if (p < e && (*p != '\r' || p + 1 < e)) {
+      const std::string_view line(b, static_cast<std::size_t>(p - b));
+      f.inpos += static_cast<std::size_t>(p - b);
+      if (*p == 26) {
+        f.at_eof = true;
+      } else {
+        ++f.inpos;
+        if (*p == '\r' && f.inbuf[f.inpos] == '\n') ++f.inpos;
+      }
+      if (std::ferror(f.fp)) raise_error(kErrDeviceIO);
+      return line;
+    }
+  }
+  // A line across blocks is put together in a buffer of the channel.
+  std::string& line = f.line_buf;
+  line.clear();
   for (;;) {
     if (!text_input_ready(f)) {
       f.at_eof = true;
@@ -77,8 +119,7 @@ std::string Runtime::read_line(int fileno) {
     }
     const char* b = f.inbuf.data() + f.inpos;
     const char* e = f.inbuf.data() + f.inbuf.size();
-    const char* p = b;
-    while (p < e && *p != '\n' && *p != '\r' && *p != 26) ++p;
+    const char* p = line_end(b, e);
     line.append(b, p);
     f.inpos += static_cast<std::size_t>(p - b);
     if (p == e) continue;  // the line goes on in the next block
@@ -100,8 +141,8 @@ std::string Runtime::read_line(int fileno) {
   return line;
 }
 
-
 void Runtime::write_text(int fileno, std::string_view text) {
+  console_.working();
   OpenFile& f = file(fileno);
   if (f.print_target && !text.empty()) f.job_output = true;
   if (f.kind == OpenFile::kScreen || f.kind == OpenFile::kDevice) {
@@ -117,7 +158,9 @@ void Runtime::write_text(int fileno, std::string_view text) {
 }
 
 void Runtime::write_line(int fileno, std::string_view text) {
-  std::string s(text);
+  // Put together in a buffer that keeps its room: a job writes a line per record.
+  std::string& s = line_out_;
+  s.assign(text.data(), text.size());
   s += "\r\n";
   write_text(fileno, s);
 }
@@ -126,9 +169,13 @@ void Runtime::close_file(int fileno) {
   auto it = files_.find(fileno);
   if (it == files_.end()) return;
   std::unique_ptr<OpenFile> f = std::move(it->second);
+  if (last_fileno_ == fileno) last_fileno_ = -1;
   files_.erase(it);
   note_print_job(*f);
   int err = 0;
+  // The printer command is waited for, a printer device flushed: the screen
+  // is shown first.
+  if (f->may_block) console_.present_before_block();
   if (f->fp) {
     if (std::fflush(f->fp) != 0) err = error_from_errno(errno);
     // A full disk may show only when the data reach it; other failures of the

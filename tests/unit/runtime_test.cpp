@@ -245,13 +245,25 @@ TEST_F(RuntimeTest, TextLineEnds) {
       {"A, B  ,C \r\n", {"A, B  ,C "}},  // a line is read whole
       {"ONE\r\n\x1aJUNK\r\n", {"ONE"}},   // Ctrl-Z ends a DOS text file
       {"", {}},
+      // Around the end of the 64 KiB block the file is read in.
+      {std::string(65535, 'x') + "\r\nNEXT\r", {std::string(65535, 'x'), "NEXT"}},
+      {std::string(65535, 'x') + "\rNEXT", {std::string(65535, 'x'), "NEXT"}},
+      {std::string(65534, 'x') + "\r\nNEXT", {std::string(65534, 'x'), "NEXT"}},
+      {"AB\r" + std::string(65540, 'y') + "\rC", {"AB", std::string(65540, 'y'), "C"}},
+      {std::string(65536, 'x') + "\x1a", {std::string(65536, 'x')}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(c.bytes));
+    SCOPED_TRACE(testing::PrintToString(c.bytes.substr(0, 20)) + " " + std::to_string(c.bytes.size()));
     write(dir / "LINES.TXT", c.bytes);
     rt->open_text_input("LINES.TXT", 3);
     std::vector<std::string> got;
     while (!rt->at_end(3)) got.push_back(rt->read_line(3));
+    EXPECT_EQ(got, c.lines);
+    rt->close_file(3);
+    // The lines as views, each looked at before the next is read.
+    rt->open_text_input("LINES.TXT", 3);
+    got.clear();
+    while (!rt->at_end(3)) got.emplace_back(rt->read_line_view(3));
     EXPECT_EQ(got, c.lines);
     // Reading past the end raises 62, however often it is tried.
     EXPECT_EQ(error_of([&] { rt->read_line(3); }), 62);
@@ -385,6 +397,43 @@ TEST_F(RuntimeTest, EachPrintJobIsOneRunOfThePrinterCommand) {
   piped.close_file(1);
   EXPECT_EQ(read(dir / "JOBS.OUT"), "JOB 1\r\n<end>\nJOB 2\r\n<end>\n");
   EXPECT_TRUE(piped.is_open(2));
+}
+
+// A console that notes when the run-time shows the screen before a write
+// that may wait.
+struct BlockWatch : HeadlessConsole {
+  int before_block = 0;
+  std::string row1_then;
+  void present_before_block() override {
+    ++before_block;
+    row1_then = screen().row_text(1).substr(0, 10);
+  }
+};
+
+TEST_F(RuntimeTest, ScreenIsShownBeforeWaitingForAPrinterCommand) {
+  // The command takes its input only after a while: the pipe fills up.
+  const fs::path slow = dir / "slow.sh", out = dir / "SLOW.OUT";
+  write(slow, "#!/bin/sh\nsleep 0.3\nexec cat > \"$1\"\n");
+  ::chmod(slow.c_str(), 0755);
+  BlockWatch watch;
+  Runtime piped(watch, clock, dir, DeviceMap::parse("LPT1: command " + slow.string() + " " + out.string() + "\n", dir));
+  piped.locate(1, 1);
+  piped.print_text("Converting");
+  piped.open_text_output("LPT1:", 1);
+  const std::string line(99, 'x');
+  for (int i = 0; i < 3000; ++i) piped.write_line(1, line);  // 300 KB, beyond a pipe's room
+  piped.close_file(1);
+  EXPECT_GE(watch.before_block, 2);  // at the full pipe and before waiting for the command's end
+  EXPECT_EQ(watch.row1_then, "Converting");
+  EXPECT_EQ(fs::file_size(out), 3000u * 101u);  // nothing lost on the way
+
+  // A printer that is a plain file never waits.
+  BlockWatch file_watch;
+  Runtime to_file(file_watch, clock, dir, DeviceMap::parse("LPT1: file PRINTED.OUT\n", dir));
+  to_file.open_text_output("LPT1:", 1);
+  for (int i = 0; i < 3000; ++i) to_file.write_line(1, line);
+  to_file.close_file(1);
+  EXPECT_EQ(file_watch.before_block, 0);
 }
 
 TEST_F(RuntimeTest, RunModuleFindsProgramsIgnoringCase) {

@@ -23,6 +23,9 @@
 #include "framework/runtime/headless_console.h"
 #include "framework/runtime/keys.h"
 #include "framework/runtime/runtime.h"
+#include "gedcom/document.h"
+#include "gedcom/export.h"
+#include "gedcom/import.h"
 #include "framework/text_files.h"
 #include "textprint/layout.h"
 
@@ -122,6 +125,91 @@ std::string gedcom_reader(const uint8_t* data, std::size_t size) {
       if (reader.end_of_input) return "";
     }
     return "reader does not reach the end of its input";
+  });
+}
+
+// ---------------------------------------------------------------- standard GEDCOM
+namespace {
+
+class ImportedSource : public gedcom::ExportSource {
+ public:
+  std::vector<PedigreeRecord> persons;
+  std::vector<GroupRecord> groups;
+  std::vector<AddressRecord> addresses;
+  std::vector<TextRecord> texts;
+  int person_count() override { return static_cast<int>(persons.size()); }
+  int group_count() override { return static_cast<int>(groups.size()); }
+  int address_count() override { return static_cast<int>(addresses.size()); }
+  PedigreeRecord person(int n) override { return persons.at(static_cast<std::size_t>(n - 1)); }
+  GroupRecord group(int n) override { return groups.at(static_cast<std::size_t>(n - 1)); }
+  AddressRecord address(int n) override { return addresses.at(static_cast<std::size_t>(n - 1)); }
+  std::vector<TextRecord> texts_of(int p) override {
+    std::vector<TextRecord> out;
+    for (const auto& t : texts)
+      if (t.pedigree_ref == p) out.push_back(t);
+    return out;
+  }
+};
+
+}  // namespace
+
+std::string standard_gedcom(const uint8_t* data, std::size_t size) {
+  if (size == 0) return "";
+  return guarded([&]() -> std::string {
+    const uint8_t s = data[0];
+    gedcom::ImportSettings is;
+    is.date_format = std::string(1, static_cast<char>('1' + (s & 3)));
+    is.file_option = 1 + ((s >> 2) & 3);
+    is.lds = s & 0x10;
+    is.optional_dates = s & 0x20;
+    is.fill = (s & 0x40) ? ' ' : '.';
+    is.date_fill_style = (s & 0x40) ? "B" : "L";
+    // Near the record-number limit, or from an empty database.
+    const bool near_limit = s & 0x80;
+    if (near_limit) is.person_count = is.group_count = is.address_count = is.text_count = 32764;
+    gedcom::Document doc(gedcom::prepare_source(bytes_of(data + 1, size - 1)));
+    if (!gedcom::refusal(doc).empty()) return "";
+    ImportedSource db;
+    std::string problem;
+    int next = is.person_count;
+    const auto r = gedcom::import_gedcom(doc, is, [&](const gedcom::ImportedPerson& p) {
+      if (p.person.to_bytes().size() != PedigreeRecord::kLength) problem = "pedigree record length";
+      if (p.person.record_number != ++next || next > kMaxRecordCount) problem = "person numbers out of order";
+      if (p.group && (p.group->record_number < 1 || p.group->record_number > kMaxRecordCount))
+        problem = "group number out of range";
+      if (p.address && (p.address->record_number < 1 || p.address->record_number > kMaxRecordCount))
+        problem = "address number out of range";
+      for (const auto& t : p.texts)
+        if (t.record_number < 1 || t.record_number > kMaxRecordCount || t.pedigree_ref != p.person.record_number)
+          problem = "text record number or reference wrong";
+      if (!near_limit) {
+        db.persons.push_back(p.person);
+        if (p.group) db.groups.push_back(*p.group);
+        if (p.address) db.addresses.push_back(*p.address);
+        for (const auto& t : p.texts) db.texts.push_back(t);
+      }
+      return problem.empty();
+    });
+    if (!problem.empty()) return problem;
+    if (r.counts.persons + r.left_out != r.individuals) return "counts do not add up";
+    if (near_limit || db.persons.empty()) return "";
+    // Written out and read back: as many persons.
+    gedcom::ExportSettings es;
+    es.date_format = is.date_format;
+    es.date_fill_style = is.date_fill_style;
+    es.fill = is.fill;
+    es.file_option = is.file_option;
+    es.lds = is.lds;
+    es.optional_dates = is.optional_dates;
+    std::vector<int> all;
+    for (int n = 1; n <= db.person_count(); ++n) all.push_back(n);
+    std::string file;
+    gedcom::export_gedcom(db, all, es, [&](std::string_view b) { file += b; });
+    gedcom::Document back(gedcom::prepare_source(file));
+    int persons = 0;
+    gedcom::import_gedcom(back, gedcom::ImportSettings{}, [&](const gedcom::ImportedPerson&) { return ++persons > 0; });
+    if (persons != db.person_count()) return "the export does not read back with as many persons";
+    return "";
   });
 }
 
@@ -361,6 +449,7 @@ const std::vector<NamedEntry>& all_entries() {
   static const std::vector<NamedEntry> entries = {
       {"gedcom", gedcom_reader}, {"linefile", line_file}, {"textrecord", text_record},
       {"dates", dates},          {"dosname", dos_name},   {"keys", key_decoder},
+      {"stdgedcom", standard_gedcom},
   };
   return entries;
 }

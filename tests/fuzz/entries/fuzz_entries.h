@@ -23,6 +23,11 @@ using Entry = std::string (*)(const uint8_t* data, std::size_t size);
 // The GEDCOM reader: the first byte picks the import settings, the rest is
 // the file. Every person read must give records of their full lengths.
 std::string gedcom_reader(const uint8_t* data, std::size_t size);
+// The standard GEDCOM reader and writer: the first byte picks the database's
+// settings, the rest is the file. Every person read must give whole records
+// numbered in order, never past 32767; what is written out reads back with
+// as many persons.
+std::string standard_gedcom(const uint8_t* data, std::size_t size);
 // The line-file reader: the bytes as a file read by the run-time's text input
 // and as an info file's counts; lines written back read back the same.
 std::string line_file(const uint8_t* data, std::size_t size);

@@ -1,0 +1,95 @@
+// The lines and records of a standard GEDCOM file. The file is kept whole in
+// memory; a first pass finds its level-0 records and their cross-references,
+// and a record is taken apart into its tree of lines only when it is used, so
+// records may come in any order and point forward or back.
+#pragma once
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "gedcom/charset.h"
+
+namespace gnx::gedcom {
+
+// One line taken apart: "LEVEL [@XREF@] TAG [VALUE]". Values keep the bytes
+// of the file's character set; "@@" is not yet unescaped.
+struct RawLine {
+  int level = 0;
+  std::string_view xref;  // without the "@"s
+  std::string_view tag;
+  std::string_view value;
+};
+// False for a damaged line (no level, a level above 99, no tag, a
+// cross-reference without its closing "@").
+bool parse_line(std::string_view line, RawLine& out);
+
+// A value with "@@" written as "@".
+std::string unescape_value(std::string_view value);
+// The identifier of a pointer value "@X@" ("X"), or "" when the value is no pointer.
+std::string_view pointer_of(std::string_view value);
+
+// A line with the lines below it. CONC and CONT are joined into the value
+// (CONT as a "\n").
+struct Node {
+  int level = 0;
+  std::string xref;
+  std::string tag;
+  std::string value;
+  int line_no = 0;
+  std::vector<Node> children;
+
+  // The first child with this tag, or nullptr.
+  const Node* child(std::string_view t) const;
+  std::string_view pointer() const { return pointer_of(value); }
+};
+
+struct Problem {
+  int line_no = 0;
+  std::string text;
+};
+
+struct RecordRef {
+  std::size_t begin = 0;  // byte offset of its first line
+  std::size_t end = 0;    // of the next record's first line
+  int line_no = 0;
+  std::string tag;
+  std::string xref;
+};
+
+class Document {
+ public:
+  explicit Document(SourceText source);
+
+  // Whether the first line is a level-0 HEAD.
+  bool is_gedcom() const { return is_gedcom_; }
+  Charset charset() const { return source_.charset; }
+  const SourceText& source() const { return source_; }
+  // HEAD.GEDC.VERS ("" when none).
+  const std::string& version() const { return version_; }
+  int line_count() const { return line_count_; }
+
+  const std::vector<RecordRef>& records() const { return records_; }
+  // The record of a cross-reference identifier (matched exactly), or -1.
+  int find(std::string_view xref) const;
+  // Record i taken apart. Damaged lines are skipped and added to `problems`.
+  Node record(int i, std::vector<Problem>* problems) const;
+  // Level-0 lines that were damaged (found by the first pass).
+  const std::vector<Problem>& damaged_top_lines() const { return damaged_; }
+
+ private:
+  SourceText source_;
+  bool is_gedcom_ = false;
+  std::string version_;
+  int line_count_ = 0;
+  std::vector<RecordRef> records_;
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, int, Hash, std::equal_to<>> index_;
+  std::vector<Problem> damaged_;
+};
+
+}  // namespace gnx::gedcom

@@ -1,0 +1,634 @@
+#include "gedcom/export.h"
+
+#include <algorithm>
+#include <array>
+#include <unordered_map>
+
+#include "dbfiles/info_file.h"
+#include "gedcom/charset.h"
+#include "gedcom/gedcom_dates.h"
+
+namespace gnx::gedcom {
+
+namespace {
+
+using P = PedigreeRecord;
+using G = GroupRecord;
+using A = AddressRecord;
+
+// What the families are built from: each person's links.
+struct Links {
+  int16_t father = 0, mother = 0, link1 = 0;
+  int16_t first = 0;  // the partner of the first family: link 1, or spouse 1 without a group record
+  std::array<int16_t, 3> spouse{};
+  std::vector<int16_t> kids;
+  char sex = ' ';
+  bool present = false;
+  bool has_group = false;
+  bool married = false;        // a marriage date or place of the first family
+  std::string date_md;         // the person's marriage date field
+  std::string marriage_place;  // of the group record (place_mp)
+  std::string date_sd, text_st;
+};
+
+struct Family {
+  int husb = 0, wife = 0;
+  std::vector<int> children;
+};
+
+class Writer {
+ public:
+  Writer(const ExportSettings& s, const std::function<void(std::string_view)>& sink)
+      : s_(s), sink_(sink), v7_(s.version == "7.0") {
+    buf_.reserve(1 << 16);
+  }
+  ~Writer() = default;
+
+  void flush() {
+    if (!buf_.empty()) sink_(buf_);
+    buf_.clear();
+  }
+
+  // One line with its value; "\n" in the value starts a CONT line, and a
+  // 5.5.1 line longer than 255 characters goes on in CONC lines.
+  void line(int level, std::string_view tag, std::string_view value = {}, std::string_view xref = {}) {
+    std::size_t start = 0;
+    bool first = true;
+    for (;;) {
+      const std::size_t nl = value.find('\n', start);
+      std::string_view part = value.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+      if (first)
+        one(level, tag, part, xref);
+      else
+        one(level + 1, "CONT", part, {});
+      first = false;
+      if (nl == std::string_view::npos) break;
+      start = nl + 1;
+    }
+    if (buf_.size() > (1 << 16) - 512) flush();
+  }
+
+ private:
+  void raw(int level, std::string_view tag, std::string_view value, std::string_view xref) {
+    buf_ += std::to_string(level);
+    buf_ += ' ';
+    if (!xref.empty()) {
+      buf_ += '@';
+      buf_ += xref;
+      buf_ += "@ ";
+    }
+    buf_ += tag;
+    if (!value.empty()) {
+      buf_ += ' ';
+      if (value.front() == '@' &&
+          !(value.size() > 2 && value.back() == '@' && tag != "NOTE" && tag != "CONT" && tag != "CONC"))
+        buf_ += '@';  // a text that starts with "@" is written "@@"
+      buf_ += value;
+    }
+    buf_ += "\r\n";
+  }
+
+  void one(int level, std::string_view tag, std::string_view value, std::string_view xref) {
+    constexpr std::size_t kMax = 255;
+    const std::size_t head = std::to_string(level).size() + 1 + tag.size() + 1 + (xref.empty() ? 0 : xref.size() + 3);
+    if (v7_ || head + value.size() <= kMax) {
+      raw(level, tag, value, xref);
+      return;
+    }
+    // Split where neither side is a blank (readers may trim them), on a
+    // character boundary of UTF-8.
+    std::size_t room = kMax - head;
+    std::size_t cut = std::min(room, value.size());
+    auto ok = [&](std::size_t c) {
+      if (c == 0 || c >= value.size()) return false;
+      const auto b = static_cast<unsigned char>(value[c]);
+      if ((b & 0xC0) == 0x80) return false;
+      return value[c] != ' ' && value[c - 1] != ' ';
+    };
+    std::size_t c = cut;
+    while (c > room / 2 && !ok(c)) --c;
+    if (!ok(c)) {
+      c = cut;
+      while (c > 1 && (static_cast<unsigned char>(value[c]) & 0xC0) == 0x80) --c;
+    }
+    raw(level, tag, value.substr(0, c), xref);
+    std::string_view rest = value.substr(c);
+    const int l2 = level + 1;
+    while (!rest.empty()) {
+      const std::size_t h2 = std::to_string(l2).size() + 6;
+      room = kMax - h2;
+      if (rest.size() <= room) {
+        raw(l2, "CONC", rest, {});
+        break;
+      }
+      c = room;
+      while (c > room / 2 && !(c < rest.size() && (static_cast<unsigned char>(rest[c]) & 0xC0) != 0x80 &&
+                               rest[c] != ' ' && rest[c - 1] != ' '))
+        --c;
+      if (c <= room / 2) {
+        c = room;
+        while (c > 1 && (static_cast<unsigned char>(rest[c]) & 0xC0) == 0x80) --c;
+      }
+      raw(l2, "CONC", rest.substr(0, c), {});
+      rest = rest.substr(c);
+    }
+  }
+
+  const ExportSettings& s_;
+  const std::function<void(std::string_view)>& sink_;
+  bool v7_;
+  std::string buf_;
+};
+
+std::string utf8(std::string_view cp437) { return cp437_text_to_utf8(cp437); }
+
+// A date phrase of 5.5.1: "(text)".
+std::string in_parentheses(const std::string& text) {
+  std::string out = "(";
+  out += text;
+  out += ')';
+  return out;
+}
+
+// "I12" or, as a pointer, "@I12@".
+std::string xref(char kind, int n) {
+  std::string out(1, kind);
+  out += std::to_string(n);
+  return out;
+}
+std::string pointer(char kind, int n) {
+  std::string out = "@";
+  out += xref(kind, n);
+  out += '@';
+  return out;
+}
+
+bool template_line(const std::string& t) {
+  std::string core;
+  for (char c : t)
+    if (c != '.' && c != ' ') core += c;
+  return core.empty() || core == "State" || core == "Zip";
+}
+
+std::string place_text(std::string_view pa, std::string_view pb, std::string_view pc) {
+  const std::string a = field_text(pa), b = field_text(pb), c = field_text(pc);
+  if (c.empty()) {
+    if (b.empty()) return a;
+    return a + ", " + b;
+  }
+  if (b.empty()) return a + ",, " + c;
+  return a + ", " + b + ", " + c;
+}
+
+}  // namespace
+
+std::string field_text(std::string_view f) {
+  // Trailing blanks (and zero bytes) off, then a run of fill dots after the
+  // text; a field of fill only is empty.
+  std::size_t e = f.size();
+  while (e > 0 && (f[e - 1] == ' ' || f[e - 1] == '\0')) --e;
+  std::size_t b = 0;
+  while (b < e && f[b] == ' ') ++b;
+  bool only_fill = true;
+  for (std::size_t i = b; i < e; ++i)
+    if (f[i] != '.' && f[i] != ' ') {
+      only_fill = false;
+      break;
+    }
+  if (only_fill) return "";
+  if (e - b >= 2 && f[e - 1] == '.' && f[e - 2] == '.')
+    while (e > b && (f[e - 1] == '.' || f[e - 1] == ' ')) --e;
+  std::string s(f.substr(b, e - b));
+  for (char& c : s)
+    if (c == '\0') c = ' ';
+  return s;
+}
+
+namespace {
+
+bool living_by(std::string_view death_date, std::string_view birth_date, const ExportSettings& s) {
+  std::string phrase;
+  if (!from_field_date(death_date, s.date_format, s.date_fill_style, &phrase).empty() || !phrase.empty()) return false;
+  const GedcomDate b = parse_gedcom_date(from_field_date(birth_date, s.date_format, s.date_fill_style));
+  if (b.empty()) return false;
+  const int ty = std::atoi(s.today.substr(6, 4).c_str());
+  const int tm = std::atoi(s.today.substr(0, 2).c_str());
+  const int td = std::atoi(s.today.substr(3, 2).c_str());
+  // Born after the same day 100 years ago (an unknown month or day counts
+  // as the latest possible).
+  const int by = b.year, bm = b.month ? b.month : 12, bd = b.day ? b.day : 31;
+  const long born = by * 10000L + bm * 100 + bd;
+  const long limit = (ty - 100) * 10000L + tm * 100 + td;
+  return born > limit;
+}
+
+}  // namespace
+
+bool is_living(const PedigreeRecord& p, const ExportSettings& s) { return living_by(p.death_date, p.birth_date, s); }
+
+ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, const ExportSettings& s,
+                           const std::function<void(std::string_view)>& sink,
+                           const std::function<bool(int)>& progress) {
+  ExportResult res;
+  const int N = src.person_count();
+  const int GC = has_group_file(s.file_option) ? src.group_count() : 0;
+  const int AC = has_address_file(s.file_option) ? src.address_count() : 0;
+  std::vector<bool> sel(static_cast<std::size_t>(N) + 1, false);
+  for (int n : selected)
+    if (n >= 1 && n <= N) sel[static_cast<std::size_t>(n)] = true;
+  auto ok = [&](int n) { return n >= 1 && n <= N && sel[static_cast<std::size_t>(n)]; };
+
+  // The links of every selected person.
+  std::vector<Links> links(static_cast<std::size_t>(N) + 1);
+  for (int n = 1; n <= N; ++n) {
+    if (!sel[static_cast<std::size_t>(n)]) continue;
+    const std::string p = src.person_bytes(n);
+    Links& l = links[static_cast<std::size_t>(n)];
+    if (p.empty() || p[0] == '\0') {
+      sel[static_cast<std::size_t>(n)] = false;
+      continue;
+    }
+    l.present = true;
+    l.father = get_int16(p, 172);
+    l.mother = get_int16(p, 174);
+    l.spouse = {get_int16(p, 200), get_int16(p, 202), get_int16(p, 204)};
+    l.sex = p[7];
+    l.first = l.spouse[0];
+    l.date_md = p.substr(54, 10);
+    l.married = !from_field_date(l.date_md, s.date_format, s.date_fill_style).empty();
+    const int16_t gr = get_int16(p, 176);
+    if (gr >= 1 && gr <= GC) {
+      const std::string g = src.group_bytes(gr);
+      if (!g.empty() && g[0] == 'G') {
+        l.link1 = get_int16(g, G::kLinksOffset);
+        l.first = l.link1;
+        l.has_group = true;
+        for (int k = 1; k <= G::kChildSlots; ++k) {
+          const int16_t c = get_int16(g, G::kLinksOffset + 2 * static_cast<std::size_t>(G::kFirstChildLink + k - 2));
+          if (c != 0) l.kids.push_back(c);
+        }
+        l.marriage_place = place_text(g.substr(69, 18), g.substr(87, 10), g.substr(97, 14));
+        if (!l.marriage_place.empty()) l.married = true;
+        if (s.lds) {
+          l.date_sd = g.substr(203, 10);
+          l.text_st = g.substr(213, 10);
+        }
+      }
+    }
+  }
+
+  // One family per couple.
+  std::vector<Family> fams;
+  std::unordered_map<uint32_t, int> fam_of;
+  auto key = [](int a, int b) {
+    const int lo = std::min(a, b), hi = std::max(a, b);
+    return (static_cast<uint32_t>(lo) << 16) | static_cast<uint32_t>(hi);
+  };
+  auto sex_of = [&](int n) { return n ? links[static_cast<std::size_t>(n)].sex : ' '; };
+  // A group's family without a partner is a family of its own, apart from
+  // the one its children's links name (a parent's several unknown partners).
+  constexpr uint32_t kLone = 1u << 31;
+  std::vector<std::vector<int>> child_fams(static_cast<std::size_t>(N) + 1);
+  auto get = [&](int a, int b, bool roles_known, bool lone = false) -> Family& {
+    auto [it, fresh] = fam_of.emplace(key(a, b) | (lone && b == 0 ? kLone : 0u), static_cast<int>(fams.size()));
+    if (fresh) {
+      Family f;
+      if (roles_known) {
+        f.husb = a;
+        f.wife = b;
+      } else if (sex_of(a) == 'F' || (sex_of(b) == 'M' && sex_of(a) != 'M')) {
+        f.husb = b;
+        f.wife = a;
+      } else if (sex_of(a) == 'M' || sex_of(b) == 'F' || b == 0) {
+        f.husb = a;
+        f.wife = b;
+      } else {
+        f.husb = std::min(a, b);
+        f.wife = std::max(a, b);
+      }
+      fams.push_back(f);
+    }
+    return fams[static_cast<std::size_t>(it->second)];
+  };
+  auto add_child = [&](Family& f, int c) {
+    if (std::find(f.children.begin(), f.children.end(), c) == f.children.end()) {
+      f.children.push_back(c);
+      child_fams[static_cast<std::size_t>(c)].push_back(static_cast<int>(&f - fams.data()));
+    }
+  };
+  for (int n = 1; n <= N; ++n) {
+    if (!sel[static_cast<std::size_t>(n)]) continue;
+    const Links& l = links[static_cast<std::size_t>(n)];
+    const int partner = ok(l.link1) && l.link1 != n ? l.link1 : 0;
+    bool kids = false;
+    for (int c : l.kids)
+      if (ok(c) && c != n) kids = true;
+    // A group without partner or children beside spouses is a family of its
+    // own (as the file it came from had it), so that it stays the first.
+    bool lone_group = false;
+    if (!partner && !kids && (l.has_group || !ok(l.spouse[0]))) {
+      lone_group = l.married;  // a marriage with no partner known
+      if (l.has_group)
+        for (int sp : l.spouse)
+          if (ok(sp) && sp != n) lone_group = true;
+    }
+    if (partner || kids || lone_group) {
+      Family& f = get(n, partner, false, true);
+      for (int c : l.kids)
+        if (ok(c) && c != n && c != partner) add_child(f, c);
+    }
+    for (int sp : l.spouse)
+      if (ok(sp) && sp != n) get(n, sp, false);
+  }
+  // Then the children that name their parents (after the groups, so that a
+  // group's order of children stays).
+  for (int n = 1; n <= N; ++n) {
+    if (!sel[static_cast<std::size_t>(n)]) continue;
+    const Links& l = links[static_cast<std::size_t>(n)];
+    const int fa = ok(l.father) && l.father != n ? l.father : 0;
+    const int mo = ok(l.mother) && l.mother != n && l.mother != fa ? l.mother : 0;
+    if (!fa && !mo) continue;
+    // Already a child of a family of just these parents.
+    bool listed = false;
+    for (int f : child_fams[static_cast<std::size_t>(n)])
+      if (fams[static_cast<std::size_t>(f)].husb == fa && fams[static_cast<std::size_t>(f)].wife == mo) listed = true;
+    if (!listed) add_child(get(fa, mo, true), n);
+  }
+  // Each person's families: as a spouse (the group's family first, then the
+  // spouses in order) and as a child (the father and mother's family first).
+  std::vector<std::vector<int>> fams_of(static_cast<std::size_t>(N) + 1), famc_of(static_cast<std::size_t>(N) + 1);
+  for (std::size_t i = 0; i < fams.size(); ++i) {
+    const Family& f = fams[i];
+    if (f.husb) fams_of[static_cast<std::size_t>(f.husb)].push_back(static_cast<int>(i));
+    if (f.wife) fams_of[static_cast<std::size_t>(f.wife)].push_back(static_cast<int>(i));
+    for (int c : f.children) famc_of[static_cast<std::size_t>(c)].push_back(static_cast<int>(i));
+  }
+  auto find_fam = [&](int a, int b) {
+    auto it = fam_of.find(key(a, b));
+    return it == fam_of.end() ? -1 : it->second;
+  };
+  for (int n = 1; n <= N; ++n) {
+    if (!sel[static_cast<std::size_t>(n)]) continue;
+    const Links& l = links[static_cast<std::size_t>(n)];
+    std::vector<int> order;
+    auto put = [&](int f) {
+      if (f >= 0 && std::find(order.begin(), order.end(), f) == order.end()) order.push_back(f);
+    };
+    {
+      const int partner = ok(l.link1) && l.link1 != n ? l.link1 : 0;
+      auto it = fam_of.find(key(n, partner) | (partner == 0 ? kLone : 0u));
+      if (it != fam_of.end()) put(it->second);
+    }
+    for (int sp : l.spouse)
+      if (ok(sp) && sp != n) put(find_fam(n, sp));
+    for (int f : fams_of[static_cast<std::size_t>(n)]) put(f);
+    fams_of[static_cast<std::size_t>(n)] = order;
+    std::vector<int> corder;
+    auto cput = [&](int f) {
+      if (f >= 0 && std::find(corder.begin(), corder.end(), f) == corder.end()) corder.push_back(f);
+    };
+    const int fa = ok(l.father) && l.father != n ? l.father : 0;
+    const int mo = ok(l.mother) && l.mother != n && l.mother != fa ? l.mother : 0;
+    if (fa || mo)
+      for (int f : famc_of[static_cast<std::size_t>(n)])
+        if (fams[static_cast<std::size_t>(f)].husb == fa && fams[static_cast<std::size_t>(f)].wife == mo) {
+          cput(f);
+          break;
+        }
+    for (int f : famc_of[static_cast<std::size_t>(n)]) cput(f);
+    famc_of[static_cast<std::size_t>(n)] = corder;
+  }
+
+  Writer w(s, sink);
+  const bool v7 = s.version == "7.0";
+  auto date_lines = [&](int level, std::string_view field, bool text_field = false) {
+    if (text_field) {
+      const std::string t = field_text(field);
+      if (!t.empty()) w.line(level, "DATE", utf8(t));
+      return;
+    }
+    std::string phrase;
+    const std::string d = from_field_date(field, s.date_format, s.date_fill_style, &phrase);
+    if (!d.empty()) {
+      w.line(level, "DATE", d);
+    } else if (!phrase.empty()) {
+      if (v7) {
+        w.line(level, "DATE");
+        w.line(level + 1, "PHRASE", utf8(phrase));
+      } else {
+        w.line(level, "DATE", in_parentheses(utf8(phrase)));
+      }
+    }
+  };
+  auto has_date = [&](std::string_view field) {
+    std::string phrase;
+    return !from_field_date(field, s.date_format, s.date_fill_style, &phrase).empty() || !phrase.empty();
+  };
+  auto event = [&](const char* tag, std::string_view date, const std::string& place) {
+    std::string phrase;
+    const std::string d = from_field_date(date, s.date_format, s.date_fill_style, &phrase);
+    if (d.empty() && phrase.empty() && place.empty()) return;
+    w.line(1, tag);
+    if (!d.empty()) {
+      w.line(2, "DATE", d);
+    } else if (!phrase.empty()) {
+      if (v7) {
+        w.line(2, "DATE");
+        w.line(3, "PHRASE", utf8(phrase));
+      } else {
+        w.line(2, "DATE", in_parentheses(utf8(phrase)));
+      }
+    }
+    if (!place.empty()) w.line(2, "PLAC", utf8(place));
+  };
+  const std::string head_date = std::to_string(std::atoi(s.today.substr(3, 2).c_str())) + " " +
+                                std::string(month_name(std::atoi(s.today.substr(0, 2).c_str()))) + " " +
+                                s.today.substr(6, 4);
+
+  // The header and the submitter.
+  w.line(0, "HEAD");
+  if (v7) {
+    w.line(1, "GEDC");
+    w.line(2, "VERS", "7.0");
+  }
+  w.line(1, "SOUR", "GNX");
+  w.line(2, "NAME", "Family History in Your Hands");
+  if (head_date.size() >= 8) w.line(1, "DATE", head_date);
+  w.line(1, "SUBM", "@U1@");
+  if (!v7) {
+    w.line(1, "GEDC");
+    w.line(2, "VERS", "5.5.1");
+    w.line(2, "FORM", "LINEAGE-LINKED");
+    w.line(1, "CHAR", "UTF-8");
+  }
+  w.line(0, "SUBM", {}, "U1");
+  w.line(1, "NAME", s.database_name.empty() ? std::string("Unknown") : utf8(s.database_name));
+
+  std::vector<bool> living(static_cast<std::size_t>(N) + 1, false);
+  int done = 0;
+  for (int n = 1; n <= N; ++n) {
+    if (!sel[static_cast<std::size_t>(n)]) continue;
+    // The fields are taken from the records' bytes by offset.
+    const std::string pb = src.person_bytes(n);
+    auto pf = [&](std::size_t off, std::size_t width) { return std::string_view(pb).substr(off, width); };
+    const int16_t group_no = get_int16(pb, 176), address_no = get_int16(pb, 178);
+    std::string gb;
+    if (group_no >= 1 && group_no <= GC) gb = src.group_bytes(group_no);
+    const bool gok = !gb.empty() && gb[0] == 'G';
+    auto gf = [&](std::size_t off, std::size_t width) { return std::string_view(gb).substr(off, width); };
+    const bool live = s.leave_out_living && living_by(pf(64, 10), pf(44, 10), s);
+    living[static_cast<std::size_t>(n)] = live;
+    w.line(0, "INDI", {}, xref('I', n));
+    const std::string given = field_text(pf(8, 12)), middle = field_text(pf(20, 10)), surname = field_text(pf(30, 14));
+    std::string givens = given;
+    if (!middle.empty()) givens += (givens.empty() ? "" : " ") + middle;
+    w.line(1, "NAME", utf8(givens + (givens.empty() ? "" : " ") + "/" + surname + "/"));
+    if (!givens.empty()) w.line(2, "GIVN", utf8(givens));
+    if (!surname.empty()) w.line(2, "SURN", utf8(surname));
+    const char sx = pb[7];
+    w.line(1, "SEX", sx == 'M' || sx == 'F' ? std::string(1, sx) : std::string("U"));
+    if (!live) {
+      event("BIRT", pf(44, 10), place_text(pf(74, 18), pf(92, 10), pf(102, 14)));
+      if (gok) event("CHR", gf(17, 10), place_text(gf(27, 18), gf(45, 10), gf(55, 14)));
+      event("DEAT", pf(64, 10), place_text(pf(116, 18), pf(134, 10), pf(144, 14)));
+      if (gok) event("BURI", gf(111, 10), place_text(gf(121, 18), gf(139, 10), gf(149, 14)));
+      if (address_no >= 1 && address_no <= AC) {
+        const std::string ab = src.address_bytes(address_no);
+        auto af = [&](std::size_t off, std::size_t width) { return std::string_view(ab).substr(off, width); };
+        if (!ab.empty() && ab[0] != '\0') {
+          std::string l2 = field_text(af(37, 30)), l3 = field_text(af(67, 30)), l4 = field_text(af(97, 30)),
+                      ph = field_text(af(127, 14));
+          if (template_line(l3)) l3.clear();
+          if (template_line(l4)) l4.clear();
+          {
+            std::string core;
+            for (char c : ph)
+              if (c != '(' && c != ')' && c != '-' && c != '.' && c != ' ') core += c;
+            if (core.empty()) ph.clear();
+          }
+          if (!l2.empty() || !l3.empty() || !l4.empty() || !ph.empty()) {
+            ++res.counts.addresses;
+            w.line(1, "RESI");
+            if (!l2.empty() || !l3.empty() || !l4.empty()) {
+              // The parts go in the structure; the value holds the first
+              // line only when it has no comma (readers that check the
+              // value's comma-separated parts against the structure find
+              // each of them).
+              w.line(2, "ADDR", l2.find(',') == std::string::npos ? utf8(l2) : std::string());
+              if (!l2.empty()) w.line(3, "ADR1", utf8(l2));
+              if (!l3.empty()) {
+                const auto comma = l3.find(',');
+                if (comma == std::string::npos) {
+                  w.line(3, "CITY", utf8(l3));
+                } else {
+                  std::string city = field_text(l3.substr(0, comma));
+                  std::string rest = field_text(l3.substr(comma + 1));
+                  const auto sp = rest.find(' ');
+                  std::string stae = rest.substr(0, sp),
+                              post = sp == std::string::npos ? "" : field_text(rest.substr(sp + 1));
+                  if (!city.empty()) w.line(3, "CITY", utf8(city));
+                  if (!stae.empty()) w.line(3, "STAE", utf8(stae));
+                  if (!post.empty()) w.line(3, "POST", utf8(post));
+                }
+              }
+              if (!l4.empty()) w.line(3, "CTRY", utf8(l4));
+            }
+            if (!ph.empty()) w.line(2, "PHON", utf8(ph));
+          }
+        }
+      }
+      if (s.lds && gok) {
+        auto ord = [&](const char* tag, std::string_view date, bool text_date, std::string_view temple, int famc) {
+          const std::string t = field_text(temple);
+          const bool d = text_date ? !field_text(date).empty() : has_date(date);
+          if (!d && t.empty()) return;
+          w.line(1, tag);
+          date_lines(2, date, text_date);
+          if (!t.empty()) w.line(2, "TEMP", utf8(t));
+          if (famc >= 0) w.line(2, "FAMC", pointer('F', famc + 1));
+        };
+        ord("BAPL", gf(7, 10), false, {}, -1);
+        ord("ENDL", gf(183, 10), !s.optional_dates, gf(193, 10), -1);
+        const auto& fc = famc_of[static_cast<std::size_t>(n)];
+        ord("SLGC", gf(163, 10), !s.optional_dates, gf(173, 10), fc.empty() ? -1 : fc.front());
+      }
+    }
+    const std::string refn = field_text(pf(158, 14));
+    if (!refn.empty()) w.line(1, "REFN", utf8(refn));
+    for (int f : famc_of[static_cast<std::size_t>(n)]) w.line(1, "FAMC", pointer('F', f + 1));
+    for (int f : fams_of[static_cast<std::size_t>(n)]) w.line(1, "FAMS", pointer('F', f + 1));
+    for (const TextRecord& t : src.texts_of(n)) {
+      std::vector<std::string> lines;
+      for (int k = 1; k <= kTextLineCount; ++k) {
+        std::string l = t.line(k);
+        if (is_ruler_line(l)) l.clear();
+        while (!l.empty() && l.back() == ' ') l.pop_back();
+        lines.push_back(l);
+      }
+      while (!lines.empty() && lines.back().empty()) lines.pop_back();
+      if (lines.empty()) continue;
+      std::string all;
+      for (std::size_t k = 0; k < lines.size(); ++k) {
+        if (k) all += '\n';
+        all += utf8(lines[k]);
+      }
+      w.line(1, "NOTE", all);
+      ++res.counts.texts;
+    }
+    ++res.counts.persons;
+    ++done;
+    if (progress && !progress(done)) {
+      res.stopped = true;
+      return res;
+    }
+  }
+
+  // The families.
+  for (std::size_t i = 0; i < fams.size(); ++i) {
+    const Family& f = fams[i];
+    w.line(0, "FAM", {}, xref('F', static_cast<int>(i) + 1));
+    if (f.husb) w.line(1, "HUSB", pointer('I', f.husb));
+    if (f.wife) w.line(1, "WIFE", pointer('I', f.wife));
+    for (int c : f.children) w.line(1, "CHIL", pointer('I', c));
+    {
+      const bool live =
+          (f.husb && living[static_cast<std::size_t>(f.husb)]) || (f.wife && living[static_cast<std::size_t>(f.wife)]);
+      // The marriage date is kept by a partner whose first family this is
+      // (the group's spouse, or the first spouse without a group record).
+      int keeper = 0;
+      std::string date;
+      for (int who : {f.husb, f.wife}) {
+        const int other = who == f.husb ? f.wife : f.husb;
+        if (!who || links[static_cast<std::size_t>(who)].first != other) continue;
+        if (!keeper) keeper = who;
+        if (has_date(links[static_cast<std::size_t>(who)].date_md)) {
+          keeper = who;
+          date = links[static_cast<std::size_t>(who)].date_md;
+          break;
+        }
+      }
+      if (!keeper) keeper = f.husb && f.wife ? f.husb : 0;
+      // The place is the keeper's group's, when that group names the other.
+      const Links* kl = keeper ? &links[static_cast<std::size_t>(keeper)] : nullptr;
+      const bool own_group = kl && kl->has_group && kl->link1 == (keeper == f.husb ? f.wife : f.husb);
+      const std::string place = own_group ? kl->marriage_place : std::string();
+      if (!live) event("MARR", date, place);
+      if (s.lds && own_group && !live) {
+        const bool text_date = !s.optional_dates;
+        const std::string t = field_text(kl->text_st);
+        const bool d = text_date ? !field_text(kl->date_sd).empty() : has_date(kl->date_sd);
+        if (d || !t.empty()) {
+          w.line(1, "SLGS");
+          date_lines(2, kl->date_sd, text_date);
+          if (!t.empty()) w.line(2, "TEMP", utf8(t));
+        }
+      }
+    }
+  }
+  res.counts.families = static_cast<int>(fams.size());
+  w.line(0, "TRLR");
+  w.flush();
+  return res;
+}
+
+}  // namespace gnx::gedcom

@@ -1,0 +1,75 @@
+// Writing the records of a database as a standard GEDCOM file: 5.5.1 in
+// UTF-8 (lines of at most 255 characters, CONC and CONT) or 7.0 (CONT only),
+// CR LF line ends. Values in, values out: the records come from a source the
+// caller gives, the bytes go to a sink.
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dbfiles/records.h"
+#include "dbfiles/text_record.h"
+
+namespace gnx::gedcom {
+
+struct ExportSettings {
+  std::string version = "5.5.1";  // "5.5.1" or "7.0"
+  std::string date_format = "1";
+  std::string date_fill_style = "L";
+  char fill = '.';
+  int file_option = 1;
+  bool lds = false;
+  bool optional_dates = false;       // info line 35 "LDS" or "DAT"
+  bool leave_out_living = false;     // no address, event dates and places of the living
+  std::string today = "01-01-2000";  // "MM-DD-YYYY"
+  std::string database_name;
+};
+
+// Random access to the database's records.
+class ExportSource {
+ public:
+  virtual ~ExportSource() = default;
+  virtual int person_count() = 0;
+  virtual int group_count() = 0;
+  virtual int address_count() = 0;
+  virtual PedigreeRecord person(int n) = 0;
+  virtual GroupRecord group(int n) = 0;
+  virtual AddressRecord address(int n) = 0;
+  // The records' bytes (for the links, taken by offset); by default the
+  // records encoded again.
+  virtual std::string person_bytes(int n) { return person(n).to_bytes(); }
+  virtual std::string group_bytes(int n) { return group(n).to_bytes(); }
+  virtual std::string address_bytes(int n) { return address(n).to_bytes(); }
+  // The text records whose pedigree_ref is `person`, in file order.
+  virtual std::vector<TextRecord> texts_of(int person) = 0;
+};
+
+struct ExportCounts {
+  int persons = 0;
+  int families = 0;
+  int addresses = 0;
+  int texts = 0;
+};
+
+// Writes the persons `selected` (record numbers, ascending; links to persons
+// not selected are left out). `progress` is called after each person with the
+// number done; it returns false to stop, and export_gedcom then returns with
+// `stopped` set (the caller throws the partial file away).
+struct ExportResult {
+  ExportCounts counts;
+  bool stopped = false;
+};
+ExportResult export_gedcom(ExportSource& source, const std::vector<int>& selected, const ExportSettings& settings,
+                           const std::function<void(std::string_view)>& sink,
+                           const std::function<bool(int)>& progress = {});
+
+// A text field's value for the file: fill characters and trailing blanks
+// taken off ("" for a field that holds only fill).
+std::string field_text(std::string_view field);
+
+// Whether the person counts as living: no death date and born less than 100
+// years before `today` ("MM-DD-YYYY").
+bool is_living(const PedigreeRecord& p, const ExportSettings& s);
+
+}  // namespace gnx::gedcom

@@ -1,0 +1,551 @@
+#include "special/gedcom_jobs.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+
+#include "dbfiles/info_file.h"
+#include "dbfiles/record_list.h"
+#include "framework/dates.h"
+#include "framework/line_names.h"
+#include "framework/runtime/host_files.h"
+
+namespace gnx::special {
+
+namespace {
+
+// A run-time error number as words.
+std::string error_text(int n) {
+  switch (n) {
+    case kErrDiskFull:
+      return "disk full";
+    case kErrFileNotFound:
+      return "not found";
+    case kErrPathAccess:
+      return "access denied";
+    case kErrPathNotFound:
+      return "path not found";
+    case kErrDiskNotReady:
+      return "drive not ready";
+    case kErrBadFileName:
+      return "bad file name";
+    case kErrDiskMedia:
+      return "disk media error";
+    default:
+      return "device I/O error (" + std::to_string(n) + ")";
+  }
+}
+
+std::string errno_text(int e) {
+  if (e == ENOSPC || e == EDQUOT) return "disk full";
+  if (e == ENOENT) return "not found";
+  if (e == EACCES || e == EPERM || e == EROFS) return "access denied";
+  return std::strerror(e);
+}
+
+// A data file opened for records, cut back to its old length when a job
+// fails part way.
+class RecordFile {
+ public:
+  RecordFile() = default;
+  RecordFile(const RecordFile&) = delete;
+  RecordFile& operator=(const RecordFile&) = delete;
+  ~RecordFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  void open(const fs::path& p, std::size_t record_length, bool write, bool create = false) {
+    path_ = p;
+    length_ = record_length;
+    int flags = (write ? O_RDWR : O_RDONLY) | O_CLOEXEC;
+    if (create) flags |= O_CREAT;
+    fd_ = ::open(p.c_str(), flags, 0644);
+    if (fd_ < 0) throw JobError(p.filename().string() + ": " + errno_text(errno));
+    struct stat st {};
+    ::fstat(fd_, &st);
+    original_size_ = st.st_size;
+  }
+  bool is_open() const { return fd_ >= 0; }
+
+  // Record n; records are read ahead in blocks (the jobs go through the
+  // files mostly in order) and appended records are written in blocks.
+  std::string read(long n) {
+    if (n >= cache_first_ && n < cache_first_ + cache_count_)
+      return cache_.substr(static_cast<std::size_t>(n - cache_first_) * length_, length_);
+    flush();
+    constexpr long kBlock = 128;
+    cache_.assign(static_cast<std::size_t>(kBlock) * length_, '\0');
+    const off_t at = static_cast<off_t>(n - 1) * static_cast<off_t>(length_);
+    // Past the end the bytes stay zero.
+    const IoResult r = read_all(fd_, cache_.data(), cache_.size(), at);
+    if (!r.ok()) throw JobError(path_.filename().string() + ": " + errno_text(r.err));
+    cache_first_ = n;
+    cache_count_ = kBlock;
+    return cache_.substr(0, length_);
+  }
+
+  void write(long n, const std::string& bytes) {
+    cache_count_ = 0;
+    if (!pending_.empty() && n != pending_first_ + static_cast<long>(pending_.size() / length_)) flush();
+    if (pending_.empty()) pending_first_ = n;
+    pending_ += bytes;
+    written_ = true;
+    if (pending_.size() >= (1u << 18)) flush();
+  }
+
+  void flush() {
+    if (pending_.empty()) return;
+    const off_t at = static_cast<off_t>(pending_first_ - 1) * static_cast<off_t>(length_);
+    const IoResult r = write_all(fd_, pending_, at);
+    pending_.clear();
+    if (!r.ok()) throw JobError(path_.filename().string() + ": " + errno_text(r.err));
+  }
+
+  void sync() {
+    flush();
+    if (fd_ >= 0 && written_ && ::fsync(fd_) != 0) throw JobError(path_.filename().string() + ": " + errno_text(errno));
+  }
+
+  // Back to the length it had when opened.
+  void roll_back() {
+    pending_.clear();
+    if (fd_ >= 0 && written_) {
+      if (::ftruncate(fd_, original_size_) != 0) {
+        // Nothing more can be done; the counts in the info file still end
+        // before the records written.
+      }
+    }
+  }
+
+  // Records before the first whose first byte is 0.
+  int count() {
+    flush();
+    int n = 0;
+    for (;;) {
+      char c = 0;
+      const off_t at = static_cast<off_t>(n) * static_cast<off_t>(length_);
+      const ssize_t r = ::pread(fd_, &c, 1, at);
+      if (r <= 0 || c == 0) return n;
+      if (++n >= kMaxRecordCount) return n;
+    }
+  }
+
+ private:
+  fs::path path_;
+  std::size_t length_ = 1;
+  int fd_ = -1;
+  off_t original_size_ = 0;
+  bool written_ = false;
+  std::string cache_;
+  long cache_first_ = 0, cache_count_ = 0;
+  std::string pending_;
+  long pending_first_ = 0;
+};
+
+// Writes a whole file through a temporary file beside it, renamed over it.
+void write_file_atomic(const fs::path& p, const std::string& bytes) {
+  try {
+    replace_host_file(p, bytes);
+  } catch (const BasicError& e) {
+    throw JobError(p.filename().string() + ": " + error_text(e.number));
+  }
+}
+
+std::string join_lines(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const auto& l : lines) out += l + "\r\n";
+  return out;
+}
+
+std::string line_of(const std::vector<std::string>& lines, int n) {
+  return n >= 1 && static_cast<std::size_t>(n) <= lines.size() ? lines[static_cast<std::size_t>(n - 1)] : std::string();
+}
+
+std::vector<std::string> program_info(const fs::path& workdir) {
+  auto lines = read_lines(workdir / "PROGINFO.GNX");
+  if (!lines) throw JobError("PROGINFO.GNX not found in the working folder");
+  if (lines->size() < 100) throw JobError("PROGINFO.GNX is not readable (too short)");
+  return *lines;
+}
+
+std::vector<std::string> info_of(const DatabaseRef& db) {
+  auto lines = read_lines(db.info);
+  if (!lines) throw JobError(db.info_name + " not found");
+  if (lines->size() < static_cast<std::size_t>(kInfoLineCount)) throw JobError(db.info_name + " is not readable");
+  lines->resize(kInfoLineCount);
+  return *lines;
+}
+
+struct DbSettings {
+  std::string date_format, fill_style;
+  char fill = '.';
+  int file_option = 4;
+  bool lds = false, optional_dates = false, optional_fill = false;
+  std::string default_sex;
+  RecordCounts counts;
+};
+
+DbSettings settings_of(const std::vector<std::string>& info, const std::vector<std::string>& prog,
+                       const DatabaseRef& db) {
+  DbSettings s;
+  s.date_format = info_or_default(info, InfoLine::info_date_format, InfoLine::info_date_format_set,
+                                  line_of(prog, proginfo::date_format));
+  s.lds = lds_fields_enabled(info_or_default(info, InfoLine::info_lds_option, InfoLine::info_lds_option_set,
+                                             line_of(prog, proginfo::lds_option)));
+  s.file_option = parse_file_option(info_or_default(info, InfoLine::info_file_option, InfoLine::info_file_option_set,
+                                                    line_of(prog, proginfo::file_option)));
+  s.default_sex = info_line(info, InfoLine::info_default_sex).substr(0, 1);
+  s.optional_dates = optional_group_dates(info_line(info, InfoLine::info_extra_usage));
+  s.optional_fill = import_fills_optional_dates(info_line(info, InfoLine::info_extra_usage2));
+  s.fill = text_fill_char(info_line(info, InfoLine::info_fill_style));
+  s.fill_style = info_line(info, InfoLine::info_date_fill_style);
+  const CountsRead c = read_counts(info);
+  if (!c.ok()) throw JobError(db.info_name + ": a record count is out of range");
+  s.counts = c.counts;
+  if (!is_date_format(s.date_format)) throw JobError(db.info_name + ": no date format 1 to 4");
+  return s;
+}
+
+// The whole file, read into one string of its size.
+std::string read_whole(const fs::path& p) {
+  try {
+    return read_host_file(p);
+  } catch (const BasicError& e) {
+    throw JobError(p.string() + ": " + error_text(e.number));
+  }
+}
+
+// The database's records for the export.
+class FileSource : public gedcom::ExportSource {
+ public:
+  FileSource(const DatabaseRef& db, const DbSettings& s) : s_(s) {
+    ped_.open(db.pedigree, kPedigreeRecordLength, false);
+    if (has_group_file(s.file_option) && fs::exists(db.group)) grp_.open(db.group, kGroupRecordLength, false);
+    if (has_address_file(s.file_option) && fs::exists(db.address)) adr_.open(db.address, kAddressRecordLength, false);
+    if (fs::exists(db.text)) {
+      txt_.open(db.text, kTextRecordLength, false);
+      // Which text records name which person.
+      notes_.resize(static_cast<std::size_t>(s.counts.person_count) + 1);
+      constexpr int kBatch = 64;
+      for (int n = 1; n <= kMaxRecordCount; n += kBatch) {
+        bool end = false;
+        for (int k = 0; k < kBatch && !end; ++k) {
+          const std::string b = txt_.read(n + k);
+          if (b[0] == 0) {
+            end = true;
+            break;
+          }
+          const int16_t ref = get_int16(b, TextRecord::kPedigreeRefOffset);
+          if (ref >= 1 && ref <= s.counts.person_count)
+            notes_[static_cast<std::size_t>(ref)].push_back(static_cast<int16_t>(n + k));
+        }
+        if (end) break;
+      }
+    }
+  }
+  int person_count() override { return s_.counts.person_count; }
+  int group_count() override { return grp_.is_open() ? s_.counts.group_count : 0; }
+  int address_count() override { return adr_.is_open() ? s_.counts.address_count : 0; }
+  PedigreeRecord person(int n) override { return PedigreeRecord::from_bytes(ped_.read(n)); }
+  GroupRecord group(int n) override { return GroupRecord::from_bytes(grp_.read(n)); }
+  AddressRecord address(int n) override { return AddressRecord::from_bytes(adr_.read(n)); }
+  std::string person_bytes(int n) override { return ped_.read(n); }
+  std::string group_bytes(int n) override { return grp_.read(n); }
+  std::string address_bytes(int n) override { return adr_.read(n); }
+  std::vector<TextRecord> texts_of(int p) override {
+    std::vector<TextRecord> out;
+    if (p >= 1 && static_cast<std::size_t>(p) < notes_.size())
+      for (int16_t n : notes_[static_cast<std::size_t>(p)]) out.push_back(TextRecord::from_bytes(txt_.read(n)));
+    return out;
+  }
+
+ private:
+  const DbSettings& s_;
+  RecordFile ped_, grp_, adr_, txt_;
+  std::vector<std::vector<int16_t>> notes_;
+};
+
+}  // namespace
+
+std::optional<std::vector<std::string>> read_lines(const fs::path& p) {
+  std::string s;
+  try {
+    if (!host_file_exists(p)) return std::nullopt;
+    s = read_host_file(p);
+  } catch (const BasicError&) {
+    return std::nullopt;
+  }
+  std::vector<std::string> lines;
+  std::string cur;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const char c = s[i];
+    if (c == '\r' || c == '\n') {
+      lines.push_back(cur);
+      cur.clear();
+      if (c == '\r' && i + 1 < s.size() && s[i + 1] == '\n') ++i;
+    } else {
+      cur += c;
+    }
+  }
+  if (!cur.empty()) lines.push_back(cur);
+  return lines;
+}
+
+std::string current_database_info(const fs::path& workdir) {
+  const auto prog = program_info(workdir);
+  const std::string name = line_of(prog, proginfo::db_name);
+  if (name.empty()) throw JobError("PROGINFO.GNX names no current database");
+  return line_of(prog, proginfo::db_drive) + line_of(prog, proginfo::db_path) + name + ".DBI";
+}
+
+DatabaseRef locate_database(const DeviceMap& devices, std::string_view info_name) {
+  DatabaseRef db;
+  db.info_name = std::string(info_name);
+  for (char c : info_name)
+    if (static_cast<unsigned char>(c) < 32 || c == 127) throw JobError("the database name holds a control character");
+  std::string upper;
+  for (char c : info_name) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const auto cut = upper.find_last_of("\\:");
+  const std::string file = cut == std::string::npos ? upper : upper.substr(cut + 1);
+  db.prefix = cut == std::string::npos ? std::string() : std::string(info_name.substr(0, cut + 1));
+  const auto dot = file.find('.');
+  db.name = file.substr(0, dot);
+  if (dot == std::string::npos || file.substr(dot) != ".DBI" || db.name.empty() ||
+      db.name.size() > kMaxDatabaseNameLength)
+    throw JobError(db.info_name + ": not a database info file name (NAME.DBI)");
+  const DatabaseFileNames names = database_file_names("", db.prefix, db.name);
+  try {
+    db.info = resolve_dos_name(devices, names.info);
+    db.pedigree = resolve_dos_name(devices, names.pedigree);
+    db.group = resolve_dos_name(devices, names.group);
+    db.address = resolve_dos_name(devices, names.address);
+    db.record_list = resolve_dos_name(devices, names.record_list);
+    db.text = resolve_dos_name(devices, db.prefix + db.name + ".TXT");
+  } catch (const BasicError& e) {
+    if (e.number == kErrBadFileName) throw JobError(db.info_name + ": bad file name");
+    if (e.number == kErrPathNotFound) throw JobError(db.info_name + ": path not found");
+    throw JobError(db.info_name + ": drive not ready");
+  }
+  if (!fs::exists(db.info)) throw JobError(db.info_name + " not found");
+  return db;
+}
+
+fs::path user_file_path(const DeviceMap& devices, std::string_view typed) {
+  for (char c : typed)
+    if (static_cast<unsigned char>(c) < 32 || c == 127) throw JobError("the file name holds a control character");
+  if (typed.empty()) throw JobError("no file name");
+  if (typed.front() == '/') return fs::path(std::string(typed));
+  if (typed.substr(0, 2) == "~/") {
+    const char* home = std::getenv("HOME");
+    if (!home || !*home) throw JobError("no home folder for ~/");
+    return fs::path(home) / std::string(typed.substr(2));
+  }
+  try {
+    return resolve_dos_name(devices, typed);
+  } catch (const BasicError& e) {
+    if (e.number == kErrBadFileName) throw JobError(std::string(typed) + ": bad file name");
+    if (e.number == kErrPathNotFound) throw JobError(std::string(typed) + ": path not found");
+    throw JobError(std::string(typed) + ": drive not ready");
+  }
+}
+
+WritingJob::WritingJob(const DatabaseRef& db) : db_(db) {}
+WritingJob::~WritingJob() = default;
+
+ImportJobResult import_job(const fs::path& workdir, const DatabaseRef& db, const fs::path& file,
+                           const std::string& today, const std::string& time_now,
+                           const std::function<bool(int)>& progress) {
+  ImportJobResult out;
+  out.log = workdir / "GEDIMPRT.LOG";
+  if (!fs::exists(file)) throw JobError(file.string() + ": not found");
+  if (fs::is_directory(file)) throw JobError(file.string() + ": is a folder");
+  gedcom::Document doc(gedcom::prepare_source(read_whole(file)));
+  if (const std::string why = gedcom::refusal(doc); !why.empty()) throw JobError(file.string() + ": " + why);
+  out.charset = std::string(gedcom::charset_name(doc.charset()));
+  const auto prog = program_info(workdir);
+  auto info = info_of(db);
+  const DbSettings s = settings_of(info, prog, db);
+
+  gedcom::ImportSettings is;
+  is.date_format = s.date_format;
+  is.date_fill_style = s.fill_style;
+  is.fill = s.fill;
+  is.default_sex = s.default_sex;
+  is.file_option = s.file_option;
+  is.lds = s.lds;
+  is.optional_dates = s.optional_dates;
+  is.optional_fill = s.optional_fill;
+  is.person_count = s.counts.person_count;
+  is.group_count = s.counts.group_count;
+  is.address_count = s.counts.address_count;
+  is.today = today;
+
+  WritingJob job(db);
+  RecordFile ped, grp, adr, txt;
+  // A data file may be missing only while its count is 0 (a database just
+  // named): it is made then.
+  std::vector<fs::path> made;
+  auto open_data = [&](RecordFile& f, const fs::path& p, std::size_t length, int count) {
+    const bool missing = !fs::exists(p);
+    if (missing && count > 0) throw JobError(p.filename().string() + ": not found");
+    f.open(p, length, true, missing);
+    if (missing) made.push_back(p);
+  };
+  open_data(ped, db.pedigree, kPedigreeRecordLength, s.counts.person_count);
+  if (has_group_file(s.file_option)) open_data(grp, db.group, kGroupRecordLength, s.counts.group_count);
+  if (has_address_file(s.file_option)) open_data(adr, db.address, kAddressRecordLength, s.counts.address_count);
+  const bool text_existed = fs::exists(db.text);
+  txt.open(db.text, kTextRecordLength, true, true);
+  is.text_count = txt.count();
+
+  auto roll_back = [&] {
+    ped.roll_back();
+    grp.roll_back();
+    adr.roll_back();
+    txt.roll_back();
+    std::error_code ec;
+    if (!text_existed) made.push_back(db.text);
+    for (const auto& p : made)
+      if (fs::file_size(p, ec) == 0) fs::remove(p, ec);
+  };
+  int done = 0;
+  try {
+    out.result = gedcom::import_gedcom(doc, is, [&](const gedcom::ImportedPerson& p) {
+      ped.write(p.person.record_number, p.person.to_bytes());
+      if (p.group) grp.write(p.group->record_number, p.group->to_bytes());
+      if (p.address) adr.write(p.address->record_number, p.address->to_bytes());
+      for (const auto& t : p.texts) txt.write(t.record_number, t.to_bytes());
+      ++done;
+      return progress ? progress(done) : true;
+    });
+    ped.sync();
+    grp.sync();
+    adr.sync();
+    txt.sync();
+    RecordCounts c = s.counts;
+    c.person_count = static_cast<int16_t>(c.person_count + out.result.counts.persons);
+    c.group_count = static_cast<int16_t>(c.group_count + out.result.counts.groups);
+    c.address_count = static_cast<int16_t>(c.address_count + out.result.counts.addresses);
+    set_info_counts(info, c, today, time_now);
+    write_file_atomic(db.info, join_lines(info));
+  } catch (const JobError&) {
+    roll_back();
+    throw;
+  }
+  if (!text_existed && out.result.counts.texts == 0) {
+    std::error_code ec;
+    fs::remove(db.text, ec);
+  }
+
+  // The log.
+  std::vector<std::string> log;
+  const auto& r = out.result;
+  log.push_back("GEDCOM import of " + file.string() + " into " + db.info_name + ", " + today + " " + time_now);
+  log.push_back("GEDCOM version " + (doc.version().empty() ? std::string("not given") : doc.version()) +
+                ", character set " + out.charset);
+  log.push_back("Individuals in the file:   " + std::to_string(r.individuals));
+  log.push_back("Persons written:           " + std::to_string(r.counts.persons));
+  log.push_back("Group records written:     " + std::to_string(r.counts.groups));
+  log.push_back("Address records written:   " + std::to_string(r.counts.addresses));
+  log.push_back("Text records written:      " + std::to_string(r.counts.texts));
+  log.push_back("Persons left out:          " + std::to_string(r.left_out));
+  log.push_back("Changes made to values:    " + std::to_string(r.changes.size()));
+  log.push_back("");
+  for (const auto& l : r.changes) log.push_back(l);
+  try {
+    write_file_atomic(out.log, join_lines(log));
+  } catch (const JobError&) {
+    // The records are written; only the log is missing. Say so by name.
+    out.log.clear();
+  }
+  return out;
+}
+
+ExportJobResult export_job(const fs::path& workdir, const DatabaseRef& db, const fs::path& file, const ExportOptions& o,
+                           const std::string& today, const std::function<bool(int)>& progress) {
+  ExportJobResult out;
+  const auto prog = program_info(workdir);
+  const auto info = info_of(db);
+  const DbSettings s = settings_of(info, prog, db);
+  if (!fs::exists(db.pedigree)) throw JobError(db.pedigree.filename().string() + ": not found");
+  if (fs::is_directory(file)) throw JobError(file.string() + ": is a folder");
+  if (!file.parent_path().empty() && !fs::is_directory(file.parent_path()))
+    throw JobError(file.parent_path().string() + ": folder not found");
+
+  std::vector<int> selected;
+  const int N = s.counts.person_count;
+  if (o.selection == ExportOptions::kAll) {
+    for (int n = 1; n <= N; ++n) selected.push_back(n);
+  } else if (o.selection == ExportOptions::kRange) {
+    if (o.first < 1 || o.last > N || o.first > o.last)
+      throw JobError("the range lies outside 1 to " + std::to_string(N));
+    for (int n = o.first; n <= o.last; ++n) selected.push_back(n);
+  } else {
+    if (!fs::exists(db.record_list)) throw JobError(db.prefix + db.name + ".ARR not found");
+    const auto list = decode_record_list(read_whole(db.record_list));
+    for (int16_t n : list)
+      if (n >= 1 && n <= N) selected.push_back(n);
+    std::sort(selected.begin(), selected.end());
+    selected.erase(std::unique(selected.begin(), selected.end()), selected.end());
+  }
+
+  gedcom::ExportSettings es;
+  es.version = o.version;
+  es.date_format = s.date_format;
+  es.date_fill_style = s.fill_style;
+  es.fill = s.fill;
+  es.file_option = s.file_option;
+  es.lds = s.lds;
+  es.optional_dates = s.optional_dates;
+  es.leave_out_living = o.leave_out_living;
+  es.today = today;
+  es.database_name = db.name;
+
+  FileSource src(db, s);
+  fs::path tmp = file;
+  tmp += ".~NEW";
+  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) throw JobError(file.string() + ": " + errno_text(errno));
+  auto fail = [&](const std::string& why) {
+    ::close(fd);
+    ::unlink(tmp.c_str());
+    throw JobError(file.string() + ": " + why);
+  };
+  gedcom::ExportResult r;
+  try {
+    r = gedcom::export_gedcom(
+        src, selected, es,
+        [&](std::string_view bytes) {
+          const IoResult w = write_all(fd, bytes);
+          if (!w.ok()) throw JobError(errno_text(w.err));
+        },
+        progress);
+  } catch (const JobError& e) {
+    fail(e.what());
+  }
+  if (r.stopped) {
+    ::close(fd);
+    ::unlink(tmp.c_str());
+    out.stopped = true;
+    return out;
+  }
+  if (::fsync(fd) != 0) fail(errno_text(errno));
+  if (::close(fd) != 0) {
+    ::unlink(tmp.c_str());
+    throw JobError(file.string() + ": " + errno_text(errno));
+  }
+  if (::rename(tmp.c_str(), file.c_str()) != 0) {
+    const int e = errno;
+    ::unlink(tmp.c_str());
+    throw JobError(file.string() + ": " + errno_text(e));
+  }
+  out.counts = r.counts;
+  return out;
+}
+
+}  // namespace gnx::special

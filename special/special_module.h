@@ -1,0 +1,38 @@
+// GNXSPCFT, Special Functions: the exchange of standard GEDCOM files with
+// other genealogy programs (import into and export of the current database).
+// Its menu leaves room for later functions.
+#pragma once
+#include <string>
+
+#include "framework/db_module.h"
+#include "special/gedcom_jobs.h"
+
+namespace gnx::special {
+
+class SpecialModule : public DatabaseModule {
+ public:
+  explicit SpecialModule(Runtime& rt);
+
+  void special_menu();
+  void import_screen();
+  void export_screen();
+
+ protected:
+  void main_menu() override { special_menu(); }
+  void before_exit_prompt() override;
+
+ private:
+  // The title and explanation rows of a job screen.
+  void job_screen(const std::string& title, const std::vector<std::string>& lines);
+  // A file name typed at row `row`: nothing on Esc or an empty entry.
+  std::optional<std::string> enter_file_name(int row, const std::string& prompt);
+  // Shows a job's error on the screen and waits for a key.
+  void show_error(const std::string& text);
+  void wait_enter(int row);
+  // Progress on row 20 and the Esc check, every 100 persons.
+  bool progress(const char* what, int n);
+};
+
+void run_special(Runtime& rt);
+
+}  // namespace gnx::special
