@@ -414,12 +414,15 @@ void AddressPrintModule::range_print_loop() {
   rt.print_line();
   rt.print_line(record_texts.esc_abort);
   rt.print_line();
-  for (int n = range_first; n <= range_last; ++n) {
+  // Esc is looked at after every record, with a label or without.
+  auto label_of = [&](int n) {
     const PedigreeRecord p = person(n);
-    if (p.address_record < 1) continue;
+    if (p.address_record < 1) return;
     const AddressRecord a = address(p.address_record);
-    if (a.is_empty()) continue;
-    if (!print_label(a)) continue;
+    if (!a.is_empty()) print_label(a);
+  };
+  for (int n = range_first; n <= range_last; ++n) {
+    label_of(n);
     if (entry.esc_pressed()) break;
   }
   if (printer.state.to_screen) {
@@ -431,14 +434,16 @@ void AddressPrintModule::range_print_loop() {
 bool AddressPrintModule::array_print_loop() {
   bool esc = false;
   const int last = std::min(range_last, static_cast<int>(kListRoom));
-  for (int pos = std::max(range_first, 1); pos <= last; ++pos) {
-    const int n = memory_array[static_cast<std::size_t>(pos)];
-    if (n < 1) continue;
+  // Esc is looked at after every entry, with a label or without.
+  auto label_of = [&](int n) {
+    if (n < 1) return;
     const PedigreeRecord p = person(n);
-    if (p.address_record < 1) continue;
+    if (p.address_record < 1) return;
     const AddressRecord a = address(p.address_record);
-    if (a.is_empty() || a.excluded_from_runs()) continue;
-    print_label(a);
+    if (!a.is_empty() && !a.excluded_from_runs()) print_label(a);
+  };
+  for (int pos = std::max(range_first, 1); pos <= last; ++pos) {
+    label_of(memory_array[static_cast<std::size_t>(pos)]);
     if (entry.esc_pressed()) {
       esc = true;
       break;

@@ -8,8 +8,11 @@
 //
 //   gnxbench_base JOB DIR [OUTPUT_BYTES]
 // JOB: copy export import datefmt labels descendants report list textentry
-//      listing setup gedexport gedimport
+//      listing setup gedexport gedimport groupsheets charts range-charts, and
+//      `deepest` (prints the person with the most ancestors, the one whose
+//      continuation charts are timed)
 // DIR: the working folder prepared for the job (as for the program run).
+// The charts jobs take the person's record number after OUTPUT_BYTES.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -160,6 +163,63 @@ void for_each_line(const char* path, Each each) {
   if (!carry.empty()) each(std::string_view(carry));
   std::fclose(in);
 }
+
+// ---- the chart jobs: the records a pedigree chart reads. Places 1 to 15 of
+// a chart, each person's pedigree record, the father's group record of each
+// couple (the marriage), and with continuation charts the parents of the
+// generation-4 persons, charts numbered breadth-first, each person charted
+// once.
+struct ChartReads {
+  int ped, grp;
+  long persons;
+  std::vector<int32_t> seen;
+  long charts = 0;
+  ChartReads(int p, int g, long n) : ped(p), grp(g), persons(n), seen(static_cast<size_t>(n) + 1, 0) {}
+  bool valid(long n) const { return n >= 1 && n <= persons; }
+  // One chart of `root`; returns the generation-4 persons to continue.
+  std::vector<long> chart(long root, bool continuation) {
+    ++charts;
+    std::string rec[16];
+    long who[16] = {0};
+    std::vector<long> next;
+    who[1] = root;
+    for (int n = 1; n <= 15; ++n) {
+      if (n > 1) {
+        const long child = who[n / 2];
+        if (child == 0 || rec[n / 2].empty()) continue;
+        const long v = num_at(rec[n / 2], n % 2 ? 174 : 172);
+        if (!valid(v)) continue;
+        who[n] = v;
+      }
+      rec[n] = read_rec(ped, who[n], kPed);
+      if (rec[n][0] == '\0') {
+        rec[n].clear();
+        continue;
+      }
+      if (continuation) {
+        if (n > 1 && seen[static_cast<size_t>(who[n])]) {
+          rec[n].clear();
+          continue;
+        }
+        seen[static_cast<size_t>(who[n])] = 1;
+        if (n >= 8) {
+          bool parents = false;
+          for (size_t off : {172u, 174u}) {
+            const long v = num_at(rec[n], off);
+            if (valid(v) && read_rec(ped, v, kPed)[0] != '\0') parents = true;
+          }
+          if (parents) next.push_back(who[n]);
+        }
+      }
+    }
+    for (int n = 2; n <= 15; n += 2)
+      if (!rec[n].empty() && !rec[n + 1].empty()) {
+        const long g = num_at(rec[n], 176);
+        if (g >= 1) read_rec(grp, g, kGrp);
+      }
+    return next;
+  }
+};
 
 }  // namespace
 
@@ -415,6 +475,139 @@ int main(int argc, char** argv) {
     write_rec(txt, n, read_rec(txt, n, kTxt));
     ::close(txt);
     rewrite_lines("PROGINFO.GNX", proginfo);
+  } else if (job == "deepest") {
+    // The person with the most ancestors (following father and mother).
+    const long n = count_of("FAMILY.DBI", 18);
+    int ped = open_rw("FAMILY.PED");
+    std::vector<int16_t> fa(static_cast<size_t>(n) + 1), mo(static_cast<size_t>(n) + 1);
+    for (long r = 1; r <= n; ++r) {
+      std::string p = read_rec(ped, r, kPed);
+      fa[static_cast<size_t>(r)] = num_at(p, 172);
+      mo[static_cast<size_t>(r)] = num_at(p, 174);
+    }
+    std::vector<long> depth(static_cast<size_t>(n) + 1, -1);
+    std::vector<long> mark(static_cast<size_t>(n) + 1, 0);  // the person whose ancestors were counted last
+    long best = 1;
+    for (long r = 1; r <= n; ++r) {
+      // Ancestors counted up to 200 levels (a loop in the data ends there).
+      std::vector<long> level{r};
+      long count = 0;
+      for (int k = 0; k < 200 && !level.empty(); ++k) {
+        std::vector<long> up;
+        for (long x : level)
+          for (long v : {static_cast<long>(fa[static_cast<size_t>(x)]), static_cast<long>(mo[static_cast<size_t>(x)])})
+            if (v >= 1 && v <= n && mark[static_cast<size_t>(v)] != r) {
+              mark[static_cast<size_t>(v)] = r;
+              up.push_back(v);
+              ++count;
+            }
+        level = up;
+      }
+      depth[static_cast<size_t>(r)] = count;
+      if (count > depth[static_cast<size_t>(best)]) best = r;
+    }
+    std::printf("%ld %ld\n", best, depth[static_cast<size_t>(best)]);
+    ::close(ped);
+  } else if (job == "charts" || job == "range-charts") {
+    const long n = count_of("FAMILY.DBI", 18);
+    int ped = open_rw("FAMILY.PED"), grp = open_rw("FAMILY.GRP");
+    ChartReads reads(ped, grp, n);
+    std::vector<long> roots;
+    if (job == "charts") {
+      const long root = argc > 4 ? std::atol(argv[4]) : 1;
+      std::vector<long> queue{root};
+      for (size_t i = 0; i < queue.size() && queue.size() <= 32767; ++i)
+        for (long c : reads.chart(queue[i], true)) queue.push_back(c);
+      roots = queue;
+    } else {
+      for (long r = 1; r <= n; ++r) {
+        reads.chart(r, false);
+        roots.push_back(r);
+      }
+    }
+    Output out("PRINTPED.1", "wb", out_bytes, static_cast<long>(roots.size()));
+    out.close(true);
+    ::close(ped), ::close(grp);
+  } else if (job == "descendant-chart") {
+    // Every person once (the children found through their parents' links),
+    // then from person 1 down twenty generations: each person's pedigree
+    // and group record, the partners' pedigree records, each child once.
+    const long n = count_of("FAMILY.DBI", 18);
+    int ped = open_rw("FAMILY.PED"), grp = open_rw("FAMILY.GRP");
+    for (long r = 1; r <= n; ++r) read_rec(ped, r, kPed);
+    std::vector<char> seen(static_cast<size_t>(n) + 1, 0);
+    long listed = 0;
+    std::vector<std::pair<long, int>> stack{{1, 0}};
+    while (!stack.empty()) {
+      auto [p, depth] = stack.back();
+      stack.pop_back();
+      if (p < 1 || p > n || seen[static_cast<size_t>(p)]) continue;
+      seen[static_cast<size_t>(p)] = 1;
+      ++listed;
+      std::string pr = read_rec(ped, p, kPed);
+      if (depth >= 20) continue;
+      for (size_t off : {202u, 204u})
+        if (num_at(pr, off) >= 1) read_rec(ped, num_at(pr, off), kPed);
+      const long g = num_at(pr, 176);
+      if (g < 1) continue;
+      std::string gr = read_rec(grp, g, kGrp);
+      if (num_at(gr, 223) >= 1) read_rec(ped, num_at(gr, 223), kPed);
+      for (int k = 19; k >= 0; --k) {
+        const long c = num_at(gr, 233 + 2 * static_cast<size_t>(k));
+        if (c >= 1) stack.push_back({c, depth + 1});
+      }
+    }
+    Output out("PRINTDES.1", "wb", out_bytes, listed);
+    out.close(true);
+    ::close(ped), ::close(grp);
+  } else if (job == "groupsheets") {
+    // Every group record once (the families), every person once (the
+    // children found through their parents' links), every text record once
+    // (the notes); then per family the partners' pedigree and group records,
+    // each child's pedigree record and its spouse's, and the notes' records.
+    const long n = count_of("FAMILY.DBI", 18), ng = count_of("FAMILY.DBI", 19);
+    int ped = open_rw("FAMILY.PED"), grp = open_rw("FAMILY.GRP"), txt = open_rw("FAMILY.TXT");
+    std::vector<long> families;
+    for (long g = 1; g <= ng; ++g) {
+      std::string r = read_rec(grp, g, kGrp);
+      if (r[0] != 'G') continue;
+      bool kids = false;
+      for (int k = 0; k < 20; ++k) kids = kids || num_at(r, 233 + 2 * static_cast<size_t>(k)) != 0;
+      if (num_at(r, 229) >= 1 && (num_at(r, 223) >= 1 || kids)) families.push_back(g);
+    }
+    for (long r = 1; r <= n; ++r) read_rec(ped, r, kPed);
+    std::vector<std::vector<long>> notes(static_cast<size_t>(n) + 1);
+    for (long t = 1;; ++t) {
+      std::string r = read_rec(txt, t, kTxt);
+      if (r[0] == '\0') break;
+      const long who = num_at(r, 493);
+      if (r[1] == 'A' && who >= 1 && who <= n) notes[static_cast<size_t>(who)].push_back(t);
+    }
+    Output out("PRINTGRP.1", "wb", out_bytes, static_cast<long>(families.size()) / 2 + 1);
+    std::vector<char> done(static_cast<size_t>(n) + 1, 0);
+    for (long g : families) {
+      std::string r = read_rec(grp, g, kGrp);
+      const long owner = num_at(r, 229), partner = num_at(r, 223);
+      if (partner >= 1 && partner <= n && done[static_cast<size_t>(partner)]) continue;
+      done[static_cast<size_t>(owner)] = 1;
+      for (long who : {owner, partner}) {
+        if (who < 1 || who > n) continue;
+        std::string p = read_rec(ped, who, kPed);
+        for (size_t off : {172u, 174u})
+          if (num_at(p, off) >= 1) read_rec(ped, num_at(p, off), kPed);
+        if (num_at(p, 176) >= 1) read_rec(grp, num_at(p, 176), kGrp);
+        for (long t : notes[static_cast<size_t>(who)]) read_rec(txt, t, kTxt);
+      }
+      for (int k = 0; k < 20; ++k) {
+        const long c = num_at(r, 233 + 2 * static_cast<size_t>(k));
+        if (c < 1 || c > n) continue;
+        std::string cp = read_rec(ped, c, kPed);
+        if (num_at(cp, 200) >= 1) read_rec(ped, num_at(cp, 200), kPed);
+      }
+      out.block();
+    }
+    out.close(true);
+    ::close(ped), ::close(grp), ::close(txt);
   } else {
     std::fprintf(stderr, "gnxbench_base: unknown job %s\n", job.c_str());
     return 2;

@@ -47,6 +47,9 @@ rm -rf "$data" "$empty"
 "$bin/gnxinit" "$empty" >/dev/null
 "$bin/gnxbench_gen" "$data" | sed 's/^/data: /'
 cp "$empty/FAMILY.DBI" "$data/B/TARGET.DBI"   # the empty target database of the copy
+# The person with the most ancestors: the continuation charts job charts them.
+read -r deep ancestors <<<"$("$bin/gnxbench_base" deepest "$data")"
+echo "data: person $deep has the most ancestors ($ancestors)"
 
 source "$here/jobs.sh"
 # The standard GEDCOM jobs of Special Functions, run as the gnxged command
@@ -55,6 +58,16 @@ JOBS+=(
   "standard export 5.5.1|gnxged|export STD.GED|nostd|STD.GED|gedexport"
   "standard import|gnxged|import STD.GED|stdemptydb|GEDIMPRT.LOG|gedimport"
 )
+# The chart programs.
+JOBS+=(
+  "PP continuation charts|GNXPEDPR|2$deep{ENTER}5{ENTER}{ESC}{ENTER}|plain|PRINTPED.1|charts:$deep"
+  "PP charts of all persons|GNXPEDPR|31{ENTER}32767{ENTER}5{ENTER}{ESC}{ENTER}|plain|PRINTPED.1|range-charts"
+  "GP all families|GNXGRPPR|35{ENTER}{ESC}{ENTER}|plain|PRINTGRP.1|groupsheets"
+  "DP descendants of person 1|GNXDESPR|11{ENTER}205{ENTER}{ESC}{ENTER}|plain|PRINTDES.1|descendant-chart"
+)
+for p in GNXPEDPR GNXGRPPR GNXDESPR; do
+  JOBS+=("start $p|$p|{ESC}{ENTER}|plain||start")
+done
 
 median() { sort -g | awk '{v[NR]=$1} END {if (NR == 0) print "-"; else if (NR % 2) print v[(NR+1)/2]; else printf "%.2f\n", (v[NR/2]+v[NR/2+1])/2}'; }
 
@@ -109,7 +122,8 @@ for job in "${JOBS[@]}"; do
     if [[ $base == start ]]; then
       m="$("$bin/gnxbench_run" --cwd "$run" -- "$bin/gnxbench_start")"
     else
-      m="$("$bin/gnxbench_run" --cwd "$run" -- "$bin/gnxbench_base" "$base" "$run" "$bytes")"
+      IFS=':' read -r bjob barg <<<"$base"
+      m="$("$bin/gnxbench_run" --cwd "$run" -- "$bin/gnxbench_base" "$bjob" "$run" "$bytes" $barg)"
     fi
     read -r wall _ _ _ _ <<<"$m"
     bwalls+=("$wall")

@@ -1,5 +1,7 @@
 #include "convert/convert_module.h"
 
+#include "framework/write_lock.h"
+
 #include "convert/copy_logic.h"
 #include "convert/gedcom_jobs.h"
 #include "dbfiles/database.h"
@@ -7,6 +9,8 @@
 #include "dbfiles/record_list.h"
 #include "framework/numbers.h"
 #include "framework/record_list_io.h"
+#include "framework/screen_output.h"
+#include "framework/write_lock.h"
 #include "convert/convert_texts.h"
 #include "framework/vector_dialog.h"
 
@@ -280,6 +284,9 @@ void ConvertModule::choose_target_database() {
       full_screen = false;
       continue;
     }
+    // The target's counts are read and written by this job alone.
+    const DatabaseWriteLock lock(*this, drive_path, target_base_name);
+    if (!lock) return;
     read_lines_file(6, info_line_count);
     for (int i = 1; i <= info_line_count; ++i) target_info_lines[static_cast<std::size_t>(i)] = work_lines[static_cast<std::size_t>(i)];
     current_file = 2;
@@ -343,7 +350,11 @@ void ConvertModule::copy_menu() {
     if (!start_run_log()) return;
     info_rewrite_pending = true;
     run_copy();
-    rewrite_target_info();
+    // A log shown on the screen stays there until read; the target's counts
+    // are written first.
+    const bool log_on_screen = log_device == "SCRN:";
+    rewrite_target_info(!log_on_screen);
+    if (log_on_screen) wait_after_screen_output(rt);
     draw_banner();
   }
 }
@@ -676,7 +687,7 @@ void ConvertModule::run_copy() {
   step = saved;
 }
 
-void ConvertModule::rewrite_target_info() {
+void ConvertModule::rewrite_target_info(bool clear_after) {
   target_info_lines[info_index(InfoLine::person_count)] = count_text(target_person_count);
   target_info_lines[info_index(InfoLine::group_count)] = count_text(target_group_count);
   target_info_lines[info_index(InfoLine::address_count)] = count_text(target_address_count);
@@ -687,7 +698,7 @@ void ConvertModule::rewrite_target_info() {
   current_file = 6;
   const int saved = step;
   step = kStepTargetRewrite;
-  rewrite_lines_file(6, info_line_count);
+  rewrite_lines_file(6, info_line_count, clear_after);
   step = saved;
   current_file = 2;
   info_rewrite_pending = false;

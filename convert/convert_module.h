@@ -107,7 +107,7 @@ class ConvertModule : public DatabaseModule {
   std::string build_target_person(const std::string& source);
   std::string build_target_group(const std::string& source);
   std::string build_target_address(const std::string& source);
-  void rewrite_target_info();
+  void rewrite_target_info(bool clear_after = true);
   void end_run_log();
   // Writes one line (or text without line end) to the open log device.
   void log_line(const std::string& text);

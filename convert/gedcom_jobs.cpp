@@ -2,6 +2,7 @@
 
 #include "convert/convert_module.h"
 #include "convert/gedcom_dialogs.h"
+#include "framework/write_lock.h"
 
 namespace gnx::convert {
 
@@ -66,7 +67,11 @@ void run_job(ConvertModule& cd, int choice, void (*dialogue)(GedcomHost&)) {
 }  // namespace
 
 void run_export(ConvertModule& cd) { run_job(cd, 2, export_dialogue); }
-void run_import(ConvertModule& cd) { run_job(cd, 3, import_dialogue); }
+void run_import(ConvertModule& cd) {
+  const DatabaseWriteLock lock(cd);
+  if (!lock) return;
+  run_job(cd, 3, import_dialogue);
+}
 void print_gedcom_job(ConvertModule& cd) { run_job(cd, 4, print_dialogue); }
 
 }  // namespace gnx::convert

@@ -405,8 +405,10 @@ bool import_gedcom_file(DatabaseModule& m, const std::string& path,
   m.file_table[6] = m.info_file;
   m.read_lines_file(6, kInfoLineCount);
   std::vector<std::string> target(m.work_lines.begin() + 1, m.work_lines.begin() + 1 + kInfoLineCount);
-  const CountsRead read = read_counts(target);
-  ImportCounts counts{read.counts.person_count, read.counts.group_count, read.counts.address_count};
+  // Counts the files do not bear out are those of the records there are: the
+  // import goes on after the last one.
+  const auto checked = m.checked_counts(target);
+  ImportCounts counts{checked[0].count, checked[1].count, checked[2].count};
 
   bool to_printer = true;
   if (!ask_log_device(m, to_printer)) return false;

@@ -27,6 +27,12 @@ std::string pad_to(std::string s, size_t n) {
 
 // ------------------------------------------------------------ start-up
 void DataEntryModule::prepare() {
+  // Another program writing this database: nothing is opened or written here.
+  if (!write_lock_) {
+    DatabaseWriteLock lock(*this);
+    if (!lock) leave_to_menu();
+    write_lock_ = std::move(lock);
+  }
   edit_flags_ = "A" + text::edit_date_stamp(rt.today());
   for (int n = 1; n <= 9; ++n) {
     std::string s = pl(proginfo::key_texts + n - 1);

@@ -12,6 +12,7 @@
 #include "dataentry/record_forms.h"
 #include "dbfiles/family_links.h"
 #include "framework/db_module.h"
+#include "framework/write_lock.h"
 #include "dataentry/dataentry_texts.h"
 
 namespace gnx::dataentry {
@@ -45,6 +46,8 @@ class DataEntryModule : public DatabaseModule {
   void on_main_menu_resume() override;
 
  private:
+  // Held from the start of the program to its end: every menu choice writes.
+  DatabaseWriteLock write_lock_;
   std::string edit_flags_;
   std::string key_texts_[10];
   FieldEditor person_editor_, group_editor_, address_editor_;

@@ -8,6 +8,8 @@
 #include "dbfiles/records.h"
 #include "framework/dates.h"
 #include "framework/numbers.h"
+#include "framework/screen_output.h"
+#include "framework/write_lock.h"
 #include "datefmt/datefmt_texts.h"
 
 namespace gnx::datefmt {
@@ -43,6 +45,7 @@ void DateFormatModule::restart_menu() {
   read_lines_file(2, info_line_count);
   for (int i = 1; i <= info_line_count; ++i) info_lines[static_cast<size_t>(i)] = work_lines[static_cast<size_t>(i)];
   apply_info_settings();
+  correct_counts();  // reported at start-up
   // 2.
   current_format_name = date_format_name(date_format);
   // 3. The printer of program information line 9 with the start values.
@@ -115,7 +118,11 @@ void DateFormatModule::convert_date_menu() {
     const std::string key = wait_any_key();
     if (key == "\x1b") return;
     if (key == "\r") {
-      conversion_run(target_format);
+      {
+        const DatabaseWriteLock lock(*this);
+        if (!lock) return;
+        conversion_run(target_format);
+      }
       restart_menu();
       return;
     }
@@ -159,9 +166,11 @@ void DateFormatModule::conversion_run(const std::string& target) {
   // 4. and 5.
   step = kStepConvertPedigree;
   convert_file(false);
+  hold_screen_listing();
   listing([&] { printer.page_eject(); }, 0, pedigree_file);
   step = kStepConvertGroup;
   convert_file(true);
+  hold_screen_listing();
   listing([&] { printer.page_eject(); }, 0, group_file);
   // 6.
   date_format = target_format;
@@ -205,6 +214,12 @@ void DateFormatModule::listing(const std::function<void()>& output, long record,
     } catch (const BasicError&) {
     }
   }
+}
+
+void DateFormatModule::hold_screen_listing() {
+  // A file's listing sent to the screen with switch 8 stays there until read:
+  // the page eject after it clears the screen.
+  if (page_number_ > 0 && listing_error_ == 0) wait_if_output_on_screen(rt, printer);
 }
 
 void DateFormatModule::report_stopped_listing() {

@@ -65,6 +65,8 @@ class DateFormatModule : public DatabaseModule {
   void report_stopped_run(long record, bool group);
   // At the end of a run whose listing stopped: where and why.
   void report_stopped_listing();
+  // After a file's listing: the wait for Enter when it went to the screen.
+  void hold_screen_listing();
   std::string fill_style() const { return il(InfoLine::info_date_fill_style); }
 
   int page_number_ = 0;

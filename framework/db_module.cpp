@@ -2,7 +2,10 @@
 
 #include "dbfiles/database.h"
 #include "dbfiles/info_file.h"
+#include "dbfiles/records.h"
 #include "framework/numbers.h"
+
+#include <algorithm>
 
 namespace gnx {
 
@@ -58,6 +61,87 @@ int DatabaseModule::count_records(const std::string& name, int record_length) {
   rt.close_file(kCountFile);
   rt.print_line();
   return n - 1;
+}
+
+long DatabaseModule::records_held(const std::string& name, int record_length) {
+  constexpr int kHeldFile = 13;
+  try {
+    if (!rt.exists(name)) return -1;
+  } catch (const BasicError&) {
+    return -1;  // a drive that is not there: opening the files reports it
+  }
+  rt.close_file(kHeldFile);
+  rt.open_random(name, kHeldFile, record_length);
+  const long held = rt.file_length(kHeldFile) / record_length;
+  rt.close_file(kHeldFile);
+  return std::min<long>(held, kMaxRecordCount);
+}
+
+std::vector<DatabaseModule::CheckedCount> DatabaseModule::checked_counts(const std::vector<std::string>& lines) {
+  struct Data {
+    InfoLine line;
+    const std::string& file;
+    std::size_t length;
+    bool in_use;
+  };
+  // A module that does not read the file option looks at every file there is.
+  const bool by_option = uses_file_option();
+  const Data data[] = {
+      {InfoLine::person_count, pedigree_file, PedigreeRecord::kLength, true},
+      {InfoLine::group_count, group_file, GroupRecord::kLength, !by_option || group_file_in_use()},
+      {InfoLine::address_count, address_file, AddressRecord::kLength, !by_option || address_file_in_use()},
+  };
+  std::vector<CheckedCount> out;
+  for (const Data& d : data) {
+    CheckedCount c;
+    c.line = d.line;
+    c.file = d.file;
+    const CountValue v = parse_count(info_line(lines, d.line));
+    c.said = v.value;
+    long long count = v.in_range ? v.value : 0;
+    if (d.in_use) {
+      const long held = records_held(d.file, static_cast<int>(d.length));
+      if (!v.in_range) count = std::max(held, 0L);
+      else if (held >= 0 && count > held) count = held;
+    }
+    c.count = static_cast<int>(count);
+    c.corrected = !v.in_range || count != v.value;
+    out.push_back(c);
+  }
+  return out;
+}
+
+std::vector<DatabaseModule::CheckedCount> DatabaseModule::correct_counts() {
+  const std::vector<std::string> lines(info_lines.begin() + 1, info_lines.begin() + 1 + kInfoLineCount);
+  std::vector<CheckedCount> out;
+  for (const CheckedCount& c : checked_counts(lines)) {
+    if (!c.corrected) continue;
+    if (c.line == InfoLine::person_count) person_count = c.count;
+    if (c.line == InfoLine::group_count) group_count = c.count;
+    if (c.line == InfoLine::address_count) address_count = c.count;
+    info_line_at(c.line) = count_text(c.count);
+    out.push_back(c);
+  }
+  return out;
+}
+
+void DatabaseModule::check_info_counts() {
+  const std::vector<CheckedCount> corrected = correct_counts();
+  if (corrected.empty()) return;
+  rt.clear_screen();
+  rt.beep();
+  rt.print_line();
+  for (const CheckedCount& c : corrected) {
+    const std::size_t sep = c.file.find_last_of("\\:");
+    const std::string file = sep == std::string::npos ? c.file : c.file.substr(sep + 1);
+    // What the line says, in at most 11 characters.
+    std::string said = std::to_string(c.said);
+    if (said.size() > 11) said = c.said > 0 ? "over 32767" : "below 0";
+    rt.print_line("***** " + db_name + ".DBI line " + std::to_string(static_cast<int>(c.line)) + ": " + said +
+                  " records, " + file + " holds " + std::to_string(c.count) + ".");
+  }
+  message_wait("Working with the records there are. Press <Enter> ");
+  rt.clear_screen();
 }
 
 }  // namespace gnx

@@ -2,6 +2,7 @@
 // start-up, opens its data files, keeps and rewrites its counts.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "framework/module.h"
 
@@ -25,8 +26,33 @@ class DatabaseModule : public Module {
   // abandoned it.
   int count_records(const std::string& name, int record_length);
 
+  // The record counts of info lines 18 to 20 (`lines`: the 60 lines, line 1
+  // first) as far as they can be trusted: a count outside 0..32767, or larger
+  // than the whole records its data file holds, becomes the number of records
+  // the file holds (0 when there is no such file). A file the module does not
+  // use by its file option is not looked at.
+  struct CheckedCount {
+    InfoLine line = InfoLine::person_count;
+    std::string file;        // the data file, e.g. "B:\FAMILY\FAMILY.PED"
+    long long said = 0;      // what the line says, read as a count
+    int count = 0;           // the count to work with
+    bool corrected = false;  // `count` differs from what the line says
+  };
+  std::vector<CheckedCount> checked_counts(const std::vector<std::string>& lines);
+  // Takes the counts of checked_counts(info_lines) into the module's counts
+  // and into info_lines 18 to 20 (so the next rewrite of the info file
+  // corrects it); gives the ones that were corrected. Nothing is shown.
+  std::vector<CheckedCount> correct_counts();
+  // The records of `record_length` bytes a data file holds (at most 32767),
+  // or -1 when there is no such file.
+  long records_held(const std::string& name, int record_length);
+
  protected:
   bool uses_database() const override { return true; }
+  // At start-up: counts that cannot be trusted are reported with the counts
+  // the program works with, and those are taken into info_lines, so the info
+  // file is corrected at its next rewrite.
+  void check_info_counts() override;
 };
 
 }  // namespace gnx

@@ -208,6 +208,7 @@ void FormEditor::field_key(const Key& k) {
     return;
   }
   beep_if(type_char(static_cast<char>(c)));
+  if (rules.stay_at_last_position && cursor_pos > width()) cursor_pos = width();
 }
 
 void FormEditor::extended(int code) {

@@ -45,6 +45,10 @@ struct FormRules {
   // the line like a previous value (it fits a 60-character line); false beeps
   // and shows it on row 24, as it would not fit most narrow fields.
   bool no_previous_in_line = false;
+  // A character typed at the field's last position: true replaces it and the
+  // cursor stays there (so it never stands outside the field); false moves
+  // the cursor past the end, where a further character is refused.
+  bool stay_at_last_position = false;
 };
 
 // The line being edited (line, cursor, insert mode) is the LineEditor part.

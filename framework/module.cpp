@@ -217,6 +217,7 @@ void Module::start_up() {
     read_lines_file(2, info_line_count);
     for (int i = 1; i <= info_line_count; ++i) info_lines[static_cast<size_t>(i)] = work_lines[static_cast<size_t>(i)];
     apply_info_settings();
+    check_info_counts();
   }
   // 12. The module's own preparations.
   prepare();
@@ -265,13 +266,19 @@ void Module::read_lines_file(int file_index, int count) {
   if (read_counter > 1) timed_pause(1);
 }
 
-void Module::rewrite_lines_file(int file_index, int count) {
+void Module::rewrite_lines_file(int file_index, int count, bool clear_after) {
   const std::string name = file_table[static_cast<size_t>(file_index)];
+  const int row = rt.cursor_row(), col = rt.cursor_col();
   show_status("REWRITING ", name);
   std::vector<std::string> lines(work_lines.begin() + 1, work_lines.begin() + 1 + count);
   current_file = file_index;
   rt.rewrite_text_file(name, lines);
-  rt.clear_screen();
+  if (clear_after) {
+    rt.clear_screen();
+    return;
+  }
+  blank_row(rt, 25);
+  rt.locate(row, col);
 }
 
 void Module::write_program_info() {
@@ -418,8 +425,16 @@ std::string Module::wait_any_key() {
   return entry.last_key;
 }
 
-void Module::message_wait(std::string_view text) {
+void Module::message_line() {
+  // From row 25 the new line scrolls rows 1 to 24 and the message lands on
+  // row 24: the status text left on row 25 ("READING ...") would stand
+  // under it as if it were part of it.
+  if (rt.cursor_row() == 25) clear_status();
   rt.print_line();
+}
+
+void Module::message_wait(std::string_view text) {
+  message_line();
   rt.print_text(text);
   wait_any_key();
 }
@@ -612,7 +627,7 @@ Resume Module::framework_trap(int error, int s) {
     std::string first = t.bad_record_first;
     static constexpr std::string_view kStepMark = "{step}";
     if (size_t at = first.find(kStepMark); at != std::string::npos) first.replace(at, kStepMark.size(), num_print(s));
-    rt.print_line();
+    message_line();
     rt.print_line(first);
     rt.print_text(t.bad_record_second);
     wait_any_key();

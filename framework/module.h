@@ -174,7 +174,10 @@ class Module {
 
   // ---- line files
   void read_lines_file(int file_index, int count);
-  void rewrite_lines_file(int file_index, int count);
+  // Shows "REWRITING " and the name on the status row, writes the lines and
+  // clears the screen; with `clear_after` false the screen is kept and only
+  // the status row blanked (output still to be read stays).
+  void rewrite_lines_file(int file_index, int count, bool clear_after = true);
   // Copies program_lines to the work array and rewrites PROGINFO.GNX, after
   // checking for DISK1.GNX (Text Entry and Text Print when leaving).
   void write_program_info();
@@ -199,8 +202,11 @@ class Module {
   void reverse_colours();
   void leaving_colours();
   // Prints an empty line and a message at the cursor, then waits for any key
-  // (the "Press <Enter>" waits).
+  // (the "Press <Enter>" waits). From row 25 the status row is blanked first.
   void message_wait(std::string_view text);
+  // The empty line before a message at the cursor; from row 25 (the status
+  // row) that row is blanked first, as the message lands on row 24 above it.
+  void message_line();
   // Waits for one key with the entry routine (any key ends it).
   std::string wait_any_key();
 
@@ -243,6 +249,9 @@ class Module {
   virtual bool uses_file_option() const { return false; }
   // Between steps 10 and 11 (Address Print's printer set-up).
   virtual void before_database() {}
+  // After the info file is read and its settings applied (step 11): the check
+  // of its record counts (DatabaseModule).
+  virtual void check_info_counts() {}
   // Step 12.
   virtual void prepare() {}
   // One pass of the main menu: draw it, take one choice, act. Esc at the menu

@@ -3,6 +3,7 @@
 #include "dbfiles/database.h"
 #include "dbfiles/info_file.h"
 #include "framework/numbers.h"
+#include "framework/write_lock.h"
 
 namespace gnx::setup {
 
@@ -33,7 +34,13 @@ void SetupModule::prepare() {
   info_mode = person_count <= 0 ? 1 : 2;
 }
 
-void SetupModule::main_menu() { ds_check(); }
+void SetupModule::main_menu() {
+  // Every pass writes (the files made, destroyed or filled): one program at a
+  // time. Refused, the program goes back to the modules menu.
+  const DatabaseWriteLock lock(*this);
+  if (!lock) leave_to_menu();
+  ds_check();
+}
 
 void SetupModule::exit_stay() { restart(); }
 

@@ -54,6 +54,8 @@ class SetupModule : public DatabaseModule {
  protected:
   bool uses_file_option() const override { return true; }
   void prepare() override;
+  // Its own check in prepare() refuses counts out of range before a run.
+  void check_info_counts() override {}
   void main_menu() override;
   void exit_stay() override;
   std::optional<Resume> own_trap(int error, int step) override;

@@ -12,6 +12,8 @@ FormRules text_rules() {
       {scan::kAltF1 + 3, std::string(eject_directive_line())},  // Alt-F4
   };
   r.no_previous_in_line = true;
+  // The cursor never leaves the 60 columns of the line on the screen.
+  r.stay_at_last_position = true;
   return r;
 }
 

@@ -17,9 +17,6 @@ namespace gnx::textentry {
 inline constexpr int kEditorFields = 13;
 inline constexpr int kFirstEditField = 2;  // field 1, the record number, is never edited
 inline constexpr int kEditWidth = 60;
-// Position after the last character: reached only by typing at position 60,
-// so that a further character is refused instead of overwriting the 60th.
-inline constexpr int kPastEnd = kEditWidth + 1;
 // What the clear-record key puts into the number fields.
 inline constexpr std::string_view kClearedNumber = "0     ";
 

@@ -289,9 +289,9 @@ bool TextEntryModule::select_record(std::string_view mode_word, bool again) {
     } else {
       n = last_selected + 1;
       if (n > record_count()) {
+        // The message replaces the prompt and the typing on its row.
         const int r = rt.cursor_row() - 1;
-        rt.locate(r, 5);
-        rt.print_text(std::string(36, ' '));
+        blank_row(rt, r);
         rt.locate(r, 5);
         rt.print_line("Record" + num_print(n) + "Exceeds TXT Size");
         rt.beep();
@@ -324,6 +324,7 @@ bool TextEntryModule::select_record(std::string_view mode_word, bool again) {
     if (!found) {
       rt.beep();
       const int r = rt.cursor_row() - 1;
+      blank_row(rt, r);
       rt.locate(r, 5);
       const std::string shown = valid_number ? num_print(n) : " " + typed + " ";
       rt.print_line(std::string(26, ' ') + "Record" + shown + "Not Found");
@@ -516,10 +517,13 @@ void TextEntryModule::draw_edit_status() {
     rt.print_text(editor.message);
     return;
   }
-  // The position takes columns 1 to 3: the help text starts at column 4.
-  rt.print_text(pad_to(num_print(editor.cursor_pos), 3).substr(0, 3));
+  // The help text from column 4, then over its start the position as the
+  // run-time prints numbers and one more blank (" 1  ", " 12  ").
+  rt.locate(24, 4);
   rt.print_text(kEditHelp);
   rt.print_text(std::string(75 - 4 - kEditHelp.size(), ' '));
+  rt.locate(24, 1);
+  rt.print_text(num_print(editor.cursor_pos) + " ");
   rt.locate(24, 75);
   if (editor.insert_mode) {
     // Blinking reverse colours: the blink bit (16) on the foreground; a

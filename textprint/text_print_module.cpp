@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "framework/numbers.h"
+#include "framework/screen_output.h"
 #include "textprint/layout.h"
 #include "textprint/text_print_texts.h"
 
@@ -282,7 +283,12 @@ void TextPrintModule::txt_report() {
     rt.print_line();
     rt.read_line_prompt("Press <Enter>");
   }
-  if (!display) printer.page_eject();
+  if (!display) {
+    // A report sent to the screen with switch 8 stays there until read (the
+    // page eject clears the screen).
+    wait_if_output_on_screen(rt, printer);
+    printer.page_eject();
+  }
   rt.print_line();
 }
 
@@ -445,6 +451,9 @@ void TextPrintModule::print_text_records() {
     }
     if (poll_pause_or_esc()) break;
   }
+  // A listing sent to the screen with switch 8 stays there until read (the
+  // page eject clears the screen).
+  wait_if_output_on_screen(rt, printer);
   printer.page_eject();
 }
 

@@ -97,9 +97,10 @@ TEST(Integration, DatabaseMadeConvertedCopiedExportedAndImported) {
   EXPECT_EQ(original[11].death_date, ".....1999 ");
 
   // Copy persons with their group and address records (1), the range 1 to
-  // 73 (2), the run log on the screen (S); then export all persons (1).
+  // 73 (2), the run log on the screen (S, then Enter after it); then export
+  // all persons (1).
   const Ran cd = run_program(wf, "GNXDATAC",
-                             "1{ENTER}TGT{ENTER}B:\\{ENTER}" "121{ENTER}73{ENTER}S{ESC}"
+                             "1{ENTER}TGT{ENTER}B:\\{ENTER}" "121{ENTER}73{ENTER}S{ENTER}{ESC}"
                              "2{ENTER}A:{ENTER}{ENTER}Me{ENTER*8}{ENTER}1{ESC}{ENTER}");
   ASSERT_EQ(cd.outcome.how, Outcome::kChained) << cd.screens;
   EXPECT_EQ(wf.lines("B/TGT.DBI")[17], " 73");
@@ -174,8 +175,7 @@ TEST(Integration, TextTypedInTextEntryIsPrintedByTextPrint) {
 
 // A tour through every program: each one's exit prompt (the modules menu's
 // own prompt for GNXMMENU) with a typed module code starts the program the
-// dispatch names for it, which is run next on the same working folder. A
-// code whose program is not installed falls back to the modules menu.
+// dispatch names for it, which is run next on the same working folder.
 TEST(Integration, TypedModuleCodesChainThroughEveryProgram) {
   WorkFolder wf(true);
   struct Step {
@@ -188,9 +188,9 @@ TEST(Integration, TypedModuleCodesChainThroughEveryProgram) {
       {"GNXTEXTE", "{ESC}TP", "GNXTXTPR", 0},  {"GNXTXTPR", "{ESC}AP", "GNXADRPR", 0},
       {"GNXADRPR", "{ESC}CF", "GNXDATEF", 0},  {"GNXDATEF", "{ESC}CD", "GNXDATAC", 0},
       {"GNXDATAC", "{ESC}SS", "GNXSETUP", 0},  {"GNXSETUP", "{ESC}DS", "GNXDATAS", 0},
-      // The warning about the existing database beeps; so does the code of a
-      // program that cannot be started.
-      {"GNXDATAS", "{ESC}PP", "GNXMMENU", 2},
+      // The warning about the existing database beeps.
+      {"GNXDATAS", "{ESC}PP", "GNXPEDPR", 1},  {"GNXPEDPR", "{ESC}GP", "GNXGRPPR", 0},
+      {"GNXGRPPR", "{ESC}DP", "GNXDESPR", 0},  {"GNXDESPR", "{ESC}DE", "GNXDATAE", 0},
   };
   for (const Step& step : tour) {
     const Ran ran = run_program(wf, step.program, step.keys);

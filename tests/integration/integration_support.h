@@ -11,6 +11,9 @@
 #include "addrprint/address_print.h"
 #include "convert/convert_module.h"
 #include "dataentry/dataentry_module.h"
+#include "desprint/descendant_print.h"
+#include "grpprint/group_print.h"
+#include "pedprint/pedigree_print.h"
 #include "datefmt/datefmt_module.h"
 #include "menu/modules_menu.h"
 #include "tests/harness/db_fixture.h"
@@ -38,6 +41,9 @@ inline const std::map<std::string, std::function<void(Runtime&)>>& programs() {
       {"GNXTXTPR", textprint::run_text_print},
       {"GNXADRPR", addrprint::run_address_print},
       {"GNXDATEF", datefmt::run_datefmt},
+      {"GNXPEDPR", pedprint::run_pedigree_print},
+      {"GNXGRPPR", grpprint::run_group_print},
+      {"GNXDESPR", desprint::run_descendant_print},
   };
   return table;
 }

@@ -15,6 +15,8 @@
 #include "addrprint/address_print.h"
 #include "convert/convert_module.h"
 #include "datefmt/datefmt_module.h"
+#include "grpprint/group_print.h"
+#include "pedprint/pedigree_print.h"
 #include "framework/workfolder.h"
 #include "menu/modules_menu.h"
 #include "setup/setup_module.h"
@@ -75,6 +77,8 @@ const std::vector<Job>& jobs() {
        run_modules_menu},
       {"ApListSave", true, [](const WorkFolder& wf) { wf.set_line("PROGINFO.GNX", 99, "Y"); },
        "5{ENTER}1{ENTER}{ESC}{ENTER}" + kRecover, addrprint::run_address_print},
+      {"PpPictures", true, nullptr, "430{ENTER}Y{ENTER}" + kRecover, pedprint::run_pedigree_print},
+      {"GpPrintFile", true, nullptr, "11{ENTER}5{ENTER}" + kRecover, grpprint::run_group_print},
   };
   return all;
 }

@@ -659,6 +659,48 @@ TEST(FrameworkTrap, MessagesAndResumePointsComeFromTheProgramsTexts) {
   }
 }
 
+// A trap message printed with the cursor on the status row lands on row 24;
+// the status text it interrupted is gone from row 25.
+TEST(FrameworkTrap, MessageFromTheStatusRowClearsIt) {
+  struct Case {
+    const char* name;
+    int error;
+    int step;
+    const char* row23;  // nullptr: not looked at
+    const char* row24;
+  };
+  const Case cases[] = {
+      {"database file", kErrFileNotFound, kStepDatabaseOpen, nullptr, "* B:\\DB\\FAMILY.PED NOT FOUND *  Press <Enter>"},
+      {"disk full", kErrDiskFull, kStepModule, nullptr,
+       "***** Out of disk space; verify with the DOS CHKDSK command. Press <Enter>"},
+      {"bad record", kErrBadRecordNumber, kStepModule, "***** Trying to load bad record in line 100 (0 or too big).",
+       "Re-check pointers. Press <Enter>"},
+      {"catch-all", 6, kStepModule, nullptr, "BASIC Error 6 has occurred in line 100 , Press <Enter>"},
+  };
+  struct Probe : Module {
+    using Module::Module;
+    void main_menu() override {}
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WorkFolder wf;
+    Session s(wf.path(), "");
+    Probe m(*s.rt, module_texts(ModuleCode::AP));
+    m.file_table[11] = "B:\\DB\\FAMILY.PED";
+    m.current_file = 11;
+    s.run([&](Runtime&) {
+      m.show_status("READING ", "PTRCODE1.GNX");
+      m.trap(c.error, c.step);
+    });
+    // The key wait's cursor follows the message.
+    EXPECT_EQ(s.trimmed_row(24), std::string(c.row24) + " _");
+    if (c.row23) {
+      EXPECT_EQ(s.trimmed_row(23), c.row23);
+    }
+    EXPECT_EQ(s.trimmed_row(25), "");
+  }
+}
+
 // A program's own record number texts, without a framework change.
 TEST(FrameworkEntry, RecordNumberTextsOfAProgramTheFrameworkDoesNotKnow) {
   WorkFolder wf;
@@ -691,7 +733,9 @@ TEST(FrameworkExitPrompt, DispatchAndDiskPrompts) {
       {"X and Enter", ModuleCode::CD, "{ESC}X{ENTER}", {}, {}, Outcome::kChained, "GNXMMENU", nullptr, 0},
       {"Enter alone", ModuleCode::AP, "{ESC}{ENTER}", {}, {}, Outcome::kChained, "GNXMMENU", nullptr, 0},
       {"MM", ModuleCode::CF, "{ESC}mm", {}, {}, Outcome::kChained, "GNXMMENU", nullptr, 0},
-      {"not installed", ModuleCode::CD, "{ESC}PP", {}, {}, Outcome::kChained, "GNXMMENU", nullptr, 1},
+      // PP's program disk (disk 2, drive B:) does not hold GNXPEDPR.
+      {"not installed", ModuleCode::CD, "{ESC}PP", {{45, "2"}, {6, "B:"}, {55, "N"}}, {}, Outcome::kChained,
+       "GNXMMENU", nullptr, 1},
       {"disk 1 with line 55 Y", ModuleCode::CD, "{ESC}AP", {{47, "1"}, {55, "Y"}}, {"GNXADRPR"},
        Outcome::kChained, "GNXADRPR", nullptr, 0},
       {"disk 2 without asking", ModuleCode::CD, "{ESC}AP", {{47, "2"}, {55, "N"}}, {"B/GNXADRPR"},

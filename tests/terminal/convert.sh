@@ -33,6 +33,10 @@ send_text "3"
 send Enter
 wait_for "Align and turn on printer, press <Enter> to begin or <Esc> to Exit"
 send_text "S"
+# The log stays on the screen until Enter.
+wait_for "Source Records:    3" 20
+wait_for "Press <Enter>"
+send Enter
 # Back at the COPY menu with the target's new counts.
 wait_for "Target: B:\\TGT.PED 3" 20
 shot="$(screen)"

@@ -8,7 +8,11 @@ WORK="$TM_TMPDIR/work"
 # Today's stamp goes into line 100, whatever was there.
 sed -i '100s/.*/19991231\r/' "$WORK/PROGINFO.GNX"
 
-term_start "$WORK" "$BIN/GNXMMENU"
+# The menu alone in a folder of its own, so that a module code finds no
+# program (every module is built in BIN).
+MENU_DIR="$TM_TMPDIR/menu-only"
+mkdir -p "$MENU_DIR" && cp "$BIN/GNXMMENU" "$MENU_DIR/" || fail "menu copy"
+term_start "$WORK" "$MENU_DIR/GNXMMENU"
 wait_for "Type a module code:"
 shot="$(screen)"
 row() { sed -n "$1p" <<<"$shot"; }
@@ -27,7 +31,7 @@ grep -q "^19991231" "$WORK/PROGINFO.GNX" && fail "stamp not written"
 colours="$(tm capture-pane -e -p -t "$TM_SESSION" | sed -n 4p)"
 [[ "$colours" == *$'\e[34m\e[47m  KINSTEMWEAVERS 3.2.7\e[37m\e[44m█       GNX Modules Menu'* ]] || fail "banner colours"
 
-# A module code whose program is not built says so and stays in the menu.
+# A module code whose program is not there says so and stays in the menu.
 send_text "pp"
 wait_for "***** PP (GNXPEDPR) is not installed."
 send Enter

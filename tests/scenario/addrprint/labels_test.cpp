@@ -272,14 +272,15 @@ TEST(AddressPrintRange, ChecksInOrder) {
   }
 }
 
-TEST(AddressPrintRange, EscDuringAllLabelsStopsAfterTheLabelJustPrinted) {
+TEST(AddressPrintRange, EscDuringAllLabelsStopsAfterTheRecordJustRead) {
   WorkFolder wf;
   const Db db = hundred_persons();
   db.write(wf);
-  // The Esc is typed ahead: the poll after the first printed label reads it.
+  // The Esc is typed ahead: the poll after the first record reads it, though
+  // that record has no label (persons 1 to 9 have none).
   ApRun r(wf, std::string("6{ENTER}{POLL}{ESC}") + kLeave);
   EXPECT_EQ(r.go().how, Outcome::kChained);
-  EXPECT_EQ(wf.read("LPT1.PRN"), kStartCodes + labels_of(db, {10}) + kStartCodes);
+  EXPECT_EQ(wf.read("LPT1.PRN"), kStartCodes);  // no label, so no closing codes
 }
 
 TEST(AddressPrintRange, ScreenOutputEndsWithPressEnter) {

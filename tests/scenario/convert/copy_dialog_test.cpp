@@ -253,7 +253,7 @@ TEST_F(Dialog, VectorRefusesZeroAndNumbersAboveTheCount) {
 }
 
 TEST_F(Dialog, EmptiedVectorBeginsAnEmptyRun) {
-  CdRun run(wf, std::string(kToCopyMenu) + "13" "5{ENTER}{ESC}" "25{ENTER}{ESC}" "4{ENTER}" "S");
+  CdRun run(wf, std::string(kToCopyMenu) + "13" "5{ENTER}{ESC}" "25{ENTER}{ESC}" "4{ENTER}" "S{ENTER}");
   run.go();
   EXPECT_TRUE(run.seen("    Are you sure? (Press <Enter> for Yes, N for No)"));
   EXPECT_TRUE(run.s.screen_has("Target: B:\\TGT.PED 10"));

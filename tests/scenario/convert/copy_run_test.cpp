@@ -27,7 +27,7 @@ struct ExampleCopy : ::testing::Test {
 };
 
 TEST_F(ExampleCopy, LinkedRangeCopyGivesTheListedRecordsAndCounts) {
-  CdRun run(wf, std::string(kToCopyMenu) + "12" "1{ENTER}3{ENTER}" "S");
+  CdRun run(wf, std::string(kToCopyMenu) + "12" "1{ENTER}3{ENTER}" "S{ENTER}");
   EXPECT_EQ(run.go().how, Outcome::kScriptEnd);
   // The COPY menu again, with the new counts.
   EXPECT_TRUE(run.s.screen_has("Target: B:\\TGT.PED 13")) << run.s.screen_text();
@@ -79,14 +79,22 @@ TEST_F(ExampleCopy, LinkedRangeCopyGivesTheListedRecordsAndCounts) {
 
 TEST_F(ExampleCopy, LogOnTheScreenShowsHeadingAndOneLinePerRecord) {
   CdRun run(wf, std::string(kToCopyMenu) + "12" "1{ENTER}3{ENTER}" "S");
-  run.go();
+  EXPECT_EQ(run.go().how, Outcome::kScriptEnd);
   EXPECT_TRUE(run.seen("KINSTEMWEAVERS, CD MODULE, DATE:12-23-2026, TIME:10:00:"));
   EXPECT_TRUE(run.seen(", PAGE: 1"));
   EXPECT_TRUE(run.seen("Copying From: FAMILY.PED/GRP/ADR, to Target: B:\\TGT.PED/GRP/ADR"));
   EXPECT_TRUE(run.seen("Source Files:    PED    GRP    ADR      Target Files:    PED    GRP    ADR"));
   EXPECT_TRUE(run.seen("Source Records:    1      1      0      Target Records:   11      9      0"));
   EXPECT_TRUE(run.seen("Source Records:    2      2      1      Target Records:   12     10     10"));
-  // (The last line is on the screen until the target info file is rewritten.)
+  // The log stays on the screen until Enter, under an empty line and the
+  // prompt; the target's counts are written already.
+  const int row = run.s.rt->cursor_row();
+  EXPECT_EQ(run.s.trimmed_row(row - 2),
+            "Source Records:    3      3      0      Target Records:   13     11      0");
+  EXPECT_EQ(run.s.trimmed_row(row - 1), "");
+  EXPECT_EQ(run.s.row(row).substr(0, 14), "Press <Enter> ");
+  EXPECT_EQ(run.s.trimmed_row(25), "");
+  EXPECT_EQ(counts_of(wf, "B/TGT.DBI"), (std::vector<std::string>{" 13", " 11", " 10"}));
 }
 
 TEST_F(ExampleCopy, LogOnThePrinterAlsoShowsEachRecordAndEndsWithAFormFeed) {
@@ -121,7 +129,7 @@ TEST(CopyRun, SharedGroupAndTwiceSelectedPersonEachGetTheirOwnCopies) {
   write_db(wf, "", "FAMILY", db);
   write_db(wf, "B", "TGT", numbered_db(0, 0, 0));
   // Range 1-2, then a vector of 2, 2.
-  CdRun run(wf, std::string(kToCopyMenu) + "12" "1{ENTER}2{ENTER}" "S" "13" "2{ENTER}2{ENTER}{ESC}4{ENTER}" "S");
+  CdRun run(wf, std::string(kToCopyMenu) + "12" "1{ENTER}2{ENTER}" "S{ENTER}" "13" "2{ENTER}2{ENTER}{ESC}4{ENTER}" "S");
   run.go();
   EXPECT_EQ(counts_of(wf, "B/TGT.DBI"), (std::vector<std::string>{" 4", " 4", " 4"}));
   const auto groups = records_of(wf, "B/TGT.GRP", kGroupRecordLength);
@@ -163,7 +171,7 @@ TEST(CopyRun, GroupOnlyCopyKeepsLinksAndLogsZeroPersonAndAddress) {
 }
 
 TEST_F(ExampleCopy, EscDuringTheRunStopsAfterTheCurrentRecord) {
-  CdRun run(wf, std::string(kToCopyMenu) + "12" "1{ENTER}3{ENTER}" "S{POLL}{ESC}");
+  CdRun run(wf, std::string(kToCopyMenu) + "12" "1{ENTER}3{ENTER}" "S{POLL}{ESC}{ENTER}");
   run.go();
   EXPECT_TRUE(run.s.screen_has("Target: B:\\TGT.PED 11"));
   EXPECT_FALSE(run.seen("Target Records:   12"));
@@ -276,7 +284,7 @@ TEST(CopyRun, CopyStopsBeforeATargetFileWouldPassTheLastRecordNumber) {
   WorkFolder wf;
   write_db(wf, "", "FAMILY", three_persons());
   write_db(wf, "B", "TGT", numbered_db(1, 1, 1), 32766, 1, 1);
-  CdRun run(wf, std::string(kToCopyMenu) + "12" "1{ENTER}3{ENTER}" "S" "{ENTER}");
+  CdRun run(wf, std::string(kToCopyMenu) + "12" "1{ENTER}3{ENTER}" "S" "{ENTER}{ENTER}");
   run.go();
   EXPECT_TRUE(run.seen("***** TARGET FILE FULL"));
   EXPECT_TRUE(run.seen("Target Records:32767      2      0"));

@@ -309,6 +309,8 @@ TEST(GedcomCoreImport, StopsBeforePassing32767Records) {
   WorkFolder target;
   write_empty_database(target, s);
   write_settings(target, s, 32766, 0, 0);
+  // The pedigree file holds the 32766 records the count says (zero bytes).
+  fs::resize_file(target / "FAMILY.PED", 32766u * P::kLength);
   const std::string screen = import_text(target, "0@1@II\r0@2@II\r0@3@II\r", "S{ENTER}");
   EXPECT_NE(screen.find(kImportFullMessage), std::string::npos) << screen;
   EXPECT_EQ(target.lines("FAMILY.DBI")[17], " 32767");

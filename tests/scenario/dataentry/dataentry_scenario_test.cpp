@@ -219,8 +219,9 @@ TEST(DataEntryScenario, SpouseOfAGroupRecordIsEnteredOnBothPersons) {
 
 TEST(DataEntryScenario, LinkToARecordThatIsNotThereIsRefused) {
   WorkFolder wf(true);
-  // The info file counts 41 persons; the file holds 40.
+  // The info file counts 41 persons; the file holds 40 and an empty 41st.
   test::set_record_counts(wf, 41, 40, 16);
+  fs::resize_file(wf / "FAMILY.PED", 41 * PedigreeRecord::kLength);
   DeRun r(wf, "230{ENTER}{ENTER*14}41{ENTER}");
   EXPECT_EQ(r.go().how, Outcome::kScriptEnd);
   EXPECT_EQ(r.s.trimmed_row(24), "*****>> PED record 41 Not Found");

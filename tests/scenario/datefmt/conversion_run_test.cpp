@@ -243,6 +243,37 @@ TEST(ConversionListing, ThreePersonsTwoGroupsAt88LinesToFileAndPrinter) {
   }
 }
 
+// With switch 8 the listing of each file is the screen display: it stays
+// until Enter, before the next file's screen and before the menu.
+TEST(ConversionListing, ListingOnTheScreenWaitsForEnterAfterEachFile) {
+  WorkFolder wf;
+  write_database(wf, make_fixture(1), "1", "D", "NO");
+  const struct {
+    const char* keys;
+    const char* shown;  // on the screen at the wait
+  } steps[] = {
+      {"2{ENTER}8{ENTER}", "FAMILY.PED"},
+      {"2{ENTER}8{ENTER}{ENTER}", "FAMILY.GRP"},
+  };
+  for (const auto& st : steps) {
+    SCOPED_TRACE(st.keys);
+    WorkFolder copy;
+    write_database(copy, make_fixture(1), "1", "D", "NO");
+    Session session(copy.path(), st.keys);
+    EXPECT_EQ(run_cf(session).how, Outcome::kScriptEnd);
+    EXPECT_TRUE(session.screen_has(std::string("Date Edit of ") + st.shown + " as of 12-23-2026"))
+        << session.screen_text();
+    EXPECT_TRUE(session.screen_has("\n   2 "));
+    const int row = session.rt->cursor_row();
+    EXPECT_EQ(session.trimmed_row(row - 1), "");
+    EXPECT_EQ(session.row(row).substr(0, 14), "Press <Enter> ");
+  }
+  Session session(wf.path(), "2{ENTER}8{ENTER}{ENTER}{ENTER}");
+  EXPECT_EQ(run_cf(session).how, Outcome::kScriptEnd);
+  EXPECT_TRUE(session.screen_has("Convert Date Format Module Main Menu"));
+  EXPECT_FALSE(wf.exists("LPT1.PRN"));
+}
+
 // A printer command of the working folder's DEVICES.GNX (run without a shell:
 // a script file for anything more than one command).
 void set_printer_command(const WorkFolder& wf, const std::string& command) {

@@ -195,6 +195,31 @@ TEST(TextEntry, TypedNumbersNotFound) {
   }
 }
 
+// The row of a selection message holds the message alone: the prompt and the
+// typed number it replaces are gone.
+TEST(TextEntry, SelectionMessagesReplaceThePromptRow) {
+  const struct {
+    const char* keys;
+    std::string row;
+  } cases[] = {
+      {"P999{ENTER}", std::string(30, ' ') + "Record 999 Not Found"},
+      {"P0{ENTER}", std::string(30, ' ') + "Record 0 Not Found"},
+      {"E{ENTER}N{ENTER}N{ENTER}", "    Record 3 Exceeds TXT Size"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    WorkFolder wf;
+    write_text_file(wf, 2);
+    TeRun run(wf, c.keys);
+    EXPECT_EQ(run.go().how, Outcome::kScriptEnd);
+    // The question is asked again on the row under the message.
+    const int row = run.s.rt->cursor_row();
+    EXPECT_EQ(run.s.trimmed_row(row - 1), c.row) << run.s.screen_text();
+    EXPECT_EQ(run.s.trimmed_row(row).substr(0, 69),
+              "    Enter TXT Record Number, OR <Enter> For Next, OR <Esc> to Exit   ");
+  }
+}
+
 // Which record the Enter key offers after earlier selections.
 TEST(TextEntry, NextRecordAfterEarlierSelections) {
   struct Case {
@@ -269,7 +294,7 @@ TEST(TextEntry, EditorFormAndSave) {
   EXPECT_TRUE(run.seen("  1:TXT RECORD. :2 "));
   EXPECT_TRUE(run.seen("  2:LINE#1.(60) :" + kRuler));
   EXPECT_TRUE(run.seen(" 13:PED REF.... :0 "));
-  EXPECT_TRUE(run.seen(" 1 (Press <Enter> for down, <Shift-Tab> for up)"));
+  EXPECT_TRUE(run.seen(" 1  Press <Enter> for down, <Shift-Tab> for up)"));
   EXPECT_TRUE(run.seen("<INS>"));
   EXPECT_TRUE(run.seen(RecordEditor::kSaveQuestionText));
   EXPECT_TRUE(run.seen(" 2 Re-Written . . ."));
@@ -282,6 +307,50 @@ TEST(TextEntry, EditorFormAndSave) {
   EXPECT_EQ(r.line(2), "12" + kRuler.substr(0, 58));
   EXPECT_EQ(r.filler, "filler");
   EXPECT_EQ(record_of(wf, 1), TextRecord::appended(1));
+}
+
+// Row 24 shows the position as the run-time prints numbers and one more
+// blank, over the start of the help text.
+TEST(TextEntry, PositionOnRow24KeepsItsBlanks) {
+  const std::string help = "(Press <Enter> for down, <Shift-Tab> for up)";
+  const struct {
+    const char* keys;
+    std::string row;
+  } cases[] = {
+      {"", " 1  " + help.substr(1)},
+      {"{RIGHT*2}", " 3  " + help.substr(1)},
+      {"{RIGHT*10}", " 11  " + help.substr(2)},
+      {"{C-END}", " 60  " + help.substr(2)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    WorkFolder wf;
+    write_text_file(wf, 1);
+    TeRun run(wf, std::string("U1{ENTER}") + c.keys);
+    EXPECT_EQ(run.go().how, Outcome::kScriptEnd);
+    EXPECT_EQ(run.s.trimmed_row(24), c.row);
+  }
+}
+
+// A character typed at position 60 replaces the 60th; the cursor stays on
+// it, and nothing is drawn right of the field.
+TEST(TextEntry, TypingAtPosition60StaysInTheField) {
+  WorkFolder wf;
+  write_text_file(wf, 1);
+  const std::string line = kRuler.substr(0, 59) + "d";
+  {
+    TeRun run(wf, "U1{ENTER}{C-END}cd");
+    EXPECT_EQ(run.go().how, Outcome::kScriptEnd);
+    // Column 77 shows the blinking cursor over the "d".
+    EXPECT_EQ(run.s.row(4).substr(0, 76), "  2:LINE#1.(60) :" + line.substr(0, 59));
+    EXPECT_EQ(run.s.row(4).substr(77), "   ");
+    EXPECT_EQ(run.s.rt->cursor_col(), 77);
+    EXPECT_EQ(run.s.trimmed_row(24).substr(0, 5), " 60  ");
+    EXPECT_EQ(run.s.beeps(), 0);
+  }
+  TeRun run(wf, "U1{ENTER}{C-END}cd{F10}{ENTER}");
+  run.go();
+  EXPECT_EQ(record_of(wf, 1).line(1), line);
 }
 
 TEST(TextEntry, EscapeWithoutSavingLeavesTheRecord) {

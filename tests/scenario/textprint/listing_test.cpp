@@ -148,5 +148,20 @@ TEST_F(ListingFixture, AllRecordsToThePrinterAsksBeforeBeginning) {
   EXPECT_EQ(listed_numbers(wf.read("LPT1.PRN")), (std::vector<std::vector<int>>{{1, 2, 3, 4, 5, 6}}));
 }
 
+// The listing with switch 8 goes to the screen, without the begin question,
+// and stays there until Enter before the records menu comes back.
+TEST_F(ListingFixture, ListingOnTheScreenWaitsForEnter) {
+  wf.set_line("PROGINFO.GNX", 20, "1");
+  mixed();
+  TpRun waiting(wf, "28{ENTER}2");
+  EXPECT_EQ(waiting.go().how, Outcome::kScriptEnd);
+  EXPECT_FALSE(waiting.seen("Press <Esc> to exit or Press <Enter> to begin"));
+  EXPECT_TRUE(waiting.s.screen_has("   6 TA788six")) << waiting.s.screen_text();
+  EXPECT_FALSE(waiting.s.screen_has("Text Records Print Menu"));
+  EXPECT_EQ(waiting.s.row(waiting.s.rt->cursor_row()).substr(0, 14), "Press <Enter> ");
+  TpRun r(wf, std::string("28{ENTER}2{ENTER}") + kBackAndLeave);
+  EXPECT_EQ(r.go().how, Outcome::kChained);
+}
+
 }  // namespace
 }  // namespace gnx::tptest

@@ -128,6 +128,22 @@ TEST_F(ReportFixture, DisplayFormOnTheScreen) {
   EXPECT_FALSE(r.seen("Select the printer codes"));
 }
 
+// PRINT with switch 8: the report goes to the screen and stays there until
+// Enter; the menu comes only after it.
+TEST_F(ReportFixture, PrintToTheScreenWaitsForEnter) {
+  file({rec(1, 1, 0, {"One"}), rec(2, 1, 0, {"Two"})});
+  TpRun waiting(wf, "38{ENTER}");
+  EXPECT_EQ(waiting.go().how, Outcome::kScriptEnd);
+  EXPECT_TRUE(waiting.s.screen_has(printed("Two").substr(0, 16))) << waiting.s.screen_text();
+  EXPECT_FALSE(waiting.s.screen_has("Text Print Module Main Menu"));
+  const int row = waiting.s.rt->cursor_row();
+  EXPECT_EQ(waiting.s.trimmed_row(row - 1), "");
+  EXPECT_EQ(waiting.s.row(row).substr(0, 14), "Press <Enter> ");
+  TpRun r(wf, "38{ENTER}{ENTER}");
+  EXPECT_EQ(r.go().how, Outcome::kScriptEnd);
+  EXPECT_TRUE(r.s.screen_has("Text Print Module Main Menu"));
+}
+
 TEST_F(ReportFixture, LoopInDisplayFormCountsTheReads) {
   file({rec(1, 1, 0, {std::string(kRulerLine)}), rec(2, 1, 1, {"Two"})});
   // One more read allowed; the script ends at the question that comes back.
