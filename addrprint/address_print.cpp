@@ -206,6 +206,19 @@ std::optional<int> AddressPrintModule::take_number(int max_chars, bool end_line)
   return cint(val(entry.typed_text));
 }
 
+std::optional<int> AddressPrintModule::take_record_number() {
+  enter_text(6);
+  rt.print_line();
+  if (entry.last_key == kEsc) return std::nullopt;
+  // A number beyond the 16-bit range reads as one past it: the prompt's own
+  // too-high (or negative) message refuses it, for a typo must not end the
+  // program through the overflow of the conversion.
+  const double v = try_val(entry.typed_text).value_or(0);
+  if (v > 32767) return 32768;
+  if (v < -32768) return -32769;
+  return cint(v);
+}
+
 void AddressPrintModule::set_start_position() {
   for (;;) {
     // Step 1: the column in force.
@@ -342,7 +355,7 @@ bool AddressPrintModule::select_range() {
   for (;;) {
     rt.print_line("    Press <Esc> to Exit, or . . .");
     rt.print_text("    Enter the lowest PED number in the range to print   ");
-    const std::optional<int> n = take_number(6, true);
+    const std::optional<int> n = take_record_number();
     if (!n) return false;
     if (const std::optional<int> ok = checked_record_number(*n)) {
       range_first = *ok;
@@ -351,7 +364,7 @@ bool AddressPrintModule::select_range() {
   }
   for (;;) {
     rt.print_text("    Enter the highest PED number in the range to print  ");
-    const std::optional<int> n = take_number(6, true);
+    const std::optional<int> n = take_record_number();
     if (!n) return false;
     const int v = *n;
     std::string text;
@@ -400,7 +413,7 @@ bool AddressPrintModule::select_vector() {
     return s;
   }();
   VectorDialogHooks hooks;
-  hooks.read_number = [this] { return take_number(6, true); };
+  hooks.read_number = [this] { return take_record_number(); };
   hooks.check = [this](int n) { return checked_record_number(n); };
   if (!run_vector_dialog(*this, kStyle, hooks, vector)) return false;
   copy_to_memory_array(vector);

@@ -96,6 +96,9 @@ class AddressPrintModule : public DatabaseModule {
   void open_for_menu();
   // A number typed into `max_chars` positions; nothing on Esc.
   std::optional<int> take_number(int max_chars, bool end_line);
+  // The range and vector prompts (six characters, then a new line): a number
+  // beyond -32768..32767 is held just outside it, so the checks refuse it.
+  std::optional<int> take_record_number();
   // Record-number checks of the range and vector selections: the number, or
   // nothing after its message (beep, empty line, message).
   std::optional<int> checked_record_number(int n);

@@ -592,11 +592,12 @@ std::string ConvertModule::build_target_person(const std::string& source) {
   new_person_number = n.person;
   new_group_number = n.group;
   new_address_number = n.address;
-  return copied_person(source, n);
+  return copied_person(source, n, copy_dates_of(info_lines, target_info_lines));
 }
 
 std::string ConvertModule::build_target_group(const std::string& source) {
-  return copied_group(source, copy_kind, CopyNumbers{new_person_number, new_group_number, new_address_number});
+  return copied_group(source, copy_kind, CopyNumbers{new_person_number, new_group_number, new_address_number},
+                      copy_dates_of(info_lines, target_info_lines));
 }
 
 std::string ConvertModule::build_target_address(const std::string& source) {
@@ -626,6 +627,12 @@ void ConvertModule::run_copy() {
   const int rec_p = static_cast<int>(kPedigreeRecordLength);
   const int rec_g = static_cast<int>(kGroupRecordLength);
   const int rec_a = static_cast<int>(kAddressRecordLength);
+  // The target's counts go to its info file after every person or group,
+  // silently, so a copy killed at any moment leaves no records past them but
+  // the one being written.
+  RunningCounts saved_counts(rt, target_info_name,
+                             std::vector<std::string>(target_info_lines.begin() + 1,
+                                                      target_info_lines.begin() + 1 + info_line_count));
   if (copy_kind == 1) {
     for (int i = range_low; i <= range_high; ++i) {
       reopen_pair(kPedigreeFileNo, pedigree_file, kTargetPedigreeNo, target_pedigree_name, rec_p);
@@ -659,6 +666,7 @@ void ConvertModule::run_copy() {
         rt.put_record(kTargetAddressNo, new_address_number, build_target_address(address));
         ++target_address_count;
       }
+      saved_counts.save(target_person_count, target_group_count, target_address_count);
       const bool stop = entry.esc_pressed();
       log_copied_record();
       if (stop) break;
@@ -679,6 +687,7 @@ void ConvertModule::run_copy() {
       new_group_number = target_group_count + 1;
       rt.put_record(kTargetGroupNo, new_group_number, build_target_group(group));
       ++target_group_count;
+      saved_counts.save(target_person_count, target_group_count, target_address_count);
       log_copied_record();
       if (entry.esc_pressed()) break;
     }

@@ -1,7 +1,10 @@
 #include "convert/copy_logic.h"
 
 #include "dbfiles/fields.h"
+#include "dbfiles/info_file.h"
 #include "dbfiles/records.h"
+#include "framework/dates.h"
+#include "framework/line_names.h"
 #include "framework/drive_path.h"
 #include "framework/numbers.h"
 #include "framework/runtime/dos_names.h"
@@ -68,10 +71,55 @@ bool copy_fits(const CopyNumbers& n) {
   return n.person <= kMaxRecordNumber && n.group <= kMaxRecordNumber && n.address <= kMaxRecordNumber;
 }
 
+CopyDates copy_dates_of(const std::vector<std::string>& source_info, const std::vector<std::string>& target_info) {
+  auto line = [](const std::vector<std::string>& lines, InfoLine l) {
+    const std::size_t i = info_index(l);
+    return i < lines.size() ? lines[i] : std::string();
+  };
+  CopyDates d;
+  d.source_format = line(source_info, InfoLine::info_date_format);
+  d.target_format = line(target_info, InfoLine::info_date_format);
+  d.fill_style = line(target_info, InfoLine::info_date_fill_style);
+  d.optional_dates = optional_group_dates(line(source_info, InfoLine::info_extra_usage));
+  return d;
+}
+
+namespace {
+
+template <class R>
+void convert_field(R& record, std::string R::*field, const CopyDates& dates) {
+  const std::string& date = record.*field;
+  // Bytes that are no text (a field never written) hold no date: kept.
+  for (char c : date)
+    if (static_cast<unsigned char>(c) < 32) return;
+  // In the same format a date stays as it is; only an empty date takes the
+  // target's empty-date style.
+  if (dates.source_format == dates.target_format) {
+    if (is_empty_date(date, dates.source_format)) record.set(field, empty_date(dates.target_format, dates.fill_style));
+    return;
+  }
+  record.set(field, convert_date(date, dates.source_format, dates.target_format, dates.fill_style));
+}
+
+}  // namespace
+
+void convert_copied_dates(PedigreeRecord& person, const CopyDates& dates) {
+  for (auto field : kPedigreeDateFields) convert_field(person, field, dates);
+}
+
+void convert_copied_dates(GroupRecord& group, const CopyDates& dates) {
+  if (group.is_text_data()) return;
+  for (auto field : kGroupDateFields) convert_field(group, field, dates);
+  if (!dates.optional_dates) return;
+  for (auto field : kGroupOptionalDateFields)
+    if (!(field == &GroupRecord::date_pd && date_pd_kept_as_text(group.date_pd))) convert_field(group, field, dates);
+}
+
 // The copies go through the record codec: every byte of a record belongs to
 // one of its fields, so what is not a link comes back exactly as it was read.
-std::string copied_person(std::string_view source, const CopyNumbers& n) {
+std::string copied_person(std::string_view source, const CopyNumbers& n, const CopyDates& dates) {
   PedigreeRecord r = PedigreeRecord::from_bytes(source);
+  convert_copied_dates(r, dates);
   r.record_number = static_cast<int16_t>(n.person);
   r.father = r.mother = 0;
   r.group_record = static_cast<int16_t>(n.group);
@@ -80,8 +128,9 @@ std::string copied_person(std::string_view source, const CopyNumbers& n) {
   return r.to_bytes();
 }
 
-std::string copied_group(std::string_view source, int copy_kind, const CopyNumbers& n) {
+std::string copied_group(std::string_view source, int copy_kind, const CopyNumbers& n, const CopyDates& dates) {
   GroupRecord g = GroupRecord::from_bytes(source);
+  convert_copied_dates(g, dates);
   g.record_number = static_cast<int16_t>(n.group);
   if (copy_kind == 1) {
     g.group_links.fill(0);

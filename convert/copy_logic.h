@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "dbfiles/records.h"
+
 namespace gnx::convert {
 
 // Record numbers end here: a file never holds more records than this.
@@ -50,11 +52,30 @@ CopyNumbers number_linked_copy(std::string_view source, int target_persons, int 
 // Whether a linked copy with these numbers still fits in the target files.
 bool copy_fits(const CopyNumbers& n);
 
-// The records to write. Bytes that are not links are copied unchanged.
-std::string copied_person(std::string_view source, const CopyNumbers& n);
+// How the dates of a copy are written: a database holds its own date format
+// only, so every date of the source is rewritten in the target's format and
+// empty-date style (convert_date). With empty codes the dates stay as they are.
+struct CopyDates {
+  std::string source_format;  // source info line 1
+  std::string target_format;  // target info line 1
+  std::string fill_style;     // target info line 42
+  bool optional_dates = false;  // source line 35 "LDS"/"DAT": date_pd, date_ed, date_sd hold dates
+};
+// The copy dates of a source and a target info file (1-based line vectors).
+CopyDates copy_dates_of(const std::vector<std::string>& source_info, const std::vector<std::string>& target_info);
+
+// The date fields (kPedigreeDateFields; kGroupDateFields and, when they hold
+// dates, kGroupOptionalDateFields) converted. A text group ("P", "C") holds no
+// dates and a date_pd kept as text stays.
+void convert_copied_dates(PedigreeRecord& person, const CopyDates& dates);
+void convert_copied_dates(GroupRecord& group, const CopyDates& dates);
+
+// The records to write. Bytes that are not links or dates are copied
+// unchanged.
+std::string copied_person(std::string_view source, const CopyNumbers& n, const CopyDates& dates = {});
 // copy_kind 1: all 29 links 0 but the owner (new person) and the address;
 // copy_kind 2: links kept as they are.
-std::string copied_group(std::string_view source, int copy_kind, const CopyNumbers& n);
+std::string copied_group(std::string_view source, int copy_kind, const CopyNumbers& n, const CopyDates& dates = {});
 std::string copied_address(std::string_view source, const CopyNumbers& n);
 
 // The link values a person record carries to its group and address records.

@@ -407,6 +407,10 @@ std::string from_gedcom_date(std::string_view value, const ImportSettings& s) {
     else if (style == 'L') std::fill(part, part + n, letter);
   };
   auto zeros = [](const char* part, std::size_t n) { return std::all_of(part, part + n, [](char c) { return c == '0'; }); };
+  // A date of zeros only is no date: the database's empty date, as every
+  // empty field of a new person (not placeholders with separators, "......... ").
+  if (style == 'B' || style == 'D' || style == 'L')
+    if (zeros(day, 2) && zeros(month, 2) && zeros(year, 4)) return import_empty_date(s);
   if (zeros(day, 2)) by_style(day, 2, 'D');
   if (zeros(year, 4)) by_style(year, 4, 'Y');
   if (zeros(month, 2)) by_style(month, 2, 'M');

@@ -5,6 +5,11 @@
 #include "dbfiles/fields.h"
 #include "dbfiles/info_file.h"
 #include "framework/numbers.h"
+#include "framework/runtime/error.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
 
 namespace gnx::convert {
 
@@ -182,6 +187,13 @@ ImportSettings import_settings_of(const DatabaseModule& m) {
 }
 
 // ---------------------------------------------------------------- export
+std::string temporary_gedcom_name(const std::string& path) {
+  const std::size_t folder_end = path.find_last_of("\\:");
+  const std::size_t name_at = folder_end == std::string::npos ? 0 : folder_end + 1;
+  const std::size_t dot = path.find('.', name_at);
+  return path.substr(0, dot == std::string::npos ? path.size() : dot) + ".~NW";
+}
+
 long write_gedcom_file(DatabaseModule& m, const std::string& path, const SenderForm& form,
                        const ExportSelection& selection) {
   Runtime& rt = m.rt;
@@ -190,7 +202,32 @@ long write_gedcom_file(DatabaseModule& m, const std::string& path, const SenderF
   rt.print_line();
 
   close_gedcom_files(rt);
-  rt.open_text_output(path, kGedcomFileNo);
+  // The file is written under a temporary name in the target folder and
+  // takes the target's name only when it is complete: an export that fails
+  // (a full disk) or is killed leaves the old file whole.
+  const std::string temporary = temporary_gedcom_name(path);
+  rt.open_text_output(temporary, kGedcomFileNo);
+  auto drop_temporary = [&] {
+    try {
+      if (rt.is_open(kGedcomFileNo)) rt.close_file(kGedcomFileNo);
+    } catch (const BasicError&) {
+    }
+    std::error_code ec;
+    std::filesystem::remove(rt.host_path(temporary), ec);
+  };
+  try {
+    const long lines = write_gedcom_lines(m, form, selection);
+    if (std::rename(rt.host_path(temporary).c_str(), rt.host_path(path).c_str()) != 0)
+      raise_error(error_from_errno(errno));
+    return lines;
+  } catch (...) {
+    drop_temporary();
+    throw;
+  }
+}
+
+long write_gedcom_lines(DatabaseModule& m, const SenderForm& form, const ExportSelection& selection) {
+  Runtime& rt = m.rt;
   for (int n : {kPedigreeFileNo, kGroupFileNo, kAddressFileNo})
     if (rt.is_open(n)) rt.close_file(n);
   m.open_database_files();
@@ -243,29 +280,90 @@ class RuntimeLineSource : public LineSource {
  public:
   RuntimeLineSource(Runtime& rt, int fileno) : rt_(rt), fileno_(fileno) {}
   bool at_end() override { return rt_.at_end(fileno_); }
-  std::string_view read_line() override { return rt_.read_line_view(fileno_); }
+  std::string_view read_line() override {
+    std::string_view line = rt_.read_line_view(fileno_);
+    if (!first_read_) {
+      // Kept for the standard-file test after the run (the view is gone by then).
+      first_read_ = true;
+      first_line = line;
+    }
+    return line;
+  }
+  std::string first_line;
 
  private:
   Runtime& rt_;
   int fileno_;
+  bool first_read_ = false;
+};
+
+// Watches the lines the reader takes: whether the count line ("0ND") came,
+// and whether each person's check line ("1CK") did.
+class WatchedLineSource : public LineSource {
+ public:
+  explicit WatchedLineSource(LineSource& inner) : inner_(inner) {}
+  bool at_end() override { return inner_.at_end(); }
+  std::string_view read_line() override {
+    const std::string_view line = inner_.read_line();
+    if (line.size() >= 3 && line[0] == '0') {
+      const std::string tag = line[1] == '@' ? parse_cross_reference(line).tag : std::string(line.substr(1, 2));
+      if (tag == "II") {
+        closed_person_checked = person_checked;
+        person_checked = false;
+      } else if (tag == "ND") {
+        end_line_read = true;
+      }
+    } else if (line.compare(0, 3, "1CK") == 0) {
+      person_checked = true;
+    }
+    return line;
+  }
+  bool end_line_read = false;
+  bool person_checked = false;         // the person being read
+  bool closed_person_checked = false;  // the one before it
+
+ private:
+  LineSource& inner_;
 };
 
 }  // namespace
 
+bool is_standard_gedcom_head(std::string_view first_line) {
+  std::string_view l = first_line;
+  if (l.substr(0, 3) == "\xEF\xBB\xBF") l.remove_prefix(3);
+  while (!l.empty() && (l.back() == ' ' || l.back() == '\r')) l.remove_suffix(1);
+  return l == "0 HEAD";
+}
+
 bool read_gedcom_persons(Runtime& rt, const std::string& path, const ImportSettings& settings,
-                         const std::function<bool(GedcomReader&)>& store) {
+                         const std::function<bool(GedcomReader&)>& store, GedcomEnd* end) {
   close_gedcom_files(rt);
   rt.open_text_input(path, kGedcomFileNo);
-  RuntimeLineSource source(rt, kGedcomFileNo);
+  RuntimeLineSource file(rt, kGedcomFileNo);
+  WatchedLineSource source(file);
   GedcomReader reader(source, settings);
+  GedcomEnd seen;
   for (;;) {
     reader.read_person();
     if (!(reader.end_of_input && !reader.individual_seen)) {
-      if (!store(reader)) break;
+      // A file cut off before its count line: its last person is whole only
+      // when its check line came.
+      const bool cut = reader.end_of_input && !source.end_line_read && !source.person_checked;
+      if (cut) {
+        seen.last_person_cut = true;
+        break;
+      }
+      if (!store(reader)) {
+        seen.stopped = true;
+        break;
+      }
     }
     if (reader.end_of_input) break;
   }
+  seen.end_line_read = source.end_line_read;
   rt.close_file(kGedcomFileNo);
+  seen.first_line = file.first_line;
+  if (end != nullptr) *end = seen;
   return reader.individual_seen;
 }
 
@@ -427,7 +525,12 @@ bool import_gedcom_file(DatabaseModule& m, const std::string& path,
   m.open_database_files();
   const int option = m.file_option;
   after_person(counts);
-  read_gedcom_persons(rt, path, import_settings_of(m), [&](GedcomReader& reader) {
+  // The counts go to the info file after every person, silently, so an
+  // import killed at any moment leaves no records past them but the one
+  // being written.
+  RunningCounts saved_counts(rt, m.info_file, target);
+  GedcomEnd end;
+  const bool individuals = read_gedcom_persons(rt, path, import_settings_of(m), [&](GedcomReader& reader) {
     // Record numbers end at 32767: stop before a person that would pass it,
     // keeping what was written and its counts.
     if (!import_fits(counts.persons, counts.groups, counts.addresses, option)) {
@@ -460,11 +563,33 @@ bool import_gedcom_file(DatabaseModule& m, const std::string& path,
       ++counts.addresses;
       after_person(counts);
     }
+    saved_counts.save(counts.persons, counts.groups, counts.addresses);
     log.person(reader.person_identifier, rec.person_number, rec.group_number, rec.address_number);
     return !m.entry.esc_pressed();
-  });
+  }, &end);
+  const bool standard_file = !individuals && is_standard_gedcom_head(end.first_line);
+  if (!end.stopped && !end.end_line_read && !standard_file) {
+    // The file was cut (an export that failed, a copy broken off): said
+    // plainly, and a person cut off with it is not imported.
+    rt.beep();
+    rt.print_line();
+    rt.print_line("***** " + path + " ends without its 0ND line: the file is not complete.");
+    if (end.last_person_cut) rt.print_line("***** Its last person was cut off and is not imported.");
+    rt.print_text("Press <Enter> ");
+    m.wait_any_key();
+    rt.print_line();
+  }
   log.end();
   rt.close_file(kImportLogFileNo);
+  if (standard_file) {
+    // Nothing was read: said so, and the info file stays as it is.
+    rt.beep();
+    rt.print_line();
+    rt.print_text(std::string(kStandardGedcomMessage) + "  Press <Enter> ");
+    m.wait_any_key();
+    rt.print_line();
+    return true;
+  }
 
   // The new counts, today's date and the time into the info file. The
   // module's own counts follow, so later jobs of this run see the persons.

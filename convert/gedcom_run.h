@@ -44,13 +44,34 @@ struct ExportSelection {
 // number of lines written.
 long write_gedcom_file(DatabaseModule& m, const std::string& path, const SenderForm& form,
                        const ExportSelection& selection);
+// The lines of the export into the open GEDCOM file number, which is closed
+// at the end.
+long write_gedcom_lines(DatabaseModule& m, const SenderForm& form, const ExportSelection& selection);
+// The name an export is written under until it is complete: the target's
+// name with the extension "~NW", in the same folder.
+std::string temporary_gedcom_name(const std::string& path);
 
 // Reads the GEDCOM file at `path` person by person and hands every person
 // to `store` (which builds, writes and logs its records); reading stops when
-// `store` returns false or the input ends. Returns whether any individual
-// record was met.
+// `store` returns false or the input ends. A file that ends without its
+// count line hands on its last person only when that person's check line
+// was read. Returns whether any individual record was met; `end` says how
+// the file ended.
+struct GedcomEnd {
+  bool end_line_read = false;    // the count line ("0ND") came
+  bool last_person_cut = false;  // the file ended in a person without its "1CK" line (not stored)
+  bool stopped = false;          // `store` stopped the reading
+  std::string first_line;        // the file's first line ("" for an empty file)
+};
 bool read_gedcom_persons(Runtime& rt, const std::string& path, const ImportSettings& settings,
-                         const std::function<bool(GedcomReader&)>& store);
+                         const std::function<bool(GedcomReader&)>& store, GedcomEnd* end = nullptr);
+
+// A standard GEDCOM file begins with "0 HEAD" (after a UTF-8 byte order mark;
+// trailing blanks and a carriage return ignored). The import reads only the
+// compact dialect: a file without its individual records that begins so is
+// named for what it is.
+bool is_standard_gedcom_head(std::string_view first_line);
+inline constexpr std::string_view kStandardGedcomMessage = "This is a standard GEDCOM file: use SF, Special Functions";
 
 // Whether one more imported person (with a group and an address record when
 // the database uses those files) still fits under the largest record number.

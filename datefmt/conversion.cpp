@@ -1,5 +1,6 @@
 #include "datefmt/conversion.h"
 
+#include "dbfiles/records.h"
 #include "framework/dates.h"
 #include "framework/numbers.h"
 
@@ -24,12 +25,49 @@ void convert_at(std::string& record, std::size_t offset, const ConversionRule& r
 
 }  // namespace
 
+std::vector<std::string> progress_lines(const RunProgress& p) {
+  static const char* const kHex = "0123456789ABCDEF";
+  std::string number = std::to_string(p.next);
+  if (number.size() < 5) number.insert(0, 5 - number.size(), '0');
+  std::string hex;
+  for (unsigned char c : p.record) {
+    hex += kHex[c >> 4];
+    hex += kHex[c & 15];
+  }
+  return {std::string(kProgressTitle), p.source, p.target, p.extra_dates, p.stage, number, hex};
+}
+
+bool parse_progress(const std::vector<std::string>& lines, RunProgress& out) {
+  if (lines.size() < 7 || lines[0] != kProgressTitle || lines[4].empty()) return false;
+  auto digit = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  RunProgress p;
+  p.source = lines[1];
+  p.target = lines[2];
+  p.extra_dates = lines[3];
+  p.stage = lines[4];
+  if (lines[5].empty() || lines[5].size() > 5) return false;
+  p.next = 0;
+  for (char c : lines[5]) {
+    if (c < '0' || c > '9') return false;
+    p.next = p.next * 10 + (c - '0');
+  }
+  if (p.next < 1 || lines[6].size() % 2 != 0) return false;
+  for (std::size_t i = 0; i < lines[6].size(); i += 2) {
+    const int hi = digit(lines[6][i]), lo = digit(lines[6][i + 1]);
+    if (hi < 0 || lo < 0) return false;
+    p.record += static_cast<char>(hi * 16 + lo);
+  }
+  out = std::move(p);
+  return true;
+}
+
 bool is_text_group(std::string_view record) { return !record.empty() && (record[0] == 'P' || record[0] == 'C'); }
 
-bool keeps_date_pd(std::string_view date_pd) {
-  std::string_view head = date_pd.substr(0, 3);
-  return head == "BIC" || head == "bic" || head == "Bic";
-}
+bool keeps_date_pd(std::string_view date_pd) { return date_pd_kept_as_text(date_pd); }
 
 std::string date_at(std::string_view record, std::size_t offset) { return field(record, offset); }
 

@@ -25,6 +25,29 @@ struct ConversionRule {
   std::string fill_style;  // database info line 42
 };
 
+// Where a conversion run stands, as its progress file holds it: written when
+// the run starts and advanced after every record written back, so that a run
+// killed at any moment can be finished without converting a record twice.
+// The file's lines: kProgressTitle, the source and the target format, "YES"
+// or "NOT" (the optional group dates), the file being converted (or
+// kProgressInfoStage once every record is converted), the next record's
+// number in five digits and that record's bytes before its conversion, in
+// hexadecimal. Within one file the last two lines keep their lengths. The
+// next record is converted from those bytes when the run is finished, so it
+// comes out the same whether its write back had happened, had not, or was
+// cut short.
+struct RunProgress {
+  std::string source, target, extra_dates = "NOT";
+  std::string stage;
+  long next = 1;
+  std::string record;  // the next record's bytes before conversion
+};
+inline constexpr std::string_view kProgressTitle = "GNX DATE CONVERSION IN PROGRESS";
+inline constexpr std::string_view kProgressInfoStage = "INFO";
+std::vector<std::string> progress_lines(const RunProgress& p);
+// The progress read back; false when the lines are not a progress file.
+bool parse_progress(const std::vector<std::string>& lines, RunProgress& out);
+
 // Group records of type "P" or "C" hold text, not a family group: they are
 // reported and left alone.
 bool is_text_group(std::string_view record);

@@ -1,6 +1,7 @@
 #include "datefmt/datefmt_module.h"
 
 #include <climits>
+#include <filesystem>
 
 #include "datefmt/conversion.h"
 #include "dbfiles/database.h"
@@ -8,6 +9,7 @@
 #include "dbfiles/records.h"
 #include "framework/dates.h"
 #include "framework/numbers.h"
+#include "framework/runtime/host_files.h"
 #include "framework/screen_output.h"
 #include "framework/write_lock.h"
 #include "datefmt/datefmt_texts.h"
@@ -82,6 +84,7 @@ void DateFormatModule::open_files() {
 
 // ------------------------------------------------------------ main menu
 void DateFormatModule::convert_date_menu() {
+  if (finish_interrupted_run()) return;
   draw_banner();
   draw_menu_frame();
   rt.locate(9, 5);
@@ -142,8 +145,69 @@ void DateFormatModule::exit_stay() {
   resume_menu();
 }
 
+bool DateFormatModule::finish_interrupted_run() {
+  const std::string name = progress_file();
+  if (!rt.exists(name)) return false;
+  RunProgress p;
+  std::vector<std::string> lines;
+  try {
+    lines = rt.read_text_file(name);
+  } catch (const BasicError&) {
+  }
+  // The file is only ever replaced whole or patched in place, so it is
+  // always readable; anything else by that name is not this module's.
+  if (!parse_progress(lines, p)) return false;
+  rt.clear_screen();
+  rt.print_line("***** A conversion of " + db_name + " from format " + p.source + " to format " + p.target +
+                " was interrupted");
+  if (p.stage == kProgressInfoStage)
+    rt.print_line("***** after every record was converted, before " + info_file + " was rewritten.");
+  else
+    rt.print_line("***** at record" + num_print(static_cast<double>(p.next)) + "of " + p.stage +
+                  "; no record will be converted twice.");
+  for (;;) {
+    rt.locate(25, 1);
+    rt.print_text(" Press <Enter> to Finish the Conversion or <Esc> to Exit ");
+    const std::string key = wait_any_key();
+    if (key == "\x1b") {
+      exit_prompt();
+      return true;
+    }
+    if (key == "\r") break;
+    rt.beep();
+  }
+  date_format = p.source;
+  extra_dates = p.extra_dates == "YES" ? "YES" : "NOT";
+  conversion_run(p.target, &p);
+  restart_menu();
+  return true;
+}
+
+void DateFormatModule::save_progress(const std::string& stage, long next, const std::string& record) {
+  RunProgress p = progress_;
+  p.stage = stage;
+  p.next = next;
+  p.record = record;
+  const std::vector<std::string> lines = progress_lines(p);
+  const std::vector<std::string> old = progress_lines(progress_);
+  if (progress_written_ && p.stage == progress_.stage && lines[5].size() == old[5].size() &&
+      lines[6].size() == old[6].size()) {
+    // Only the record number and the record change: one small write.
+    long offset = 0;
+    for (std::size_t i = 0; i < 5; ++i) offset += static_cast<long>(lines[i].size() + 2);
+    rt.overwrite_text_bytes(progress_file(), offset, lines[5] + "\r\n" + lines[6] + "\r\n");
+  } else {
+    // Bookkeeping of the run, not counted by the fault injector.
+    std::string bytes;
+    for (const std::string& l : lines) bytes += l + "\r\n";
+    replace_host_file(rt.host_path(progress_file()), bytes);
+  }
+  progress_ = std::move(p);
+  progress_written_ = true;
+}
+
 // ------------------------------------------------------------ the run
-void DateFormatModule::conversion_run(const std::string& target) {
+void DateFormatModule::conversion_run(const std::string& target, const RunProgress* resume_at) {
   step = kStepRun;
   in_run_ = true;
   listing_error_ = 0;
@@ -163,15 +227,33 @@ void DateFormatModule::conversion_run(const std::string& target) {
   // 3.
   target_format = target;
   target_format_name = date_format_name(target_format);
+  // Where to start: at the first record, or where an interrupted run stopped
+  // (the files before its stage are done).
+  long pedigree_first = 1, group_first = 1;
+  progress_ = RunProgress{date_format, target_format, extra_dates, "", 1, ""};
+  progress_written_ = false;
+  resume_record_.reset();
+  if (resume_at != nullptr) {
+    if (resume_at->stage == pedigree_file) {
+      pedigree_first = resume_at->next;
+    } else {
+      pedigree_first = 0;
+      group_first = resume_at->stage == group_file ? resume_at->next : 0;
+    }
+    resume_record_ = resume_at->record;
+  }
   // 4. and 5.
   step = kStepConvertPedigree;
-  convert_file(false);
+  convert_file(false, pedigree_first);
   hold_screen_listing();
   listing([&] { printer.page_eject(); }, 0, pedigree_file);
   step = kStepConvertGroup;
-  convert_file(true);
+  convert_file(true, group_first);
   hold_screen_listing();
   listing([&] { printer.page_eject(); }, 0, group_file);
+  // Every record is converted: a run stopped from here on only has the info
+  // file left to rewrite.
+  save_progress(std::string(kProgressInfoStage), 1, "");
   // 6.
   date_format = target_format;
   current_format_name = target_format_name;
@@ -195,6 +277,11 @@ void DateFormatModule::conversion_run(const std::string& target) {
     rt.print_line("***** could not be rewritten and still names the old format.");
     throw;
   }
+  // The run is complete: its progress file goes (bookkeeping, not counted by
+  // the fault injector).
+  std::error_code gone;
+  std::filesystem::remove(rt.host_path(progress_file()), gone);
+  progress_written_ = false;
   if (listing_error_ != 0) report_stopped_listing();
   step = kStepMainMenu;
 }
@@ -266,7 +353,8 @@ void DateFormatModule::page_heading(const std::string& file_name) {
   printer.state.printed = true;
 }
 
-void DateFormatModule::convert_file(bool group) {
+void DateFormatModule::convert_file(bool group, long first) {
+  if (first < 1) return;  // converted before the run was interrupted
   const std::string& name = group ? group_file : pedigree_file;
   const int channel = group ? kGroupChannel : kPedigreeChannel;
   const bool lds = group && lds_option == "LDS";
@@ -284,13 +372,24 @@ void DateFormatModule::convert_file(bool group) {
   if (group && !group_open_) return;
   const ConversionRule rule{date_format, target_format, fill_style()};
   const long last = 32767;  // record numbers are 16-bit
-  for (long n = 1; n <= last; ++n) {
+  for (long n = first; n <= last; ++n) {
     std::string record;
     try {
       record = rt.get_record(channel, n);
+      // The record is named as the next one before it is written back: a
+      // run stopped after its write finds it changed, one stopped before
+      // finds it as named.
+      if (!resume_record_) save_progress(name, n, record);
     } catch (const BasicError&) {
       report_stopped_run(n, group);
       throw;
+    }
+    if (resume_record_) {
+      // The first record of a finished run may be old, converted, or (a write
+      // across a page boundary cut short) part of each: it is converted again
+      // from the bytes the progress file kept, which gives the same record.
+      record = *resume_record_;
+      resume_record_.reset();
     }
     if (record[0] == '\0') break;
     if (group && is_text_group(record)) {

@@ -3,10 +3,12 @@
 // with a before-and-after listing.
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "framework/db_module.h"
 #include "framework/printer.h"
+#include "datefmt/conversion.h"
 
 namespace gnx::datefmt {
 
@@ -42,8 +44,11 @@ class DateFormatModule : public DatabaseModule {
   void resume_menu();
   // The main menu (one pass).
   void convert_date_menu();
-  // The whole run to `target` ("1" to "4").
-  void conversion_run(const std::string& target);
+  // The whole run to `target` ("1" to "4"), or the rest of an interrupted
+  // one from `resume_at`.
+  void conversion_run(const std::string& target, const RunProgress* resume_at = nullptr);
+  // The progress file of the database (beside its info file).
+  std::string progress_file() const { return db_prefix + db_name + ".CNV"; }
 
  protected:
   void prepare() override;
@@ -54,7 +59,13 @@ class DateFormatModule : public DatabaseModule {
 
  private:
   void open_files();
-  void convert_file(bool group);
+  // When the progress file says a run was interrupted: says where, and on
+  // Enter finishes it; true when it was there.
+  bool finish_interrupted_run();
+  // Converts `group`'s file from record `first` (0: the file is skipped).
+  void convert_file(bool group, long first = 1);
+  // The progress file names the next record to convert and its bytes.
+  void save_progress(const std::string& stage, long next, const std::string& record);
   void page_heading(const std::string& file_name);
   // Runs one piece of listing output. A failure of the listing (printer
   // fault, full disk under the print file) stops the listing only: the run
@@ -81,6 +92,12 @@ class DateFormatModule : public DatabaseModule {
   std::string listing_stop_file_;
   // Data records written back so far in the current run.
   long records_written_ = 0;
+  // The progress of the current run as last written to the progress file.
+  RunProgress progress_;
+  bool progress_written_ = false;
+  // When finishing an interrupted run: the bytes its first record had before
+  // conversion, as the progress file kept them.
+  std::optional<std::string> resume_record_;
 };
 
 void run_datefmt(Runtime& rt);

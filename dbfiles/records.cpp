@@ -311,4 +311,9 @@ std::size_t AddressRecord::width(std::string AddressRecord::*field) {
 }
 std::vector<FieldInfo> AddressRecord::layout() { return layout_of<AddressRecord>(address_fields()); }
 
+bool date_pd_kept_as_text(std::string_view date_pd) {
+  const std::string_view head = date_pd.substr(0, 3);
+  return head == "BIC" || head == "bic" || head == "Bic";
+}
+
 }  // namespace gnx

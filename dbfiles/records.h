@@ -168,6 +168,9 @@ inline constexpr std::array<std::string GroupRecord::*, 3> kGroupDateFields = {
 // (optional_group_dates() in info_file.h), else free text.
 inline constexpr std::array<std::string GroupRecord::*, 3> kGroupOptionalDateFields = {
     &GroupRecord::date_pd, &GroupRecord::date_ed, &GroupRecord::date_sd};
+// A date_pd that begins with "BIC", "bic" or "Bic" (born in the covenant)
+// holds that word, not a date: every date conversion keeps it as it is.
+bool date_pd_kept_as_text(std::string_view date_pd);
 
 // One address (label).
 struct AddressRecord {

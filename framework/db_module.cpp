@@ -4,6 +4,7 @@
 #include "dbfiles/info_file.h"
 #include "dbfiles/records.h"
 #include "framework/numbers.h"
+#include "framework/runtime/host_files.h"
 
 #include <algorithm>
 
@@ -142,6 +143,42 @@ void DatabaseModule::check_info_counts() {
   }
   message_wait("Working with the records there are. Press <Enter> ");
   rt.clear_screen();
+}
+
+RunningCounts::RunningCounts(Runtime& rt, std::string name, std::vector<std::string> lines)
+    : rt_(rt), name_(std::move(name)), lines_(std::move(lines)) {}
+
+void RunningCounts::save(int persons, int groups, int addresses) {
+  const InfoLine which[] = {InfoLine::person_count, InfoLine::group_count, InfoLine::address_count};
+  const int values[] = {persons, groups, addresses};
+  if (lines_.size() < static_cast<std::size_t>(InfoLine::address_count)) return;
+  bool same_lengths = written_, changed = !written_;
+  std::vector<std::string> next = lines_;
+  for (int i = 0; i < 3; ++i) {
+    std::string& line = info_line(next, which[i]);
+    const std::string text = count_text(values[i]);
+    if (text.size() != line.size()) same_lengths = false;
+    if (text != line) changed = true;
+    line = text;
+  }
+  if (!changed) return;
+  if (!same_lengths) {
+    // Bookkeeping of the run, not counted by the fault injector.
+    std::string bytes;
+    for (const std::string& l : next) bytes += l + "\r\n";
+    replace_host_file(rt_.host_path(name_), bytes);
+  } else {
+    // The count lines follow each other: one write covers the three.
+    const auto first = static_cast<std::size_t>(InfoLine::person_count) - 1;
+    const auto last = static_cast<std::size_t>(InfoLine::address_count) - 1;
+    long offset = 0;
+    for (std::size_t i = 0; i < first; ++i) offset += static_cast<long>(next[i].size() + 2);
+    std::string bytes;
+    for (std::size_t i = first; i <= last; ++i) bytes += next[i] + "\r\n";
+    rt_.overwrite_text_bytes(name_, offset, bytes);
+  }
+  lines_ = std::move(next);
+  written_ = true;
 }
 
 }  // namespace gnx

@@ -55,4 +55,24 @@ class DatabaseModule : public Module {
   void check_info_counts() override;
 };
 
+// Keeps the counts of an info file up to date while a run appends records, so
+// that a run killed at any moment leaves counts that differ from the records
+// on disk by at most the record being written. Each save is silent (no status
+// line). The first save rewrites the whole file atomically; later saves whose
+// count lines keep their lengths overwrite just those bytes in one small
+// write, and the others rewrite the file atomically again.
+class RunningCounts {
+ public:
+  // `lines`: the info file's lines as the run will leave them apart from the
+  // counts.
+  RunningCounts(Runtime& rt, std::string name, std::vector<std::string> lines);
+  void save(int persons, int groups, int addresses);
+
+ private:
+  Runtime& rt_;
+  std::string name_;
+  std::vector<std::string> lines_;
+  bool written_ = false;
+};
+
 }  // namespace gnx

@@ -1,9 +1,12 @@
 #include "newdb/newdb_module.h"
 
+#include <algorithm>
+
 #include "dbfiles/info_file.h"
 #include "framework/dates.h"
 #include "framework/numbers.h"
 #include "framework/runtime/error.h"
+#include "newdb/database_list.h"
 
 namespace gnx::newdb {
 
@@ -18,14 +21,86 @@ void NewdbModule::main_menu() {
   rt.locate(11, 5);
   rt.print_text("1.......To CREATE a NEW database and make it the current one");
   rt.locate(12, 5);
+  rt.print_text("2.......To CHOOSE an existing database and make it the current one");
+  rt.locate(13, 5);
   rt.print_line("Esc.....Exit Back to GNX Modules Menu");
   rt.print_line();
-  const std::string k = menu_choice("1");
+  const std::string k = menu_choice("12");
   if (k == "\x1b") {
     exit_prompt();
     return;
   }
-  create_database();
+  if (k == "2") choose_database();
+  else create_database();
+}
+
+void NewdbModule::make_current(const std::string& name, const std::string& drive, const std::string& path) {
+  program_lines[proginfo::db_name] = name;
+  program_lines[proginfo::db_drive] = drive;
+  program_lines[proginfo::db_path] = path;
+  attempt(kStepWriteProginfo, [&] { write_program_info(); });
+  db_name = name;
+  db_drive = drive;
+  db_path = path;
+  db_prefix = drive + path;
+}
+
+void NewdbModule::choose_database() {
+  clear_work_area();
+  rt.print_text("SS Module, looking for databases ...");
+  const std::vector<FoundDatabase> found = find_databases(rt);
+  if (found.empty()) {
+    rt.beep();
+    row_message(11, "***** No database .DBI file found in the working folder or the drive folders.");
+    row_message(13, "Press <Enter> ");
+    wait_any_key();
+    return;
+  }
+  const std::size_t pages = (found.size() + kListPerPage - 1) / kListPerPage;
+  std::size_t page = 0;
+  for (;;) {
+    clear_work_area();
+    const std::size_t first = page * kListPerPage;
+    const std::size_t count = std::min(kListPerPage, found.size() - first);
+    std::string title = "SS Module, CHOOSE the Current Database:";
+    if (pages > 1) title += "  Page" + num_print(static_cast<double>(page + 1)) + "of" + num_print(static_cast<double>(pages));
+    rt.print_text(title);
+    std::string keys;
+    for (std::size_t i = 0; i < count; ++i) {
+      const char key = static_cast<char>('1' + i);
+      keys += key;
+      row_message(11 + static_cast<int>(i), std::string(1, key) + "......." + database_list_line(found[first + i]));
+    }
+    if (page + 1 < pages) {
+      keys += 'N';
+      row_message(18, "N.......Next page");
+    }
+    if (page > 0) {
+      keys += 'P';
+      row_message(19, "P.......Previous page");
+    }
+    rt.locate(20, 5);
+    rt.print_line("Esc.....Return to the SS Main Menu");
+    rt.print_line();
+    const std::string k = menu_choice(keys);
+    if (k == "\x1b") return;
+    if (k == "N") {
+      ++page;
+      continue;
+    }
+    if (k == "P") {
+      --page;
+      continue;
+    }
+    const FoundDatabase& db = found[first + static_cast<std::size_t>(k[0] - '1')];
+    make_current(db.name, db.drive, db.path);
+    clear_work_area();
+    rt.print_text("SS Module, Current Database " + db.name + " Chosen:");
+    row_message(11, db.info_file() + " is now the current database.");
+    row_message(13, "Press <Enter> ");
+    wait_any_key();
+    return;
+  }
 }
 
 void NewdbModule::clear_work_area() {
@@ -201,14 +276,7 @@ void NewdbModule::create_database() {
     wait_any_key();
     return;
   }
-  program_lines[proginfo::db_name] = db.name;
-  program_lines[proginfo::db_drive] = db.drive;
-  program_lines[proginfo::db_path] = db.path;
-  attempt(kStepWriteProginfo, [&] { write_program_info(); });
-  db_name = db.name;
-  db_drive = db.drive;
-  db_path = db.path;
-  db_prefix = db.drive + db.path;
+  make_current(db.name, db.drive, db.path);
   offer_ds(db);
 }
 

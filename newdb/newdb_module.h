@@ -22,6 +22,9 @@ class NewdbModule : public Module {
 
   // The dialogue of the new database; returns when it is done or abandoned.
   void create_database();
+  // The list of the databases found (database_list.h), 7 to a page; the one
+  // chosen becomes the current database.
+  void choose_database();
 
  protected:
   void main_menu() override;
@@ -38,6 +41,10 @@ class NewdbModule : public Module {
   std::optional<DrivePath> ask_drive_path();
   void row_message(int row, const std::string& text);
   void offer_ds(const NewDatabase& db);
+  // Program information lines 1, 2 and 82 name the database, and this run
+  // uses it from now on.
+  void make_current(const std::string& name, const std::string& drive, const std::string& path);
+  static constexpr std::size_t kListPerPage = 7;
 };
 
 void run_newdb(Runtime& rt);

@@ -210,16 +210,18 @@ void SetupModule::screen_d() {
     rt.print_line();
     rt.print_line();
   }
-  // Destroy: the three files go, whatever the file option.
+  // Destroy: the info file counts no records first, then the three files go,
+  // whatever the file option. Stopped between the two (killed), the info
+  // file never counts records that are gone; the records it no longer counts
+  // are the ones the user chose to destroy.
+  rt.close_all();
+  set_counts_zero();
+  attempt(kStepFinishRewrite, [&] { update_counts(0, 0, 0); });
   attempt(kStepDestroy, [&] {
     rt.close_all();
     for (const std::string& name : {pedigree_file, group_file, address_file})
       if (rt.exists(name)) rt.delete_file(name);
   });
-  set_counts_zero();
-  // The info file says so at once: if the user leaves before the run, it
-  // counts no records in files that hold none.
-  attempt(kStepFinishRewrite, [&] { update_counts(0, 0, 0); });
   info_mode = 1;
   ped_state = 1;
   files_destroyed = true;
@@ -313,6 +315,11 @@ void SetupModule::ds_setup_run() {
   fill.optional_dates = optional_group_dates(il(InfoLine::info_extra_usage));
   fill.print_flag = address_flag_char(il(InfoLine::info_address_flag));
   step = kStepSetupRun;
+  // The counts go to the info file after every person, silently, so a run
+  // killed at any moment leaves no records past them but the one being
+  // written.
+  RunningCounts saved_counts(rt, info_file,
+                             std::vector<std::string>(info_lines.begin() + 1, info_lines.begin() + 1 + info_line_count));
   for (int k = 1; k <= persons; ++k) {
     const PersonPlan plan = plan_person(k, params.ds_child_records, persons, il(InfoLine::info_default_sex));
     const PedigreeRecord person = build_person(plan, fill, groups, addresses);
@@ -326,6 +333,7 @@ void SetupModule::ds_setup_run() {
       write_address(rt, address_count + 1, build_address(plan, fill, groups));
       ++address_count;
     }
+    saved_counts.save(person_count, group_count, address_count);
     const std::string line = listing_line(person, plan.children[0]);
     rt.print_line(line);
     rt.write_line(kPrinterFile, line);

@@ -1,5 +1,6 @@
 // Program chaining: a program ends and names the next one, which main()
-// starts by exec once the terminal is restored.
+// starts by exec once the terminal is restored. Keys typed ahead go with it
+// (program_main.cpp).
 #include <unistd.h>
 
 #include "framework/runtime/runtime.h"
@@ -43,6 +44,15 @@ void Runtime::run_module(std::string_view name) {
 void Runtime::end_program() {
   close_all();
   throw ProgramExit{};
+}
+
+std::deque<Key> Runtime::take_unread_keys() {
+  std::deque<Key> keys;
+  for (char c : soft_queue_) keys.emplace_back(1, c);
+  soft_queue_.clear();
+  for (Key& k : held_keys_) keys.push_back(std::move(k));
+  held_keys_.clear();
+  return keys;
 }
 
 void exec_program(const ProgramExit& exit) {

@@ -180,6 +180,97 @@ void KeyDecoder::reset() {
   keys_.clear();
 }
 
+// The hand-over line: items separated by '.', each a letter and the hex of
+// its bytes: K a key (one byte, or NUL and a scan code), P a pending prefix,
+// C a CR just read, R the bytes of an unfinished sequence. Keys come first.
+namespace {
+
+void put_hex(std::string& out, std::string_view bytes) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  for (unsigned char c : bytes) {
+    out += kDigits[c >> 4];
+    out += kDigits[c & 15];
+  }
+}
+
+bool get_hex(std::string_view hex, std::string& out) {
+  if (hex.empty() || hex.size() % 2 != 0) return false;
+  auto digit = [](char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+  };
+  out.clear();
+  for (size_t i = 0; i < hex.size(); i += 2) {
+    int hi = digit(hex[i]), lo = digit(hex[i + 1]);
+    if (hi < 0 || lo < 0) return false;
+    out += static_cast<char>(hi * 16 + lo);
+  }
+  return true;
+}
+
+bool valid_key(const Key& k) {
+  return (k.size() == 1 && k[0] != '\0') || is_ext(k);
+}
+
+}  // namespace
+
+std::string KeyDecoder::handover(const std::deque<Key>& first) const {
+  std::string out;
+  size_t count = 0;
+  auto item = [&out](char kind, std::string_view bytes) {
+    if (!out.empty()) out += '.';
+    out += kind;
+    put_hex(out, bytes);
+  };
+  for (const auto* keys : {&first, &keys_})
+    for (const Key& k : *keys)
+      if (valid_key(k) && count++ < kMaxHandoverKeys) item('K', k);
+  if (prefix_ != 0) item('P', std::string_view(&prefix_, 1));
+  if (after_cr_) item('C', "\r");
+  if (!pending_.empty()) item('R', pending_);
+  return out;
+}
+
+bool KeyDecoder::take_handover(std::string_view text, int64_t now_ms) {
+  std::deque<Key> keys;
+  char prefix = 0;
+  bool after_cr = false;
+  std::string raw, bytes;
+  if (text.empty()) return false;
+  for (size_t start = 0; start <= text.size();) {
+    size_t end = std::min(text.find('.', start), text.size());
+    std::string_view part = text.substr(start, end - start);
+    start = end + 1;
+    if (part.empty() || !get_hex(part.substr(1), bytes)) return false;
+    switch (part[0]) {
+      case 'K':
+        if (!valid_key(bytes) || !raw.empty() || prefix != 0 || after_cr) return false;
+        if (keys.size() < kMaxHandoverKeys) keys.push_back(bytes);
+        break;
+      case 'P':
+        if (bytes.size() != 1 || prefix_base(bytes[0]) == 0 || prefix != 0) return false;
+        prefix = bytes[0];
+        break;
+      case 'C':
+        if (bytes != "\r") return false;
+        after_cr = true;
+        break;
+      case 'R':
+        if (bytes.size() > kMaxSequence || !raw.empty()) return false;
+        raw = bytes;
+        break;
+      default:
+        return false;
+    }
+  }
+  for (Key& k : keys) keys_.push_back(std::move(k));
+  prefix_ = prefix;
+  after_cr_ = after_cr;
+  if (!raw.empty()) feed(raw, now_ms);
+  return true;
+}
+
 void KeyDecoder::byte(uint8_t b) {
   if (pending_.empty()) {
     plain_byte(b);

@@ -100,6 +100,19 @@ class KeyDecoder {
   // Forgets everything: pending bytes, a pending prefix, undelivered keys.
   void reset();
 
+  // Keys typed ahead, for the program started next: `first` (keys the caller
+  // holds and has not delivered), then the decoder's undelivered keys, a
+  // pending prefix, a CR whose LF is still to be swallowed, and the bytes of
+  // an unfinished sequence, as one line of printable ASCII (kept in the
+  // environment). Empty when there is nothing.
+  std::string handover(const std::deque<Key>& first = {}) const;
+  // Takes what handover() made, ahead of anything fed later; the unfinished
+  // bytes wait as if read at now_ms. Text that is not such a line is ignored
+  // whole (false).
+  bool take_handover(std::string_view text, int64_t now_ms);
+  // The most keys a hand-over carries; any beyond are dropped.
+  static constexpr size_t kMaxHandoverKeys = 256;
+
  private:
   void byte(uint8_t b);
   void plain_byte(uint8_t b);

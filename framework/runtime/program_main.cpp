@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -80,6 +81,7 @@ int program_main(int argc, char** argv, const std::function<void(Runtime&)>& bod
   if (headless) return run_headless(script, dump, argv[0], body);
 
   ProgramExit next;
+  std::string typed_ahead;
   {
     std::unique_ptr<TerminalConsole> console;
     try {
@@ -96,11 +98,14 @@ int program_main(int argc, char** argv, const std::function<void(Runtime&)>& bod
       body(rt);
     } catch (const ProgramExit& e) {
       next = e;
+      // What was typed and not used is for the program started next.
+      if (!next.program.empty()) typed_ahead = console->keys_for_next(rt.take_unread_keys());
     }
     rt.close_all();
     console->restore();
   }
   if (next.program.empty()) return 0;
+  if (!typed_ahead.empty()) setenv(TerminalConsole::kTypeaheadVariable, typed_ahead.c_str(), 1);
   exec_program(next);
   std::fprintf(stderr, "%s: cannot start %s: %s\n", argv[0], next.program.c_str(), std::strerror(errno));
   return 1;

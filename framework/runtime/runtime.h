@@ -132,6 +132,12 @@ class Runtime {
   // Replaces a whole text file atomically: a temporary file in the same folder,
   // flushed, then renamed over the old one. Lines get CR LF.
   void rewrite_text_file(std::string_view name, const std::vector<std::string>& lines);
+  // Overwrites `bytes` at `offset` of an existing file in one write (no
+  // temporary file): for a change that keeps every line's length, such as a
+  // count that keeps its digits. A single small write within one page is
+  // never seen half done, even when the program is killed. Bookkeeping of a
+  // run: not counted by the fault injector.
+  void overwrite_text_bytes(std::string_view name, long offset, std::string_view bytes);
   // Reads a whole text file's lines (CR LF, LF or CR alone).
   std::vector<std::string> read_text_file(std::string_view name);
   fs::path host_path(std::string_view dos_name) const { return resolve_dos_name(devices_, dos_name); }
@@ -150,6 +156,10 @@ class Runtime {
   // A program that cannot be found raises 53 before anything ends.
   [[noreturn]] void run_module(std::string_view name);
   [[noreturn]] void end_program();
+  // The keys this run-time holds and has not delivered (the rest of a
+  // function key's text, keys typed during a printer wait), taken away: they
+  // go to the program started next.
+  std::deque<Key> take_unread_keys();
   // The host path run_module would start, or raises.
   fs::path find_program(std::string_view name) const;
 

@@ -110,6 +110,11 @@ TerminalConsole::TerminalConsole() {
   if (g_console != nullptr) throw std::logic_error("a terminal console is already open");
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
     throw std::runtime_error("standard input and output must be a terminal");
+  // Keys the previous program read and did not use: taken out of the
+  // environment at once, so that no program started later sees them again.
+  std::string typed_ahead;
+  if (const char* v = std::getenv(kTypeaheadVariable)) typed_ahead = v;
+  unsetenv(kTypeaheadVariable);
 
   // Only the character type is taken from the environment: numbers keep being
   // printed with a decimal point whatever the user's locale. Without a UTF-8
@@ -179,6 +184,7 @@ TerminalConsole::TerminalConsole() {
   curs_set(0);
   setup_colours();
   take_size();
+  if (!typed_ahead.empty()) decoder_.take_handover(typed_ahead, now_ms());
 }
 
 TerminalConsole::~TerminalConsole() {

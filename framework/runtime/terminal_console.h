@@ -2,6 +2,8 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <deque>
+#include <string>
 
 #include "framework/runtime/console.h"
 #include "framework/runtime/keys.h"
@@ -23,7 +25,9 @@ namespace gnx {
 // the window instead, and keys typed meanwhile are dropped.
 //
 // Input: the raw bytes are read and decoded by KeyDecoder (keys.h); waiting
-// happens in poll(), never in a loop.
+// happens in poll(), never in a loop. Input typed ahead is never flushed:
+// what waits in the terminal stays for the next read, and what a program
+// read but did not use is handed to the program it starts (keys_for_next()).
 //
 // The terminal is given back on every way out: restore() (also before an
 // exec), the destructor, an atexit handler, and handlers for SIGINT, SIGTERM,
@@ -51,6 +55,15 @@ class TerminalConsole : public Console, private CellSink {
   void beep() override;
   void restore() override;
   void resume() override;
+
+  // Keys typed ahead for the program started next: `first` (keys the
+  // run-time holds), then the keys and bytes read here and not yet used, as
+  // the text of kTypeaheadVariable. Empty when there are none.
+  std::string keys_for_next(const std::deque<Key>& first) const { return decoder_.handover(first); }
+  // The environment variable that carries them across exec. A new
+  // TerminalConsole takes it (ahead of what it reads from the terminal) and
+  // removes it from the environment, so it never reaches a later program.
+  static constexpr const char* kTypeaheadVariable = "GNX_TYPEAHEAD";
 
   static constexpr int kRows = ScreenModel::kRows;
   static constexpr int kCols = ScreenModel::kCols;

@@ -37,11 +37,6 @@ struct Job {
   std::function<void(const WorkFolder&)> prepare;  // more files or settings
   std::string keys;                                // the job, then leaving the module
   void (*body)(Runtime&);
-  // After some faults the job's info file keeps counts that differ from its
-  // records: Database Setup when the info file itself cannot be rewritten at
-  // the end of the run (the records are whole, the old counts stay). The
-  // sweep then still checks everything else.
-  bool known_count_fault = false;
 };
 
 // Keys that answer whatever a trap or a finished job asks, then leave.
@@ -64,7 +59,7 @@ void gedcom_file(const WorkFolder& wf) {
 const std::vector<Job>& jobs() {
   static const std::vector<Job> all = {
       {"DsRun", false, [](const WorkFolder& wf) { wf.set_line("PROGINFO.GNX", 35, "25"); },
-       "{ENTER}{ENTER}{ENTER}" + kRecover, setup::run_setup, true},
+       "{ENTER}{ENTER}{ENTER}" + kRecover, setup::run_setup},
       {"CdCopy", true, empty_target, "1{ENTER}TGT{ENTER}B:\\{ENTER}121{ENTER}40{ENTER}S" + kRecover,
        convert::run_convert},
       {"CdImport", true, gedcom_file, "3{ENTER}A:{ENTER}{ENTER}{ENTER}S" + kRecover, convert::run_convert},
@@ -129,6 +124,9 @@ TEST_P(FaultSweep, EveryWritePositionWithDiskFullAndDriveNotReady) {
     if (it == clean.before.end() || it->second != bytes) may_change.insert(name);
   }
   ASSERT_FALSE(may_change.empty()) << job.name << " wrote nothing";
+  // A date conversion stopped by a fault leaves its progress file, for the
+  // next start to finish the run.
+  if (std::string(job.name) == "CfRun") may_change.insert("FAMILY.CNV");
   int positions = 0, faults = 0, ended = 0;
   for (int k = 0; k < kKindCount; ++k) {
     positions += static_cast<int>(clean.ops[k]);
@@ -137,8 +135,6 @@ TEST_P(FaultSweep, EveryWritePositionWithDiskFullAndDriveNotReady) {
         const std::string where =
             std::string(job.name) + ": " + kind_name(k) + " " + std::to_string(nth) + " error " + std::to_string(error);
         const JobRun r = run_job(job, FaultPlan{kKinds[k], nth, error, false}, &problems);
-        if (job.known_count_fault)
-          std::erase_if(problems, [](const std::string& p) { return p.find(" count ") != std::string::npos; });
         ++faults;
         ended += r.outcome.how != Outcome::kScriptEnd;
         EXPECT_TRUE(problems.empty()) << where << " (outcome " << r.outcome.how << "): "

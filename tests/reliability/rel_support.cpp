@@ -241,7 +241,7 @@ std::vector<std::string> folder_problems(const fs::path& dir, bool counts_must_m
     const std::string name = fs::relative(e.path(), dir).string();
     const std::string ext = upper(e.path().extension().string());
     const auto size = static_cast<size_t>(e.file_size());
-    if (name.find(".~NEW") != std::string::npos) problems.push_back(name + ": temporary file left behind");
+    if (name.find(".~NEW") != std::string::npos || ext == ".~NW") problems.push_back(name + ": temporary file left behind");
     if (auto len = record_length_of(ext); len && size % *len != 0)
       problems.push_back(name + ": " + std::to_string(size) + " bytes is no whole number of records");
     if (ext == ".DBI" || ext == ".GNX") {
@@ -278,6 +278,134 @@ std::vector<std::string> folder_problems(const fs::path& dir, bool counts_must_m
           if (k.kept && k.count != k.records)
             problems.push_back(name + ": " + k.what + " count " + std::to_string(k.count) + " but " +
                                std::to_string(k.records) + " records");
+      }
+    }
+  }
+  return problems;
+}
+
+namespace {
+
+long records_in(const fs::path& info, const char* ext, size_t len) {
+  fs::path f = info;
+  f.replace_extension(ext);
+  std::error_code ec;
+  if (!fs::exists(f, ec)) return 0;
+  return static_cast<long>(fs::file_size(f) / len);
+}
+
+std::vector<fs::path> info_files(const fs::path& dir) {
+  std::vector<fs::path> out;
+  for (auto& e : fs::recursive_directory_iterator(dir))
+    if (e.is_regular_file() && upper(e.path().extension().string()) == ".DBI") out.push_back(e.path());
+  return out;
+}
+
+// "1" to "4" by the date's shape, or "" for none.
+std::string shape_of(std::string_view d) {
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  auto alpha = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; };
+  if (d.size() < 10) return "";
+  if (d[2] == '-' && d[5] == '-') return "1";
+  if (d[2] == '/' && d[5] == '/') return "2";
+  if (alpha(d[2]) && alpha(d[3]) && alpha(d[4])) return "3";
+  if (std::all_of(d.begin(), d.begin() + 8, digit)) return "4";
+  return "";
+}
+
+std::string file_part(std::string name) {
+  const size_t at = name.find_last_of("\\:/");
+  return upper(at == std::string::npos ? name : name.substr(at + 1));
+}
+
+}  // namespace
+
+std::vector<std::string> running_count_problems(const fs::path& dir) {
+  std::vector<std::string> problems;
+  for (const fs::path& info : info_files(dir)) {
+    auto lines = text_lines(info);
+    if (!lines || lines->size() != kInfoLineCount) continue;  // reported by folder_problems
+    const CountsRead c = read_counts(*lines);
+    const int option = parse_file_option(info_line(*lines, InfoLine::info_file_option));
+    struct {
+      const char* what;
+      long count, records;
+      bool kept;
+    } checks[] = {
+        {"persons", c.counts.person_count, records_in(info, ".PED", PedigreeRecord::kLength), true},
+        {"groups", c.counts.group_count, records_in(info, ".GRP", GroupRecord::kLength), has_group_file(option)},
+        {"addresses", c.counts.address_count, records_in(info, ".ADR", AddressRecord::kLength),
+         has_address_file(option)},
+    };
+    const std::string name = fs::relative(info, dir).string();
+    for (auto& k : checks)
+      // A count of 0 with records: a set-up run's destroy step between its
+      // info rewrite and the deletion of the files it no longer counts.
+      if (k.kept && (k.records < k.count || (k.records > k.count + 1 && k.count != 0)))
+        problems.push_back(name + ": " + k.what + " count " + std::to_string(k.count) + " but " +
+                           std::to_string(k.records) + " records");
+  }
+  return problems;
+}
+
+std::vector<std::string> date_format_problems(const fs::path& dir) {
+  static const size_t kPedigreeDates[] = {44, 64, 54, 180, 190};
+  static const size_t kGroupDates[] = {7, 17, 111};
+  std::vector<std::string> problems;
+  for (const fs::path& info : info_files(dir)) {
+    auto lines = text_lines(info);
+    if (!lines || lines->size() != kInfoLineCount) continue;
+    std::string in_info = info_line(*lines, InfoLine::info_date_format);
+    // Where a conversion stands: the file being converted and its next record.
+    std::string source = in_info, target = in_info, stage;
+    long next = 0;
+    fs::path progress = info;
+    progress.replace_extension(".CNV");
+    if (fs::exists(progress)) {
+      auto p = text_lines(progress);
+      if (!p || p->size() < 7) {
+        problems.push_back(fs::relative(progress, dir).string() + ": not a whole progress file");
+        continue;
+      }
+      source = (*p)[1];
+      target = (*p)[2];
+      stage = file_part((*p)[4]);
+      next = std::strtol((*p)[5].c_str(), nullptr, 10);
+    }
+    struct {
+      const char* ext;
+      size_t len;
+      const size_t* offsets;
+      size_t n;
+    } files[] = {{".PED", PedigreeRecord::kLength, kPedigreeDates, 5}, {".GRP", GroupRecord::kLength, kGroupDates, 3}};
+    bool before_stage = !stage.empty();  // files before the stage are converted
+    if (stage == "INFO") before_stage = true;
+    for (auto& f : files) {
+      fs::path data = info;
+      data.replace_extension(f.ext);
+      const std::string name = file_part(data.filename().string());
+      const bool is_stage = name == stage;
+      if (is_stage) before_stage = false;
+      std::error_code ec;
+      if (!fs::exists(data, ec)) continue;
+      const std::string bytes = read_file(data);
+      for (size_t r = 0; r + f.len <= bytes.size(); r += f.len) {
+        const long n = static_cast<long>(r / f.len) + 1;
+        if (f.ext == std::string(".GRP") && (bytes[r] == 'P' || bytes[r] == 'C')) continue;  // text groups
+        std::string want;
+        if (stage.empty()) want = in_info;
+        else if (before_stage || (is_stage && n < next)) want = target;
+        else if (is_stage && n == next) continue;  // the record being converted: either
+        else want = source;
+        for (size_t k = 0; k < f.n; ++k) {
+          const std::string got = shape_of(std::string_view(bytes).substr(r + f.offsets[k], 10));
+          if (!got.empty() && got != want) {
+            problems.push_back(fs::relative(data, dir).string() + ": record " + std::to_string(n) + " has format " +
+                               got + " where " + want + " is due");
+            break;
+          }
+        }
+        if (problems.size() > 20) return problems;
       }
     }
   }

@@ -61,6 +61,20 @@ std::vector<std::string> key_storm_scripts(uint32_t seed, int count, int per_scr
 // info file (.DBI) its 60.
 std::vector<std::string> folder_problems(const fs::path& dir, bool counts_must_match = true);
 
+// After a run killed in the middle: for every info file, the counts that
+// differ from its data files by more than the record being written (a file
+// may hold one record past its count, never fewer than its count).
+std::vector<std::string> running_count_problems(const fs::path& dir);
+
+// The date format of every date of every pedigree and group record (the
+// dates a conversion always converts), told by its shape ("MM-DD-YYYY",
+// "DD/MM/YYYY", "DDMMMYYYY", "YYYYMMDD"; dates of no such shape are not
+// looked at), against the format the info file names, or, while a date
+// conversion's progress file (.CNV) is there, against where it says the
+// run stands: the records before its next record in the target format, the
+// ones after it in the source format.
+std::vector<std::string> date_format_problems(const fs::path& dir);
+
 // The bytes of every file below `dir`, by relative path.
 std::map<std::string, std::string> snapshot(const fs::path& dir);
 std::string read_file(const fs::path& p);

@@ -249,3 +249,100 @@ TEST(KeyDecoder, HelpLineFitsTheScreen) { EXPECT_LT(kAltKeyHelp.size(), 80u); }
 
 }  // namespace
 }  // namespace gnx
+
+namespace gnx {
+namespace {
+
+// Typed ahead across a chain: one decoder is fed the first bytes, its program
+// uses `used` keys and starts the next one, whose decoder takes the hand-over
+// and then reads the rest. The second program gets exactly the keys the
+// whole input gives after those used, as if no program had changed.
+struct HandoverCase {
+  const char* first;
+  const char* rest;
+  size_t used;
+};
+
+const HandoverCase kHandoverCases[] = {
+    {"DE2", "", 2},              // undelivered keys
+    {"DE2Y", "\r", 3},
+    {"DE\x1b", "", 2},           // a lone Esc still waiting on its time
+    {"DE\x1b[1", "5~x", 2},      // a function key split by the exec
+    {"DE\x1bO", "P", 2},
+    {"DE\x06", "3", 2},          // Ctrl-F prefix, then its digit
+    {"DE\x14", "\x1b[D", 2},     // Ctrl-T before Left
+    {"DE\r", "\nX", 2},          // CR read, its LF arrives later
+    {"DE\xc3", "\xa9", 2},       // half a UTF-8 character
+    {"DE", "2", 2},              // nothing to hand over
+};
+
+TEST(KeyHandover, NextProgramGetsTheKeysNotUsed) {
+  for (const auto& c : kHandoverCases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.first) + "|" + c.rest));
+    std::vector<Key> whole = decode(std::string(c.first) + c.rest);
+    ASSERT_GE(whole.size(), c.used);
+    std::vector<Key> expected(whole.begin() + static_cast<long>(c.used), whole.end());
+
+    KeyDecoder a;
+    a.feed(c.first, 1000);
+    for (size_t i = 0; i < c.used; ++i) {
+      Key k;
+      ASSERT_TRUE(a.next(k));
+    }
+    const std::string text = a.handover();
+    for (char ch : text) EXPECT_NE(std::string_view("KPCR.0123456789abcdef").find(ch), std::string::npos);
+
+    KeyDecoder b;
+    if (!text.empty()) {
+      EXPECT_TRUE(b.take_handover(text, 5000));
+    }
+    b.feed(c.rest, 5000);
+    b.flush(5000 + KeyDecoder::kPartialTimeoutMs);
+    std::vector<Key> got;
+    for (Key k; b.next(k);) got.push_back(k);
+    EXPECT_EQ(got, expected);
+  }
+}
+
+TEST(KeyHandover, HeldKeysComeFirstAndTheWaitStartsAgain) {
+  KeyDecoder a;
+  a.feed("2\x1b", 1000);
+  const std::string text = a.handover({Key("Y"), ext(68)});
+  KeyDecoder b;
+  ASSERT_TRUE(b.take_handover(text, 9000));
+  b.feed("Z", 9000);  // Esc and then a byte that starts no sequence
+  std::vector<Key> got;
+  for (Key k; b.next(k);) got.push_back(k);
+  EXPECT_EQ(got, keys({"Y", ext(68), "2", "\x1b", "Z"}));
+
+  // The pending Esc waits its own time from the moment it was taken.
+  KeyDecoder c;
+  ASSERT_TRUE(c.take_handover(text, 9000));
+  EXPECT_EQ(c.pending_timeout_ms(9000), KeyDecoder::kEscTimeoutMs);
+}
+
+TEST(KeyHandover, RefusesTextItDidNotMake) {
+  const char* bad[] = {"", "K", "Kzz", "K4", "K41.", ".K41", "X41", "K4142", "K00",
+                       "K0041.", "R1b.K41", "P41", "P06.K41", "C0a", "K41..K42",
+                       "R1b5b31313131313131313131313131313131"};
+  for (const char* t : bad) {
+    SCOPED_TRACE(t);
+    KeyDecoder d;
+    d.feed("A", 1000);
+    EXPECT_FALSE(d.take_handover(t, 1000));
+    std::vector<Key> got;
+    for (Key k; d.next(k);) got.push_back(k);
+    EXPECT_EQ(got, keys({"A"}));
+    EXPECT_EQ(d.pending_timeout_ms(1000), -1);
+  }
+  // Far more keys than anyone types ahead: the first kMaxHandoverKeys pass.
+  std::deque<Key> many(1000, Key("x"));
+  KeyDecoder a, b;
+  ASSERT_TRUE(b.take_handover(a.handover(many), 0));
+  size_t n = 0;
+  for (Key k; b.next(k);) ++n;
+  EXPECT_EQ(n, KeyDecoder::kMaxHandoverKeys);
+}
+
+}  // namespace
+}  // namespace gnx

@@ -251,6 +251,10 @@ TEST(AddressPrintRange, ChecksInOrder) {
       {"60{ENTER}0{ENTER}{ESC}", "***** ZERO OR NEGATIVE NUMBER INVALID", {}},
       {"0{ENTER}{ESC}", "***** ZERO OR NEGATIVE NUMBER INVALID", {}},
       {"101{ENTER}{ESC}", "***** RECORD NUMBER TOO HIGH, MAX ALLOWED IS 100", {}},
+      // Beyond the 16-bit range: refused by the same checks, never the catch-all.
+      {"999999{ESC}", "***** RECORD NUMBER TOO HIGH, MAX ALLOWED IS 100", {}},
+      {"-99999{ESC}", "***** ZERO OR NEGATIVE NUMBER INVALID", {}},
+      {"60{ENTER}40000{ENTER}{ESC}", "***** CANNOT EXCEED 100", {}},
       {"{ESC}", "", {}},
   };
   for (const Case& c : cases) {
@@ -312,6 +316,8 @@ TEST(AddressPrintVector, MenuActions) {
       {"Esc then Enter starts again", "30{ENTER}{ESC}{ESC}{ENTER}20{ENTER}{ESC}4{ENTER}", {20}, ""},
       {"Esc at the first number", "{ESC}", {}, ""},
       {"checks", "0{ENTER}101{ENTER}10{ENTER}{ESC}4{ENTER}", {10}, "***** RECORD NUMBER TOO HIGH, MAX ALLOWED IS 100"},
+      {"beyond 32767", "99999910{ENTER}{ESC}4{ENTER}", {10}, "***** RECORD NUMBER TOO HIGH, MAX ALLOWED IS 100"},
+      {"beyond 32767 to delete", "10{ENTER}{ESC}299999{ENTER}{ESC}4{ENTER}", {10}, ""},
       {"emptied vector", "30{ENTER}{ESC}230{ENTER}{ESC}3{ENTER}{ESC}", {}, "    Vector empty. Press <Enter> "},
   };
   for (const Case& c : cases) {
@@ -375,7 +381,6 @@ TEST(AddressPrintTrap, NumberBeyondAWholeNumberEndsInTheCatchAll) {
   } cases[] = {
       {"11{ENTER}99999", " 101 "},        // choice 1, five characters
       {"2{ENTER}99999", " 102 "},         // choice 2
-      {"3{ENTER}999999", " 103 "},        // choice 3, six characters
       {"5{ENTER}{ENTER}40000", " 105 "},  // the ancestor prompt
   };
   for (const Case& c : cases) {

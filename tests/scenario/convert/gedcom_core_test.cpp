@@ -78,6 +78,38 @@ TEST(GedcomCoreExport, EveryLineOfTheFileByFileOptionLdsAndIdentifier) {
   }
 }
 
+TEST(GedcomCoreExport, AFailedExportLeavesTheOldFileWhole) {
+  // The second person fails (a full disk, or here a number past the count):
+  // the old file stays as it was and no temporary file is left.
+  struct Case {
+    const char* what;
+    FaultKind kind;
+    int error;
+  } cases[] = {{"full disk", FaultKind::kWrite, kErrDiskFull}, {"bad record", FaultKind::kOpen, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Family family = fixture_family();
+    WorkFolder wf;
+    write_family(wf, family, DbSettings{});
+    wf.write("A/FAMILY.GDC", "the old file\r\n");
+    Session session(wf.path(), "");
+    if (c.error != 0) session.rt->inject_fault({c.kind, 3, c.error, false});
+    bool raised = false;
+    run_core(session, [&](CoreModule& m) {
+      ExportSelection sel;
+      sel.last = c.error != 0 ? 3 : static_cast<int>(family.persons.size()) + 1;
+      try {
+        write_gedcom_file(m, "A:FAMILY.GDC", SenderForm{}, sel);
+      } catch (const BasicError&) {
+        raised = true;
+      }
+    });
+    EXPECT_TRUE(raised);
+    EXPECT_EQ(wf.read("A/FAMILY.GDC"), "the old file\r\n");
+    EXPECT_FALSE(wf.exists("A/FAMILY.~NW"));
+  }
+}
+
 TEST(GedcomCoreExport, SelectionOrderAndEscStopAfterThePerson) {
   const Family family = fixture_family();
   DbSettings s;
@@ -274,16 +306,19 @@ TEST(GedcomCoreImport, AnyFileImportsWithoutCrashOrBrokenRecords) {
     std::string text;
     std::size_t persons;
   } cases[] = {
+      // A file without its count line ("0ND") keeps its last person only
+      // when that person's check line ("1CK") was read.
       {"empty file", "", 0},
       {"binary bytes", binary, 0},
       {"lines of 100 000 characters",
        "0@" + std::string(100000, '7') + "@II\r1NMANN /" + std::string(100000, 'L') + "/\r" + std::string(100000, 'Z'),
-       1},
+       0},
       {"no count line", good.substr(0, good.rfind("0ND")), 3},
-      {"cut in a record", good.substr(0, good.find("0@3@II") + 40), 3},
+      {"cut in a record", good.substr(0, good.find("0@3@II") + 40), 2},
       {"@ without a closing @", "0@12\r1NMANN /LEE/\r0ND2\r", 0},
       {"standard GEDCOM lines", "0 HEAD\r\n1 SOUR X\r\n0 @I1@ INDI\r\n1 NAME John /Smith/\r\n1 SEX M\r\n0 TRLR\r\n", 0},
-      {"LF line ends", "0@1@II\n1NMANN /LEE/\n0@2@II\n", 2},
+      {"LF line ends", "0@1@II\n1NMANN /LEE/\n0@2@II\n", 1},
+      {"LF line ends, complete", "0@1@II\n1NMANN /LEE/\n0@2@II\n1CK\n0ND4\n", 2},
   };
   for (const Case& c : cases) {
     WorkFolder target;

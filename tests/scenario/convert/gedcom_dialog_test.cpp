@@ -175,10 +175,24 @@ TEST(GedcomDialogue, ImportAndPrintOfAMissingFile) {
   EXPECT_EQ(read_records<P>(wf, "FAMILY.PED").size(), 6u);
 }
 
+TEST(GedcomDialogue, ImportOfACutFileSaysSoAndDropsTheCutPerson) {
+  WorkFolder wf;
+  write_family(wf, fixture_family(), DbSettings{});
+  wf.write("A/FAMILY.GDC", "0@1@II\r1NMANN /LEE/\r1CK0\r0@2@II\r1NMBOB /CUT/\r");
+  Session session(wf.path(), "{ENTER}A:{ENTER}{ENTER}{ENTER}S");
+  run_dialogue(session, [&](TestHost& host) { import_dialogue(host); });
+  EXPECT_TRUE(session.screen_has("***** A:FAMILY.GDC ends without its 0ND line: the file is not complete."))
+      << session.screen_text();
+  EXPECT_TRUE(session.screen_has("***** Its last person was cut off and is not imported."));
+  const auto persons = read_records<P>(wf, "FAMILY.PED");
+  ASSERT_EQ(persons.size(), 7u);
+  EXPECT_EQ(persons[6].given_name, fit("ANN", 12));
+}
+
 TEST(GedcomDialogue, ImportReportsItsCountsToTheModule) {
   WorkFolder wf;
   write_family(wf, fixture_family(), DbSettings{});
-  wf.write("A/FAMILY.GDC", "0@1@II\r1NMANN /LEE/\r0@2@II\r");
+  wf.write("A/FAMILY.GDC", "0@1@II\r1NMANN /LEE/\r0@2@II\r1CK0\r0ND4\r");
   Session session(wf.path(), "{ENTER}A:{ENTER}{ENTER}{ENTER}S");
   ImportCounts counts;
   bool finished = false;

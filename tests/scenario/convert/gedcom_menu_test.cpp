@@ -152,10 +152,9 @@ TEST(GedcomMenu, RecordListEntryAboveTheCountStopsTheExport) {
   ASSERT_TRUE(run_cd(wf, "L2{ENTER}A:{ENTER}{ENTER}{ENTER*8}{ENTER}4{ENTER}", &screens));
   EXPECT_NE(screens.find("***** Trying to load bad record number (0 or too big). Re-check your pointers."),
             std::string::npos);
-  const auto lines = cr_lines(wf.read("A/FAMILY.GDC"));
-  ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(std::count(lines.begin(), lines.end(), std::string("0@2@II")), 1);
-  EXPECT_EQ(lines.back().rfind("0ND", 0), std::string::npos);
+  // No cut file is left for a later import to read as half a person.
+  EXPECT_FALSE(wf.exists("A/FAMILY.GDC"));
+  EXPECT_FALSE(wf.exists("A/FAMILY.~NW"));
 }
 
 

@@ -535,15 +535,75 @@ TEST(StoppedRun, RecordWriteFailureSaysHowFarTheRunCame) {
   }
 }
 
-TEST(StoppedRun, BackAtTheMenuWithTheOldFormatAndANewRunWorks) {
-  WorkFolder wf;
+TEST(StoppedRun, TheNextPassSaysWhereTheRunStoppedAndFinishesIt) {
+  // A run stopped at each record write (3 persons, then 3 groups): the
+  // next menu pass (or the next start) names the place, and Enter finishes
+  // the run without converting any record twice.
+  struct Case {
+    long nth;
+    const char* where;
+  };
+  const Case cases[] = {{1, "record 1 of FAMILY.PED"}, {2, "record 2 of FAMILY.PED"}, {5, "record 2 of FAMILY.GRP"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.nth);
+    WorkFolder wf;
+    const Fixture f = make_fixture(1);
+    write_database(wf, f, "1", "D");
+    {
+      Session session(wf.path(), "2{ENTER}{ENTER}{ENTER}");
+      session.rt->inject_fault({FaultKind::kWrite, c.nth, kErrDiskFull, false});
+      EXPECT_EQ(run_cf(session).how, Outcome::kScriptEnd);
+      EXPECT_TRUE(session.screen_has("***** A conversion of FAMILY from format 1 to format 2 was interrupted"));
+      EXPECT_TRUE(session.screen_has(std::string("***** at ") + c.where + "; no record will be converted twice."))
+          << session.screen_text();
+      EXPECT_TRUE(session.screen_has(" Press <Enter> to Finish the Conversion or <Esc> to Exit "));
+    }
+    ASSERT_TRUE(wf.exists("FAMILY.CNV"));
+    // A new start finishes it (Enter, then Enter at the printer codes).
+    Session again(wf.path(), "{ENTER}{ENTER}");
+    EXPECT_EQ(run_cf(again).how, Outcome::kScriptEnd) << again.screen_text();
+    const Fixture e = expected_after(f, "1", "2", "D", true);
+    EXPECT_EQ(split(wf.read("FAMILY.PED"), 218), e.persons);
+    EXPECT_EQ(split(wf.read("FAMILY.GRP"), 281), e.groups);
+    EXPECT_EQ(wf.lines("FAMILY.DBI")[0], "2");
+    EXPECT_FALSE(wf.exists("FAMILY.CNV")) << again.screen_text();
+    EXPECT_EQ(menu_text(again, 12), "Date format currently in effect is 2: DD/MM/YYYY");
+  }
+}
+
+TEST(StoppedRun, AnyKilledMomentIsFinishedExactly) {
+  // The progress file as a run killed at record N leaves it, with record N
+  // not yet written back, written back, or cut short at a page boundary
+  // (its end new, its start old): finishing gives the converted database
+  // exactly.
   const Fixture f = make_fixture(1);
-  write_database(wf, f, "1", "D");
-  Session session(wf.path(), "2{ENTER}{ENTER}{ENTER}");
-  session.rt->inject_fault({FaultKind::kWrite, 2, kErrDiskFull, false});
-  EXPECT_EQ(run_cf(session).how, Outcome::kScriptEnd);
-  EXPECT_EQ(menu_text(session, 12), "Date format currently in effect is 1: MM-DD-YYYY");
-  EXPECT_EQ(menu_text(session, 15), "2.......To change from format 1 to format 2");
+  const Fixture e = expected_after(f, "1", "2", "D", true);
+  enum State { kOld, kNew, kCut };
+  for (int n = 1; n <= 3; ++n) {
+    for (State state : {kOld, kNew, kCut}) {
+      SCOPED_TRACE(std::to_string(n) + " state " + std::to_string(state));
+      WorkFolder wf;
+      write_database(wf, f, "1", "D");
+      std::vector<std::string> persons = f.persons;
+      for (int i = 0; i < n - 1; ++i) persons[static_cast<std::size_t>(i)] = e.persons[static_cast<std::size_t>(i)];
+      std::string& at = persons[static_cast<std::size_t>(n - 1)];
+      const std::string& conv = e.persons[static_cast<std::size_t>(n - 1)];
+      if (state == kNew) at = conv;
+      if (state == kCut) at = at.substr(0, 60) + conv.substr(60);
+      std::string ped;
+      for (const std::string& p : persons) ped += p;
+      wf.write("FAMILY.PED", ped);
+      RunProgress p{"1", "2", "YES", "FAMILY.PED", n, f.persons[static_cast<std::size_t>(n - 1)]};
+      std::string marker;
+      for (const std::string& l : progress_lines(p)) marker += l + "\r\n";
+      wf.write("FAMILY.CNV", marker);
+      Session session(wf.path(), "{ENTER}{ENTER}");
+      EXPECT_EQ(run_cf(session).how, Outcome::kScriptEnd);
+      EXPECT_EQ(split(wf.read("FAMILY.PED"), 218), e.persons);
+      EXPECT_EQ(split(wf.read("FAMILY.GRP"), 281), e.groups);
+      EXPECT_FALSE(wf.exists("FAMILY.CNV"));
+    }
+  }
 }
 
 TEST(StoppedRun, InfoFileThatCannotBeRewrittenIsReported) {
@@ -560,11 +620,17 @@ TEST(StoppedRun, InfoFileThatCannotBeRewrittenIsReported) {
   }
   EXPECT_EQ(split(wf.read("FAMILY.PED"), 218), expected_after(f, "1", "2", "D", true).persons);
   EXPECT_EQ(wf.read("FAMILY.DBI"), info_before);
-  // Back at the menu the format in effect is the one the records now have.
-  Session again(wf.path(), "2{ENTER}{ENTER}{ENTER}");
-  again.rt->inject_fault({FaultKind::kRename, 1, kErrDiskFull, false});
+  // The next start says so, rewrites the info file and converts nothing again.
+  {
+    Session shown(wf.path(), "");
+    run_cf(shown);
+    EXPECT_TRUE(shown.screen_has("***** after every record was converted, before FAMILY.DBI was rewritten."));
+  }
+  Session again(wf.path(), "{ENTER}{ENTER}");
   run_cf(again);
+  EXPECT_EQ(split(wf.read("FAMILY.PED"), 218), expected_after(f, "1", "2", "D", true).persons);
   EXPECT_EQ(menu_text(again, 12), "Date format currently in effect is 2: DD/MM/YYYY");
+  EXPECT_FALSE(wf.exists("FAMILY.CNV"));
 }
 
 }  // namespace

@@ -100,5 +100,81 @@ TEST(NewdbScenario, EscAtTheLastQuestionWritesNothing) {
   EXPECT_TRUE(s.screen_has("System Setup Module Main Menu:  (Current Database: FAMILY)"));
 }
 
+// Choice 2 lists every info file of the working folder and the drive folders
+// (top level and one folder down) and makes the chosen one current.
+TEST(NewdbScenario, ChoosesAnExistingDatabaseAndMakesItCurrent) {
+  WorkFolder wf;
+  auto info = [&](const std::string& file, int persons) {
+    auto l = wf.lines("FAMILY.DBI");
+    l[17] = " " + std::to_string(persons);
+    wf.write_lines(file, l);
+  };
+  info("B/SECOND.DBI", 12);
+  info("A/SMITH/SMITH.DBI", 3);
+  info("OLD/JONES.DBI", 4);
+  wf.write("B/NOTES.DBI", "not an info file");
+  wf.write("B/TOOLONGNAME.DBI", "");
+  const auto before = wf.lines("PROGINFO.GNX");
+  // The list, then the third entry (A:\SMITH\SMITH.DBI), then out.
+  Session menu(wf.path(), "");
+  menu.run(run_newdb);
+  EXPECT_EQ(menu.row(12).substr(4, 67), "2.......To CHOOSE an existing database and make it the current one ");
+  EXPECT_EQ(menu.row(13).substr(4, 37), "Esc.....Exit Back to GNX Modules Menu");
+  Session s(wf.path(), "2");
+  s.run(run_newdb);
+  EXPECT_TRUE(s.screen_has("SS Module, CHOOSE the Current Database:")) << s.screen_text();
+  const char* rows[] = {
+      "1.......FAMILY.DBI                  PED     0  GRP     0  ADR     0",
+      "2.......\\OLD\\JONES.DBI              PED     4  GRP     0  ADR     0",
+      "3.......A:\\SMITH\\SMITH.DBI          PED     3  GRP     0  ADR     0",
+      "4.......B:\\SECOND.DBI               PED    12  GRP     0  ADR     0",
+  };
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(s.row(11 + i).substr(4, std::string(rows[i]).size()), rows[i]) << i;
+  EXPECT_EQ(s.row(15).substr(4, 8), "        ");  // nothing else listed
+  EXPECT_TRUE(s.screen_has("Esc.....Return to the SS Main Menu"));
+
+  Session t(wf.path(), "23{ENTER}{ESC}{ENTER}");
+  const Outcome o = t.run(run_newdb);
+  EXPECT_EQ(o.how, Outcome::kChained);
+  const auto pl = wf.lines("PROGINFO.GNX");
+  EXPECT_EQ(pl[0], "SMITH");
+  EXPECT_EQ(pl[1], "A:");
+  EXPECT_EQ(pl[81], "\\SMITH\\");
+  for (size_t i = 2; i < 120; ++i) {
+    if (i != 81) {
+      EXPECT_EQ(pl[i], before[i]) << "line " << i + 1;
+    }
+  }
+}
+
+TEST(NewdbScenario, LongListIsPagedAndEscLeavesTheCurrentDatabase) {
+  WorkFolder wf;
+  const auto family = wf.lines("FAMILY.DBI");
+  for (int i = 1; i <= 9; ++i) wf.write_lines("B/DB" + std::to_string(i) + ".DBI", family);
+  const std::string before = wf.read("PROGINFO.GNX");
+  Session s(wf.path(), "2N");
+  s.run(run_newdb);
+  EXPECT_TRUE(s.screen_has("SS Module, CHOOSE the Current Database:  Page 2 of 2")) << s.screen_text();
+  EXPECT_EQ(s.row(11).substr(4, 22), "1.......B:\\DB7.DBI    ");
+  EXPECT_TRUE(s.screen_has("P.......Previous page"));
+  EXPECT_FALSE(s.screen_has("N.......Next page"));
+  Session back(wf.path(), "2N8P");
+  back.run(run_newdb);
+  EXPECT_EQ(back.beeps(), 1);  // 8 is no choice on the second page
+  EXPECT_TRUE(back.screen_has("SS Module, CHOOSE the Current Database:  Page 1 of 2"));
+  EXPECT_TRUE(back.screen_has("N.......Next page"));
+  Session t(wf.path(), "2N8P7");
+  t.run(run_newdb);
+  EXPECT_TRUE(t.screen_has("B:\\DB6.DBI is now the current database.")) << t.screen_text();
+  EXPECT_EQ(wf.lines("PROGINFO.GNX")[0], "DB6");
+  // Esc at the list leaves the current database as it is.
+  const std::string chosen = wf.read("PROGINFO.GNX");
+  Session u(wf.path(), "2{ESC}");
+  u.run(run_newdb);
+  EXPECT_TRUE(u.screen_has("System Setup Module Main Menu:  (Current Database: DB6)"));
+  EXPECT_EQ(wf.read("PROGINFO.GNX"), chosen);
+  EXPECT_NE(chosen, before);
+}
+
 }  // namespace
 }  // namespace gnx::newdb

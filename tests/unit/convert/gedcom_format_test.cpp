@@ -309,9 +309,14 @@ TEST(GedcomDecoding, Dates) {
       {"19000000    ", "1", "B", "      1900"},
       {"19000000    ", "1", "D", "..-..-1900"},
       {"00000000    ", "2", "B", "          "},
-      {"00000000    ", "3", "D", "......... "},
+      // A date of zeros only is the database's empty date (import_empty_date).
+      {"00000000    ", "3", "D", ".........."},
+      {"00000000    ", "1", "D", ".........."},
+      {"00000000    ", "2", "L", "DD-MM-YYYY"},
       {"00000000    ", "3", "L", "DDMMMYYYY "},
       {"00000000    ", "4", "L", "YYYYMMDD  "},
+      {"00000000    ", "4", "B", "          "},
+      {"D     00000000", "3", "D", ".........."},
       {"00000000    ", "1", "X", "00-00-0000"},  // other styles keep the zeros
       {"DATE: 19450508", "1", "D", "05-08-1945"},
       {"N12/31/1999 junk", "1", "D", "12/31/1999"},
@@ -438,8 +443,10 @@ TEST(GedcomReader, OwnFileGivesBackTheExportedFields) {
     EXPECT_EQ(got.edit_flags, "I...");
     for (auto f : {&P::sex, &P::given_name, &P::middle_name, &P::surname, &P::birth_date, &P::date_md,
                    &P::death_date, &P::birth_place_1, &P::birth_place_2, &P::birth_place_3, &P::log_id,
-                   &P::extra_date_1, &P::extra_date_2})
+                   &P::extra_date_1})
       EXPECT_EQ(got.*f, want.*f);
+    // An empty date ("..-..-....") comes back as the database's empty date.
+    EXPECT_EQ(got.extra_date_2, "..........");
     for (auto f : {&G::date_ld, &G::date_cd, &G::place_cp_1, &G::place_mp_2, &G::date_pd, &G::text_pt,
                    &G::date_ed, &G::text_et, &G::date_sd, &G::text_st})
       EXPECT_EQ(r.groups[i].*f, g.*f);
