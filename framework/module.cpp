@@ -58,7 +58,14 @@ void Module::run() {
           step = kStepMainMenu;
           // What the last pass printed is one job: its output is whole on
           // disk, and a printer command has printed it (or failed: 25).
-          rt.end_print_jobs();
+          {
+            auto jobs = rt.take_print_destinations();
+            rt.end_print_jobs();
+            if (!jobs.empty()) {
+              const auto& last = jobs.back();
+              print_note = (last.command ? "Sent to " : "Printed to ") + last.name;
+            }
+          }
           main_menu();
         } catch (const BasicError& e) {
           Resume r = trap(e.number, step);
@@ -367,6 +374,13 @@ void Module::draw_menu_frame(bool short_frame) {
 
 std::string Module::menu_prompt() {
   const int row = rt.cursor_row();
+  if (!print_note.empty()) {
+    // Where the last print job went, on row 25 under the menu it ended at.
+    const int col = rt.cursor_col();
+    show_status(print_note, "");
+    print_note.clear();
+    rt.locate(row, col);
+  }
   rt.locate(row, 5);
   rt.print_text("  <-----Enter Your Selection ");
   rt.locate(row, 5);

@@ -194,6 +194,9 @@ class Module {
   // menu_prompt until one of `keys` (or Esc) is typed; beeps otherwise.
   std::string menu_choice(std::string_view keys);
   void show_status(std::string_view text, std::string_view file_name);
+  // Where the print job that just ended went ("Printed to LPT1.PRN", "Sent
+  // to lp"): shown on row 25 by the next menu prompt.
+  std::string print_note;
   void clear_status();
   void normal_colours();
   void reverse_colours();

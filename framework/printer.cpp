@@ -306,10 +306,17 @@ void Printer::next_print_file(const std::string& stem) {
   state.output_device = name;
   rt.close_file(channel);
   rt.open_text_output(name, channel);
+  // The file stands for the printer whose codes are loaded.
+  rt.mark_print_file(channel, rt.printer_is_text(state.current_printer), name);
 }
 
 void Printer::send_code(int line) {
   if (line < 1 || line > 11) return;
+  if (text_form()) {
+    // A text printer takes no codes; its page eject is the form feed.
+    if (line == 1) m_.rt.write_text(channel, "\f");
+    return;
+  }
   const std::string& code = state.printer_codes[static_cast<size_t>(line)];
   if (!code.empty()) m_.rt.write_text(channel, code);
 }
@@ -340,6 +347,8 @@ void Printer::print_text(std::string_view text) { m_.rt.write_text(channel, text
 void Printer::print_line(std::string_view text) { m_.rt.write_line(channel, text); }
 
 bool Printer::is_open() const { return m_.rt.is_open(channel); }
+
+bool Printer::text_form() const { return m_.rt.is_text_printer(channel); }
 
 void Printer::close() { m_.rt.close_file(channel); }
 

@@ -166,9 +166,10 @@ class Printer {
   void select_printer_codes();
   // Opens the output channel on the destination of switches 5, 6 and 8.
   void open_output();
-  // Code lines of switches 1 to 4; eject_line from switch 7.
+  // Code lines of switches 1 to 4 (none to a text printer); eject_line from
+  // switch 7.
   void send_printer_codes();
-  // Code line 1.
+  // Code line 1 (a form feed on a text printer).
   void page_eject();
   // Opens the first free print_file_dir + stem + n (n = 1, 2, ...).
   void next_print_file(const std::string& stem);
@@ -179,6 +180,9 @@ class Printer {
   void print_text(std::string_view text);
   void print_line(std::string_view text = {});
   bool is_open() const;
+  // Whether the channel is a printer of the text form (or a print file
+  // standing for one): no codes are sent, a page eject is a form feed.
+  bool text_form() const;
   void close();
 
   // Whether the current printer refuses compressed with the third mode

@@ -89,8 +89,11 @@ std::string default_devices_text() {
          "B: B\r\n"
          "# A printer appends to a file, or hands its output to a command:\r\n"
          "#   LPT2: command lp -d laser\r\n"
-         "LPT1: file LPT1.PRN\r\n"
-         "LPT2: file LPT2.PRN\r\n";
+         "# \"text\" before file or command: UTF-8 text, no printer codes (a\r\n"
+         "# printer of today); without it the bytes go as they are (code page\r\n"
+         "# 437 and the codes of PTRCODE1.GNX and PTRCODE2.GNX).\r\n"
+         "LPT1: text file LPT1.PRN\r\n"
+         "LPT2: text file LPT2.PRN\r\n";
 }
 
 bool write_new_text_file(const fs::path& path, const std::vector<std::string>& lines) {

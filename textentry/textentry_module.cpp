@@ -402,8 +402,10 @@ void TextEntryModule::print_record() {
       rt.close_file(kOutputChannel);
       return;
     }
-    rt.write_text(kOutputChannel, printer_codes[4]);  // lines88_on
-    rt.write_text(kOutputChannel, printer_codes[3]);  // compressed_off
+    if (!rt.is_text_printer(kOutputChannel)) {
+      rt.write_text(kOutputChannel, printer_codes[4]);  // lines88_on
+      rt.write_text(kOutputChannel, printer_codes[3]);  // compressed_off
+    }
   }
   rt.write_line(kOutputChannel, "");
   std::string head = " " + text_file_name();
@@ -431,8 +433,12 @@ void TextEntryModule::print_record() {
     }
   }
   if (printer) {
-    rt.write_text(kOutputChannel, printer_codes[1]);  // page_eject
-    rt.write_text(kOutputChannel, printer_codes[5]);  // lines66_on
+    if (rt.is_text_printer(kOutputChannel)) {
+      rt.write_text(kOutputChannel, "\f");  // a text printer takes no codes
+    } else {
+      rt.write_text(kOutputChannel, printer_codes[1]);  // page_eject
+      rt.write_text(kOutputChannel, printer_codes[5]);  // lines66_on
+    }
   } else if (written > 0) {
     rt.locate(25, 1);
     rt.print_text("    Press <Enter> ");

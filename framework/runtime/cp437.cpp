@@ -106,4 +106,22 @@ std::string cp437_to_utf8(std::string_view bytes) {
   return out;
 }
 
+std::string printer_text_utf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size() + bytes.size() / 4);
+  for (char ch : bytes) {
+    const auto b = static_cast<uint8_t>(ch);
+    if (b == '\r' || b == '\n' || b == 12 || b == '\t' || b == 8) {
+      out += ch;
+    } else if (b < 32 || b == 127) {
+      continue;
+    } else if (b < 127) {
+      out += ch;
+    } else {
+      append_utf8(out, cp437_to_unicode(b));
+    }
+  }
+  return out;
+}
+
 }  // namespace gnx

@@ -24,4 +24,10 @@ void append_utf8(std::string& out, char32_t c);
 // Code page 437 bytes as UTF-8 text (0 becomes a blank).
 std::string cp437_to_utf8(std::string_view bytes);
 
+// Printer output (code page 437) as UTF-8 text for a printer of the text
+// form: every character converted (line drawing included); the line ends,
+// the form feed, tab and backspace kept; other control bytes (what is left
+// of a printer code) dropped, as a text printer has no codes.
+std::string printer_text_utf8(std::string_view bytes);
+
 }  // namespace gnx

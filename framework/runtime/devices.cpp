@@ -46,13 +46,20 @@ DeviceMap DeviceMap::parse(std::string_view text, const fs::path& workdir) {
       map.drives_[key[0]] = under(workdir, w[1]);
     } else if (key == "LPT1:" || key == "LPT2:") {
       PrinterTarget t;
-      std::string how = dos_upper(w[1]);
-      if (how == "FILE" && w.size() >= 3) {
+      size_t k = 1;
+      if (dos_upper(w[k]) == "TEXT") {
+        t.text = true;
+        ++k;
+      }
+      std::string how = k < w.size() ? dos_upper(w[k]) : std::string();
+      if (how == "FILE" && w.size() >= k + 2) {
         t.kind = PrinterTarget::kFile;
-        t.file = under(workdir, w[2]);
-      } else if (how == "COMMAND" && w.size() >= 3) {
+        t.file = under(workdir, w[k + 1]);
+        t.name = w[k + 1];
+      } else if (how == "COMMAND" && w.size() >= k + 2) {
         t.kind = PrinterTarget::kCommand;
-        t.argv.assign(w.begin() + 2, w.end());
+        t.argv.assign(w.begin() + static_cast<std::ptrdiff_t>(k + 1), w.end());
+        t.name = t.argv[0];
       } else {
         continue;
       }
@@ -84,7 +91,8 @@ PrinterTarget DeviceMap::printer(int n) const {
   auto it = printers_.find(n);
   if (it != printers_.end()) return it->second;
   PrinterTarget t;
-  t.file = workdir_ / (n == 2 ? "LPT2.PRN" : "LPT1.PRN");
+  t.name = n == 2 ? "LPT2.PRN" : "LPT1.PRN";
+  t.file = workdir_ / t.name;
   return t;
 }
 

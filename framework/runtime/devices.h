@@ -12,10 +12,16 @@ namespace gnx {
 namespace fs = std::filesystem;
 
 // DEVICES.GNX: drive letters to folders, printers to files or commands.
+// A printer of the plain form gets the program's bytes as they are (code
+// page 437 and the printer codes); one of the text form ("LPT1: text ...")
+// is a printer of today that takes UTF-8 text: no printer codes, a page
+// eject is a form feed, every character converted to UTF-8.
 struct PrinterTarget {
   enum Kind { kFile, kCommand } kind = kFile;
   fs::path file;                      // kFile: appended to
   std::vector<std::string> argv;      // kCommand: started without a shell
+  bool text = false;                  // the text form
+  std::string name;                   // the file or command as written there
 };
 
 class DeviceMap {

@@ -30,6 +30,14 @@ struct Runtime::OpenFile {
   // rather than a plain file): the screen is shown before them.
   bool may_block = false;
   int device_col = 0;
+  // A printer of the text form, or a print file standing for one: written as
+  // UTF-8 (see printer_text_utf8).
+  bool text_form = false;
+  // A printer or a numbered print file: its print jobs are told on row 25
+  // (see take_print_destinations), under this name.
+  bool print_target = false;
+  bool job_output = false;  // written to since the job began
+  std::string shown_name;
   bool at_eof = false;
   // Text input is read a block at a time into a buffer of its own.
   std::string inbuf;

@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cerrno>
 
+#include "framework/runtime/cp437.h"
 #include "framework/runtime/host_files.h"
 #include "framework/runtime/open_file.h"
 
@@ -83,6 +84,9 @@ std::unique_ptr<Runtime::OpenFile> Runtime::open_printer(std::string_view device
   PrinterTarget t = devices_.printer(device[3] - '0');
   auto f = std::make_unique<OpenFile>();
   f->kind = OpenFile::kDevice;
+  f->text_form = t.text;
+  f->print_target = true;
+  f->shown_name = t.name;
   if (t.kind == PrinterTarget::kFile) {
     f->fp = std::fopen(t.file.c_str(), "ab");
     if (!f->fp) raise_error(device_error_from_errno(errno));
@@ -291,6 +295,7 @@ void Runtime::write_device(OpenFile& f, std::string_view bytes) {
     }
     out += ch;
   }
+  if (f.text_form) out = printer_text_utf8(out);
   if (f.fp) {
     if (f.may_block) console_.present_before_block();
     if (std::fwrite(out.data(), 1, out.size(), f.fp) != out.size()) raise_error(device_error_from_errno(errno));

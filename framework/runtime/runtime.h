@@ -104,6 +104,21 @@ class Runtime {
   void end_print_jobs();
   // Whether the channel is a printer fed to a command.
   bool is_command_printer(int fileno) const;
+  // Whether printer n (1 or 2) is of the text form in DEVICES.GNX, and
+  // whether the channel is such a printer or a print file standing for one.
+  bool printer_is_text(int n) const { return devices_.printer(n).text; }
+  bool is_text_printer(int fileno) const;
+  // Makes an open text output a numbered print file: written in the form of
+  // the printer it stands for, and its jobs told under `shown_name`.
+  void mark_print_file(int fileno, bool text_form, std::string shown_name);
+  // Where the print jobs ended since the last call went (their output
+  // closed, or still open with output written since the last call): one
+  // entry a job, the file or command as named. Clears the record.
+  struct PrintDestination {
+    bool command = false;
+    std::string name;
+  };
+  std::vector<PrintDestination> take_print_destinations();
   // How long a printer may take no output (a full pipe, a command that does
   // not end) before the write or the job's end fails with error 25.
   static constexpr int kPrinterWaitMs = 30000;
@@ -180,6 +195,8 @@ class Runtime {
   bool wait_for_printer(int fd, short events, PrinterWait& note);
   // Closes the pipe and waits for the command (or kills it); its error or 0.
   int stop_command(OpenFile& f, bool kill_it);
+  // A printer channel that goes: its job is kept for take_print_destinations.
+  void note_print_job(OpenFile& f);
   // Read-ahead blocks go when a file changes other than record by record.
   void forget_read_ahead();
   // The steps of put_record.
@@ -203,6 +220,7 @@ class Runtime {
   std::string soft_queue_;
   // Keys typed while the program waited for a printer, for the next reads.
   std::deque<Key> held_keys_;
+  std::vector<PrintDestination> finished_jobs_;
   int printer_wait_limit_ms_ = kPrinterWaitMs;
   bool key_labels_ = false;
   long beeps_ = 0;

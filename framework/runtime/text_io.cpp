@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "framework/runtime/cp437.h"
 #include "framework/runtime/open_file.h"
 
 namespace gnx {
@@ -143,12 +144,15 @@ std::string_view Runtime::read_line_view(int fileno) {
 void Runtime::write_text(int fileno, std::string_view text) {
   console_.working();
   OpenFile& f = file(fileno);
+  if (f.print_target && !text.empty()) f.job_output = true;
   if (f.kind == OpenFile::kScreen || f.kind == OpenFile::kDevice) {
     write_device(f, text);
     return;
   }
   if (f.kind != OpenFile::kTextOut) raise_error(kErrBadFileMode);
   maybe_fail(FaultKind::kWrite);
+  std::string utf8;
+  if (f.text_form) text = utf8 = printer_text_utf8(text);
   if (std::fwrite(text.data(), 1, text.size(), f.fp) != text.size())
     raise_error(error_from_errno(errno));
 }
@@ -167,6 +171,7 @@ void Runtime::close_file(int fileno) {
   std::unique_ptr<OpenFile> f = std::move(it->second);
   if (last_fileno_ == fileno) last_fileno_ = -1;
   files_.erase(it);
+  note_print_job(*f);
   int err = 0;
   // The printer command is waited for, a printer device flushed: the screen
   // is shown first.

@@ -15,11 +15,23 @@ namespace {
 std::atomic<int> counter{0};
 }
 
+void map_printers_plainly(const fs::path& dir) {
+  std::ifstream in(dir / "DEVICES.GNX", std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  std::string text = ss.str();
+  for (const char* lpt : {"LPT1: text ", "LPT2: text "}) {
+    if (auto at = text.find(lpt); at != std::string::npos) text.erase(at + 6, 5);
+  }
+  std::ofstream(dir / "DEVICES.GNX", std::ios::binary | std::ios::trunc) << text;
+}
+
 WorkFolder::WorkFolder(bool sample) {
   fs::path base = fs::temp_directory_path() /
                   ("gnxtest-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
   fs::remove_all(base);
   make_working_folder(base, kTestToday, "10:00:00");
+  map_printers_plainly(base);
   dir_ = base;
   if (sample) write_sample_family(base, kTestToday, "10:00:00");
 }

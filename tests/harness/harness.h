@@ -16,6 +16,10 @@ namespace gnx::test {
 namespace fs = std::filesystem;
 
 // A temporary working folder made as `gnxinit` makes one; removed afterwards.
+// A new working folder maps LPT1 and LPT2 as text printers; the tests that
+// check printer bytes (codes, code page 437) map them plainly instead.
+void map_printers_plainly(const fs::path& dir);
+
 class WorkFolder {
  public:
   explicit WorkFolder(bool sample = false);

@@ -1,5 +1,7 @@
 #include "tests/reliability/rel_support.h"
 
+#include "tests/harness/harness.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -116,6 +118,7 @@ Sandbox::Sandbox() {
   work_ = root_ / "work";
   SystemClock clock;
   make_working_folder(work_, clock.today(), clock.time_now());
+  test::map_printers_plainly(work_);
   write_sample_family(work_, clock.today(), clock.time_now());
   std::ofstream(root_ / "SENTINEL") << "untouched";
 }

@@ -8,6 +8,8 @@ BIN="$(cd "$1" && pwd)"
 DIR="$TM_TMPDIR/work"
 
 "$BIN/gnxinit" --sample "$DIR" >/dev/null || fail "gnxinit"
+# The printer bytes are checked: LPT1 and LPT2 mapped plainly.
+sed -i 's/^\(LPT[12]:\) text /\1 /' "$DIR/DEVICES.GNX"
 
 term_start "$DIR" "$BIN/GNXMMENU"
 wait_for "Type a module code"

@@ -479,5 +479,81 @@ TEST(PrinterLoad, MissingOrShortCodeFileLeavesToTheMenu) {
   }
 }
 
+// A printer of the text form: what the run prints reaches the file or the
+// command as UTF-8 (line drawing too), without a printer code, each page
+// eject a form feed; a numbered print file of switch 5 takes the form of the
+// printer it stands for. At the next menu row 25 says where the job went.
+class JobModule : public Module {
+ public:
+  explicit JobModule(Runtime& runtime) : Module(runtime, module_texts(ModuleCode::CF)), printer(*this) {}
+  Printer printer;
+
+ protected:
+  void prepare() override {
+    printer.print_file_dir = "";
+    printer.start_up();
+  }
+  void main_menu() override {
+    if (pass_++ == 0) {
+      printer.select_printer_codes();
+      printer.send_printer_codes();
+      printer.print_line("\xC9\xCD\xBB Caf\x82 \x1b" "E");
+      printer.page_eject();
+      printer.print_line("page 2");
+      printer.page_eject();
+      return;  // the job ends on the way back to the menu
+    }
+    rt.locate(10, 1);
+    menu_prompt();
+    snapshot(rt.screen());
+    rt.close_all();
+    end_module();
+  }
+
+ private:
+  int pass_ = 0;
+};
+
+TEST(PrinterText, FileCommandAndPrintFileGetUtf8WithFormFeeds) {
+  const std::string utf8 = "\u2554\u2550\u2557 Caf\u00e9 E\r\n\fpage 2\r\n\f";
+  struct Case {
+    const char* devices;  // LPT1's line; OUT stands for the output file
+    const char* keys;
+    const char* out;
+    const char* note;
+  };
+  const Case cases[] = {
+      {"LPT1: text file LPT1.PRN", "{ENTER}", "LPT1.PRN", "Printed to LPT1.PRN"},
+      {"LPT1: TEXT command sh -c cat>OUT", "{ENTER}", "PIPED.OUT", "Sent to sh"},
+      {"LPT1: text file LPT1.PRN", "5{ENTER}", "PRINTDTE.1", "Printed to PRINTDTE.1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.devices + std::string(" ") + c.keys);
+    WorkFolder wf;
+    write_codes(wf);
+    std::string line = c.devices;
+    if (auto at = line.find("OUT"); at != std::string::npos) line.replace(at, 3, (wf.path() / "PIPED.OUT").string());
+    wf.write("DEVICES.GNX", line + "\r\nLPT2: file LPT2.PRN\r\n");
+    Session s(wf.path(), std::string(c.keys) + "1{ENTER}");
+    s.run([&](Runtime& rt) {
+      JobModule m(rt);
+      m.run();
+    });
+    EXPECT_EQ(wf.read(c.out), utf8);
+    EXPECT_FALSE(wf.exists("LPT2.PRN"));
+    ASSERT_EQ(g_rows.size(), 26u);
+    EXPECT_EQ(g_rows[25].substr(0, std::string(c.note).size() + 1), std::string(c.note) + " ");
+  }
+  // The plain form keeps the bytes and the codes as they are.
+  WorkFolder wf;
+  write_codes(wf);
+  Session s(wf.path(), "{ENTER}1{ENTER}");
+  s.run([&](Runtime& rt) {
+    JobModule m(rt);
+    m.run();
+  });
+  EXPECT_EQ(wf.read("LPT1.PRN"), "<a3><a9><a7><a4>\xC9\xCD\xBB Caf\x82 \x1b" "E\r\n<a1>page 2\r\n<a1>");
+}
+
 }  // namespace
 }  // namespace gnx::printer
