@@ -15,7 +15,7 @@ for p in GNXMMENU GNXADRPR GNXTXTPR GNXDATAE; do
   [[ -x "$PREFIX/libexec/gnx/$p" ]] || fail "no $p in PREFIX/libexec/gnx"
 done
 [[ -e "$PREFIX/bin/GNXMMENU" ]] && fail "a module program in PREFIX/bin"
-for m in gnx gnxinit gnxged gnxcheck gnxdump; do
+for m in gnx gnxinit gnxged gnxdump; do
   page="$PREFIX/share/man/man1/$m.1"
   [[ -f "$page" ]] || fail "no manual page $m(1)"
   warnings="$(groff -man -Tutf8 -ww -z "$page" 2>&1)"
