@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "addrprint/address_print_texts.h"
 #include "dbfiles/database.h"
 #include "framework/numbers.h"
 #include "framework/record_list_io.h"
-#include "addrprint/address_print_texts.h"
 #include "framework/vector_dialog.h"
 
 namespace gnx::addrprint {
@@ -187,7 +187,8 @@ void AddressPrintModule::address_print_menu() {
       step = kStepArray;
       array_print_loop();
       break;
-    default: break;
+    default:
+      break;
   }
 }
 

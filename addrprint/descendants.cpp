@@ -33,7 +33,8 @@ FamilyGroup read_family_group(int group_number, const GroupReader& read_group) {
     g.status = FamilyGroup::kTextData;
   } else {
     g.status = FamilyGroup::kFound;
-    for (int slot = 1; slot <= GroupRecord::kChildSlots; ++slot) g.children[static_cast<std::size_t>(slot - 1)] = rec.child(slot);
+    for (int slot = 1; slot <= GroupRecord::kChildSlots; ++slot)
+      g.children[static_cast<std::size_t>(slot - 1)] = rec.child(slot);
   }
   return g;
 }

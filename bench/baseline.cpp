@@ -73,8 +73,7 @@ void rewrite_lines(const std::string& path, const std::vector<std::string>& line
   std::string tmp = path + ".~NEW", out;
   for (auto& l : lines) out += l;
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0 || ::write(fd, out.data(), out.size()) != static_cast<ssize_t>(out.size()) || fsync(fd) != 0)
-    die(tmp);
+  if (fd < 0 || ::write(fd, out.data(), out.size()) != static_cast<ssize_t>(out.size()) || fsync(fd) != 0) die(tmp);
   ::close(fd);
   if (::rename(tmp.c_str(), path.c_str()) != 0) die("rename");
 }

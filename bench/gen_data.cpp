@@ -33,20 +33,21 @@ using namespace gnx;
 
 namespace {
 
-const char* kMaleNames[] = {"John", "William", "James", "George", "Charles", "Thomas", "Henry",
-                            "Joseph", "Samuel", "Edward", "Robert", "Frederick", "Albert", "Walter",
-                            "Nathaniel", "Benjamin", "Isaac", "Jacob", "Daniel", "Peter", "Andrew",
-                            "Christopher", "Matthias", "Ezekiel", "Hezekiah", "Lars", "Nils", "Anders"};
-const char* kFemaleNames[] = {"Mary", "Elizabeth", "Sarah", "Margaret", "Ann", "Jane", "Emma",
-                              "Alice", "Martha", "Ellen", "Catherine", "Hannah", "Susan", "Louisa",
-                              "Abigail", "Rebecca", "Dorothy", "Charlotte", "Wilhelmina", "Johanna",
-                              "Kirsten", "Ingrid", "Prudence", "Temperance", "Harriet", "Lydia"};
-const char* kSurnames[] = {"Smith", "Johnson", "Miller", "Baker", "Taylor", "Clark", "Walker",
-                           "Wright", "Harris", "Cooper", "Turner", "Parker", "Morgan", "Fletcher",
-                           "Hansen", "Larsen", "Jensen", "Olsen", "Vanderbilt", "McAllister",
-                           "Featherstonehaugh", "Oyelaran", "Kowalczyk", "Delacroix", "Abernathy"};
-const char* kTowns[] = {"Springfield", "Fairview", "Greenville", "Bristol", "Salem", "Franklin",
-                        "Clinton", "Madison", "Georgetown", "Oxford", "Arlington", "Ashland",
+const char* kMaleNames[] = {"John",        "William",  "James",   "George",   "Charles",   "Thomas", "Henry",
+                            "Joseph",      "Samuel",   "Edward",  "Robert",   "Frederick", "Albert", "Walter",
+                            "Nathaniel",   "Benjamin", "Isaac",   "Jacob",    "Daniel",    "Peter",  "Andrew",
+                            "Christopher", "Matthias", "Ezekiel", "Hezekiah", "Lars",      "Nils",   "Anders"};
+const char* kFemaleNames[] = {"Mary",    "Elizabeth", "Sarah",      "Margaret",  "Ann",        "Jane",    "Emma",
+                              "Alice",   "Martha",    "Ellen",      "Catherine", "Hannah",     "Susan",   "Louisa",
+                              "Abigail", "Rebecca",   "Dorothy",    "Charlotte", "Wilhelmina", "Johanna", "Kirsten",
+                              "Ingrid",  "Prudence",  "Temperance", "Harriet",   "Lydia"};
+const char* kSurnames[] = {
+    "Smith",    "Johnson",   "Miller",    "Baker",    "Taylor",     "Clark",      "Walker",
+    "Wright",   "Harris",    "Cooper",    "Turner",   "Parker",     "Morgan",     "Fletcher",
+    "Hansen",   "Larsen",    "Jensen",    "Olsen",    "Vanderbilt", "McAllister", "Featherstonehaugh",
+    "Oyelaran", "Kowalczyk", "Delacroix", "Abernathy"};
+const char* kTowns[] = {"Springfield",   "Fairview",  "Greenville",   "Bristol",        "Salem",     "Franklin",
+                        "Clinton",       "Madison",   "Georgetown",   "Oxford",         "Arlington", "Ashland",
                         "Christiansand", "Stavanger", "Williamsburg", "Fredericksburg", "Provo"};
 const char* kCounties[] = {"Adams", "Clay", "Jackson", "Lincoln", "Marion", "Union", "Wayne"};
 const char* kStates[] = {"Ohio", "Illinois", "Utah", "Virginia", "Kentucky", "Iowa", "Maine"};
@@ -64,7 +65,7 @@ std::string date1(int year, std::mt19937& rng) {
 }
 
 constexpr int kThisYear = 2026;
-constexpr int kGenerations = 12;      // the depth of the descendants search
+constexpr int kGenerations = 12;        // the depth of the descendants search
 constexpr int kGenerationLimit = 1500;  // children per generation of one family
 
 // Today and now from the system clock: the programs run on it, and the menu
@@ -267,9 +268,8 @@ int main(int argc, char** argv) {
     a.set(&AddressRecord::address_line_3, std::string(pick(rng, kTowns)) + ", " + pick(rng, kStates));
     a.set(&AddressRecord::address_line_4, std::to_string(10000 + n % 89999));
     a.set(&AddressRecord::phone, "(555)-123-4567");
-    for (auto f : {&AddressRecord::address_extra_1, &AddressRecord::address_extra_2,
-                   &AddressRecord::address_extra_3, &AddressRecord::address_extra_4,
-                   &AddressRecord::address_extra_5, &AddressRecord::address_extra_6})
+    for (auto f : {&AddressRecord::address_extra_1, &AddressRecord::address_extra_2, &AddressRecord::address_extra_3,
+                   &AddressRecord::address_extra_4, &AddressRecord::address_extra_5, &AddressRecord::address_extra_6})
       a.fill(f, ' ');
     a.person_record = num;
     a.group_record = num;
@@ -289,15 +289,14 @@ int main(int argc, char** argv) {
     TextRecord t = TextRecord::appended(static_cast<int16_t>(n));
     t.edit_flags = "A788";
     const Person& p = people[static_cast<size_t>(n)];
-    static const char* const kNotes[] = {
-        "Baptised in the parish church; the entry names godparents.",
-        "Family bible records the marriage and the children's births.",
-        "Worked as a farmer; the land deed is kept by a cousin.",
-        "Emigrated with two brothers; the passenger list has the ship.",
-        "Census shows the household with a servant and a lodger.",
-        "Served in the militia; a pension file gives the places.",
-        "Buried beside the parents; the stone is hard to read now.",
-        "Letters from this line were copied by a great-niece in 1952."};
+    static const char* const kNotes[] = {"Baptised in the parish church; the entry names godparents.",
+                                         "Family bible records the marriage and the children's births.",
+                                         "Worked as a farmer; the land deed is kept by a cousin.",
+                                         "Emigrated with two brothers; the passenger list has the ship.",
+                                         "Census shows the household with a servant and a lodger.",
+                                         "Served in the militia; a pension file gives the places.",
+                                         "Buried beside the parents; the stone is hard to read now.",
+                                         "Letters from this line were copied by a great-niece in 1952."};
     for (int k = 1; k <= kTextLineCount; ++k) {
       std::string line = k == 1 ? p.surname + ", born " + std::to_string(p.year) + " in " + pick(rng, kTowns) + "."
                                 : std::string(kNotes[(static_cast<size_t>(n) + static_cast<size_t>(k)) % 8]);
@@ -328,7 +327,7 @@ int main(int argc, char** argv) {
   for (auto& l : lines) dbi += l + "\r\n";
   write_file(dir / "FAMILY.DBI", dbi);
   std::printf("wrote %d persons, groups, addresses and text records in %s\n", count, dir.c_str());
-  std::printf("families %d, deepest line %d generations, largest family %d children, root descendants %d\n",
-              families, deepest, largest, root_descendants);
+  std::printf("families %d, deepest line %d generations, largest family %d children, root descendants %d\n", families,
+              deepest, largest, root_descendants);
   return 0;
 }

@@ -46,7 +46,7 @@ int clock_nanosleep(clockid_t, int flags, const struct timespec* req, struct tim
 }
 
 time_t time(time_t* out) {
-  struct timespec ts{};
+  struct timespec ts {};
   real_clock_gettime()(CLOCK_REALTIME, &ts);
   time_t t = ts.tv_sec + static_cast<time_t>((ts.tv_nsec + g_slept_ns % 1000000000LL) / 1000000000LL) +
              static_cast<time_t>(g_slept_ns / 1000000000LL);

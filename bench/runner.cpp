@@ -26,9 +26,12 @@ int main(int argc, char** argv) {
       break;
     }
     if (i + 1 >= argc) break;
-    if (a == "--preload") preload = argv[++i];
-    else if (a == "--cwd") cwd = argv[++i];
-    else if (a == "--out") out = argv[++i];
+    if (a == "--preload")
+      preload = argv[++i];
+    else if (a == "--cwd")
+      cwd = argv[++i];
+    else if (a == "--out")
+      out = argv[++i];
     else {
       std::fprintf(stderr, "gnxbench_run: unknown option %s\n", a.c_str());
       return 2;
@@ -38,7 +41,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: gnxbench_run [--preload LIB] [--cwd DIR] [--out FILE] -- PROGRAM ARGS...\n");
     return 2;
   }
-  struct timespec t0{}, t1{};
+  struct timespec t0 {
+  }, t1{};
   clock_gettime(CLOCK_MONOTONIC, &t0);
   pid_t pid = fork();
   if (pid < 0) return 1;
@@ -57,7 +61,7 @@ int main(int argc, char** argv) {
     _exit(127);
   }
   int status = 0;
-  struct rusage ru{};
+  struct rusage ru {};
   while (wait4(pid, &status, 0, &ru) < 0) {
   }
   clock_gettime(CLOCK_MONOTONIC, &t1);

@@ -56,7 +56,7 @@ write_fn real_write() {
 
 long long now_ns() {
   // The raw clock: nosleep.cpp moves CLOCK_MONOTONIC on by the pauses it skips.
-  struct timespec ts{};
+  struct timespec ts {};
   clock_gettime(CLOCK_MONOTONIC_RAW, &ts);
   return ts.tv_sec * 1000000000LL + ts.tv_nsec;
 }
@@ -78,11 +78,11 @@ State& st() {
 // The bytes xterm sends for the named keys.
 const std::map<std::string, std::string>& named() {
   static const std::map<std::string, std::string> t = {
-      {"ENTER", "\r"}, {"ESC", "\x1b"}, {"BKSP", "\x7f"}, {"TAB", "\t"}, {"SPACE", " "},
-      {"LBRACE", "{"}, {"RBRACE", "}"}, {"UP", "\x1b[A"}, {"DOWN", "\x1b[B"}, {"RIGHT", "\x1b[C"},
-      {"LEFT", "\x1b[D"}, {"HOME", "\x1b[H"}, {"END", "\x1b[F"}, {"PGUP", "\x1b[5~"}, {"PGDN", "\x1b[6~"},
-      {"INS", "\x1b[2~"}, {"DEL", "\x1b[3~"}, {"F1", "\x1bOP"}, {"F2", "\x1bOQ"}, {"F3", "\x1bOR"},
-      {"F4", "\x1bOS"}, {"F5", "\x1b[15~"}, {"F6", "\x1b[17~"}, {"F7", "\x1b[18~"}, {"F8", "\x1b[19~"},
+      {"ENTER", "\r"},    {"ESC", "\x1b"},     {"BKSP", "\x7f"},   {"TAB", "\t"},       {"SPACE", " "},
+      {"LBRACE", "{"},    {"RBRACE", "}"},     {"UP", "\x1b[A"},   {"DOWN", "\x1b[B"},  {"RIGHT", "\x1b[C"},
+      {"LEFT", "\x1b[D"}, {"HOME", "\x1b[H"},  {"END", "\x1b[F"},  {"PGUP", "\x1b[5~"}, {"PGDN", "\x1b[6~"},
+      {"INS", "\x1b[2~"}, {"DEL", "\x1b[3~"},  {"F1", "\x1bOP"},   {"F2", "\x1bOQ"},    {"F3", "\x1bOR"},
+      {"F4", "\x1bOS"},   {"F5", "\x1b[15~"},  {"F6", "\x1b[17~"}, {"F7", "\x1b[18~"},  {"F8", "\x1b[19~"},
       {"F9", "\x1b[20~"}, {"F10", "\x1b[21~"},
   };
   return t;
@@ -119,8 +119,8 @@ void write_report() {
   s.reported = true;
   FILE* f = std::fopen(s.report.c_str(), "w");
   if (!f) return;
-  std::fprintf(f, "ran %.2f waited %.2f out %lld writes %lld\n", (now_ns() - s.start_ns) / 1e6,
-               s.waited_ns / 1e6, s.out_bytes, s.writes);
+  std::fprintf(f, "ran %.2f waited %.2f out %lld writes %lld\n", (now_ns() - s.start_ns) / 1e6, s.waited_ns / 1e6,
+               s.out_bytes, s.writes);
   std::fclose(f);
 }
 

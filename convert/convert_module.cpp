@@ -2,6 +2,7 @@
 
 #include "framework/write_lock.h"
 
+#include "convert/convert_texts.h"
 #include "convert/copy_logic.h"
 #include "convert/gedcom_jobs.h"
 #include "dbfiles/database.h"
@@ -10,9 +11,8 @@
 #include "framework/numbers.h"
 #include "framework/record_list_io.h"
 #include "framework/screen_output.h"
-#include "framework/write_lock.h"
-#include "convert/convert_texts.h"
 #include "framework/vector_dialog.h"
+#include "framework/write_lock.h"
 
 namespace gnx::convert {
 
@@ -20,7 +20,9 @@ namespace {
 
 const Key kEsc = "\x1b";
 
-int line_number(const std::string& text) { return static_cast<int>(whole_or(text, {.lo = -32768, .hi = 32767, .fallback = 0})); }
+int line_number(const std::string& text) {
+  return static_cast<int>(whole_or(text, {.lo = -32768, .hi = 32767, .fallback = 0}));
+}
 
 // A record number as typed: text that is not a number reads as 0; a number
 // beyond the 16-bit range reads as one past it, so it meets the too-high
@@ -45,7 +47,8 @@ void ConvertModule::prepare() {
   offer_record_list(*this, list);
   if (list.loaded) {
     array_count = static_cast<int>(list.length());
-    for (int k = 1; k <= array_count; ++k) record_array[static_cast<std::size_t>(k)] = list.entry(static_cast<std::size_t>(k));
+    for (int k = 1; k <= array_count; ++k)
+      record_array[static_cast<std::size_t>(k)] = list.entry(static_cast<std::size_t>(k));
     array_loaded = true;
   }
   open_database_files();
@@ -117,10 +120,18 @@ void ConvertModule::cd_main_menu() {
       draw_banner();
     }
     switch (choice) {
-      case 1: choose_target_database(); break;
-      case 2: run_export(*this); break;
-      case 3: run_import(*this); break;
-      default: print_gedcom_job(*this); break;
+      case 1:
+        choose_target_database();
+        break;
+      case 2:
+        run_export(*this);
+        break;
+      case 3:
+        run_import(*this);
+        break;
+      default:
+        print_gedcom_job(*this);
+        break;
     }
     return;
   }
@@ -288,13 +299,15 @@ void ConvertModule::choose_target_database() {
     const DatabaseWriteLock lock(*this, drive_path, target_base_name);
     if (!lock) return;
     read_lines_file(6, info_line_count);
-    for (int i = 1; i <= info_line_count; ++i) target_info_lines[static_cast<std::size_t>(i)] = work_lines[static_cast<std::size_t>(i)];
+    for (int i = 1; i <= info_line_count; ++i)
+      target_info_lines[static_cast<std::size_t>(i)] = work_lines[static_cast<std::size_t>(i)];
     current_file = 2;
     target_person_count = line_number(target_info_lines[info_index(InfoLine::person_count)]);
     target_group_count = line_number(target_info_lines[info_index(InfoLine::group_count)]);
     target_address_count = line_number(target_info_lines[info_index(InfoLine::address_count)]);
     if (target_info_lines[info_index(InfoLine::info_colours_set)] == "Y")
-      target_colours = {line_number(target_info_lines[info_index(InfoLine::info_colour_fg)]), line_number(target_info_lines[info_index(InfoLine::info_colour_bg)]),
+      target_colours = {line_number(target_info_lines[info_index(InfoLine::info_colour_fg)]),
+                        line_number(target_info_lines[info_index(InfoLine::info_colour_bg)]),
                         line_number(target_info_lines[info_index(InfoLine::info_colour_border)])};
     else
       target_colours = {colour_fg, colour_bg, colour_border};
@@ -362,18 +375,31 @@ void ConvertModule::copy_menu() {
 // ------------------------------------------------------------ selection
 int ConvertModule::record_number_of(int i) const {
   switch (selection_method) {
-    case 3: return (i >= 1 && i <= kVectorCapacity) ? record_vector[static_cast<std::size_t>(i)] : 0;
-    case 4: return (i >= 1 && i <= kArrayCapacity) ? record_array[static_cast<std::size_t>(i)] : 0;
-    default: return i;
+    case 3:
+      return (i >= 1 && i <= kVectorCapacity) ? record_vector[static_cast<std::size_t>(i)] : 0;
+    case 4:
+      return (i >= 1 && i <= kArrayCapacity) ? record_array[static_cast<std::size_t>(i)] : 0;
+    default:
+      return i;
   }
 }
 
 void ConvertModule::set_loop_range() {
   switch (selection_method) {
-    case 1: range_low = 1; range_high = person_count; break;
-    case 3: range_low = 1; range_high = vector_count; break;
-    case 4: range_low = 1; range_high = array_count; break;
-    default: break;
+    case 1:
+      range_low = 1;
+      range_high = person_count;
+      break;
+    case 3:
+      range_low = 1;
+      range_high = vector_count;
+      break;
+    case 4:
+      range_low = 1;
+      range_high = array_count;
+      break;
+    default:
+      break;
   }
 }
 
@@ -461,7 +487,8 @@ bool ConvertModule::enter_vector(const std::string& word, int maximum) {
   style.first_prompt = "    Enter the FIRST " + word + " record number in the vector     ";
   style.next_instruction = "    Press <Esc> to stop, or . . .";
   style.next_prompt = "    Enter the NEXT " + word + " record number in the vector      ";
-  style.menu_lines = {"    1.......To ADD ANOTHER RECORD to the vector", "    2.......To DELETE A RECORD from the vector",
+  style.menu_lines = {"    1.......To ADD ANOTHER RECORD to the vector",
+                      "    2.......To DELETE A RECORD from the vector",
                       "    3.......To SORT THE VECTOR in record number order", "    4.......To BEGIN using vector",
                       "    Esc.....To CLEAR the vector, NOT USE IT, and RETURN"};
   style.delete_instruction = "    Press <Esc> to stop or . . .";
@@ -469,7 +496,8 @@ bool ConvertModule::enter_vector(const std::string& word, int maximum) {
   style.empty_on_delete = "    Vector empty, Press <Enter> ";
   style.empty_on_sort = "    Vector empty, press <Enter> ";
   style.room = kVectorCapacity;
-  style.full_text = "    ***** VECTOR FULL, CANNOT HOLD MORE THAN" + num_print(kVectorCapacity) + "RECORDS, Press <Enter> ";
+  style.full_text =
+      "    ***** VECTOR FULL, CANNOT HOLD MORE THAN" + num_print(kVectorCapacity) + "RECORDS, Press <Enter> ";
   style.full_waits = true;
   style.confirm_text = "    Are you sure? (Press <Enter> for Yes, N for No)     ";
   style.confirm_blank_line = true;
@@ -504,7 +532,8 @@ bool ConvertModule::enter_vector(const std::string& word, int maximum) {
   // The copy and the export read the vector from record_vector (1-based).
   hooks.on_change = [this](const std::vector<int16_t>& v) {
     vector_count = static_cast<int>(v.size());
-    for (int k = 1; k <= vector_count; ++k) record_vector[static_cast<std::size_t>(k)] = v[static_cast<std::size_t>(k - 1)];
+    for (int k = 1; k <= vector_count; ++k)
+      record_vector[static_cast<std::size_t>(k)] = v[static_cast<std::size_t>(k - 1)];
   };
   std::vector<int16_t> entries;
   return run_vector_dialog(*this, style, hooks, entries);
@@ -571,7 +600,8 @@ void ConvertModule::log_copied_record() {
     log_new_page = false;
   }
   if (log_device == "LPT1:")
-    rt.print_line(print_using("From_: (PED #####  GRP #####  ADR #####) To_: (PED #####  GRP #####  ADR #####)", numbers));
+    rt.print_line(
+        print_using("From_: (PED #####  GRP #####  ADR #####) To_: (PED #####  GRP #####  ADR #####)", numbers));
 }
 
 void ConvertModule::end_run_log() {
@@ -630,9 +660,9 @@ void ConvertModule::run_copy() {
   // The target's counts go to its info file after every person or group,
   // silently, so a copy killed at any moment leaves no records past them but
   // the one being written.
-  RunningCounts saved_counts(rt, target_info_name,
-                             std::vector<std::string>(target_info_lines.begin() + 1,
-                                                      target_info_lines.begin() + 1 + info_line_count));
+  RunningCounts saved_counts(
+      rt, target_info_name,
+      std::vector<std::string>(target_info_lines.begin() + 1, target_info_lines.begin() + 1 + info_line_count));
   if (copy_kind == 1) {
     for (int i = range_low; i <= range_high; ++i) {
       reopen_pair(kPedigreeFileNo, pedigree_file, kTargetPedigreeNo, target_pedigree_name, rec_p);
@@ -644,9 +674,9 @@ void ConvertModule::run_copy() {
       source_person_number = number;
       source_group_number = person_group_link(person);
       source_address_number = person_address_link(person);
-      const CopyNumbers n = number_linked_copy(person, target_person_count, target_group_count, target_address_count,
-                                               group_file_in_use() ? group_count : 0,
-                                               address_file_in_use() ? address_count : 0);
+      const CopyNumbers n =
+          number_linked_copy(person, target_person_count, target_group_count, target_address_count,
+                             group_file_in_use() ? group_count : 0, address_file_in_use() ? address_count : 0);
       if (!copy_fits(n)) {
         report_target_full();
         break;
@@ -702,7 +732,8 @@ void ConvertModule::rewrite_target_info(bool clear_after) {
   target_info_lines[info_index(InfoLine::address_count)] = count_text(target_address_count);
   target_info_lines[info_index(InfoLine::info_update_date)] = rt.today();
   target_info_lines[info_index(InfoLine::info_update_time)] = rt.time_now();
-  for (int i = 1; i <= info_line_count; ++i) work_lines[static_cast<std::size_t>(i)] = target_info_lines[static_cast<std::size_t>(i)];
+  for (int i = 1; i <= info_line_count; ++i)
+    work_lines[static_cast<std::size_t>(i)] = target_info_lines[static_cast<std::size_t>(i)];
   file_table[6] = target_info_name;
   current_file = 6;
   const int saved = step;

@@ -42,9 +42,9 @@ class ConvertModule : public DatabaseModule {
   explicit ConvertModule(Runtime& rt);
 
   // ---- main menu and jobs
-  int cd_choice = 0;              // 1 copy, 2 export, 3 import, 4 print
-  std::string drive_path;         // "" for the default drive, else "B:" / "B:\\DIR\\"
-  std::string gedcom_file_path;   // drive_path + db_name + ".GDC"
+  int cd_choice = 0;             // 1 copy, 2 export, 3 import, 4 print
+  std::string drive_path;        // "" for the default drive, else "B:" / "B:\\DIR\\"
+  std::string gedcom_file_path;  // drive_path + db_name + ".GDC"
 
   // ---- target database (copy; the import uses the current one)
   std::string target_base_name;

@@ -4,8 +4,8 @@
 #include "dbfiles/info_file.h"
 #include "dbfiles/records.h"
 #include "framework/dates.h"
-#include "framework/line_names.h"
 #include "framework/drive_path.h"
+#include "framework/line_names.h"
 #include "framework/numbers.h"
 #include "framework/runtime/dos_names.h"
 
@@ -20,9 +20,9 @@ char upper_ascii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c -
 PathCheck check_drive_path(std::string_view typed) {
   const DrivePathCheck d = gnx::check_drive_path(typed, "The folder names must be DOS names of up to 8 characters ");
   PathCheck c;
-  c.verdict = d.verdict == DrivePathCheck::kAccepted ? PathCheck::kAccepted
+  c.verdict = d.verdict == DrivePathCheck::kAccepted  ? PathCheck::kAccepted
               : d.verdict == DrivePathCheck::kMessage ? PathCheck::kMessage
-                                                       : PathCheck::kBeep;
+                                                      : PathCheck::kBeep;
   c.message = d.message;
   c.drive_path = d.drive + d.path;
   return c;
@@ -57,8 +57,8 @@ std::string range_high_error(int low, int high, int count) {
 int person_group_link(std::string_view person) { return PedigreeRecord::from_bytes(person).group_record; }
 int person_address_link(std::string_view person) { return PedigreeRecord::from_bytes(person).address_record; }
 
-CopyNumbers number_linked_copy(std::string_view source, int target_persons, int target_groups,
-                               int target_addresses, int source_groups, int source_addresses) {
+CopyNumbers number_linked_copy(std::string_view source, int target_persons, int target_groups, int target_addresses,
+                               int source_groups, int source_addresses) {
   CopyNumbers n;
   n.person = target_persons + 1;
   const int g = person_group_link(source), a = person_address_link(source);

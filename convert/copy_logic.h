@@ -47,8 +47,8 @@ struct CopyNumbers {
 // target holding the given counts. A group or address link is carried over
 // only when it names a record of the source file (1 to source_groups /
 // source_addresses); any other link gives the copy a 0 link.
-CopyNumbers number_linked_copy(std::string_view source, int target_persons, int target_groups,
-                               int target_addresses, int source_groups, int source_addresses);
+CopyNumbers number_linked_copy(std::string_view source, int target_persons, int target_groups, int target_addresses,
+                               int source_groups, int source_addresses);
 // Whether a linked copy with these numbers still fits in the target files.
 bool copy_fits(const CopyNumbers& n);
 
@@ -56,9 +56,9 @@ bool copy_fits(const CopyNumbers& n);
 // only, so every date of the source is rewritten in the target's format and
 // empty-date style (convert_date). With empty codes the dates stay as they are.
 struct CopyDates {
-  std::string source_format;  // source info line 1
-  std::string target_format;  // target info line 1
-  std::string fill_style;     // target info line 42
+  std::string source_format;    // source info line 1
+  std::string target_format;    // target info line 1
+  std::string fill_style;       // target info line 42
   bool optional_dates = false;  // source line 35 "LDS"/"DAT": date_pd, date_ed, date_sd hold dates
 };
 // The copy dates of a source and a target info file (1-based line vectors).

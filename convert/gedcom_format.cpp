@@ -197,13 +197,17 @@ void add_place(RecordLines& r, std::string_view tag, const R& rec, std::string R
 // The lines of a table entry: the person's or the group's field.
 void add_date(RecordLines& r, const GedcomDateTag& t, const PedigreeRecord& p, const GroupRecord& g,
               const ExportSettings& s) {
-  if (t.person) add_date(r, t.tag, p, t.person, s);
-  else add_date(r, t.tag, g, t.group, s);
+  if (t.person)
+    add_date(r, t.tag, p, t.person, s);
+  else
+    add_date(r, t.tag, g, t.group, s);
 }
 
 void add_place(RecordLines& r, const GedcomPlaceTag& t, const PedigreeRecord& p, const GroupRecord& g) {
-  if (t.person[0]) add_place(r, t.tag, p, t.person[0], t.person[1], t.person[2]);
-  else add_place(r, t.tag, g, t.group[0], t.group[1], t.group[2]);
+  if (t.person[0])
+    add_place(r, t.tag, p, t.person[0], t.person[1], t.person[2]);
+  else
+    add_place(r, t.tag, g, t.group[0], t.group[1], t.group[2]);
 }
 
 // The lines of a text written with line ends. No value holds a line end:
@@ -316,8 +320,10 @@ long append_person_lines(std::string& text, const PedigreeRecord& p, const Group
   add_stored(cus, kGedcomLogIdTag, p, &P::log_id);
   if (grp) {
     for (const GedcomOptionalTags& t : kGedcomOptionalTags) {
-      if (s.optional_dates) add_date(cus, t.custom_date_tag, g, t.date, s);
-      else add_stored(cus, t.custom_date_tag, g, t.date);
+      if (s.optional_dates)
+        add_date(cus, t.custom_date_tag, g, t.date, s);
+      else
+        add_stored(cus, t.custom_date_tag, g, t.date);
       add_stored(cus, t.custom_text_tag, g, t.text);
     }
   }
@@ -339,7 +345,9 @@ long append_person_lines(std::string& text, const PedigreeRecord& p, const Group
   return lines;
 }
 
-std::string count_line(long lines_before) { return "0ND" + std::to_string(lines_before) + std::string(kGedcomCountText); }
+std::string count_line(long lines_before) {
+  return "0ND" + std::to_string(lines_before) + std::string(kGedcomCountText);
+}
 
 // ---------------------------------------------------------------- reading
 bool StringLineSource::at_end() { return pos_ >= text_.size() || text_[pos_] == '\x1a'; }
@@ -402,11 +410,16 @@ std::string from_gedcom_date(std::string_view value, const ImportSettings& s) {
 
   char year[4] = {v[0], v[1], v[2], v[3]}, month[2] = {v[4], v[5]}, day[2] = {v[6], v[7]};
   auto by_style = [&](char* part, std::size_t n, char letter) {
-    if (style == 'D') std::fill(part, part + n, '.');
-    else if (style == 'B') std::fill(part, part + n, ' ');
-    else if (style == 'L') std::fill(part, part + n, letter);
+    if (style == 'D')
+      std::fill(part, part + n, '.');
+    else if (style == 'B')
+      std::fill(part, part + n, ' ');
+    else if (style == 'L')
+      std::fill(part, part + n, letter);
   };
-  auto zeros = [](const char* part, std::size_t n) { return std::all_of(part, part + n, [](char c) { return c == '0'; }); };
+  auto zeros = [](const char* part, std::size_t n) {
+    return std::all_of(part, part + n, [](char c) { return c == '0'; });
+  };
   // A date of zeros only is no date: the database's empty date, as every
   // empty field of a new person (not placeholders with separators, "......... ").
   if (style == 'B' || style == 'D' || style == 'L')
@@ -427,11 +440,16 @@ std::string from_gedcom_date(std::string_view value, const ImportSettings& s) {
                                                "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
     const double m = val(std::string_view(month, 2));
     add(day, 2);
-    if (m >= 1 && m <= 12 && m == std::floor(m)) out += kNames[static_cast<int>(m) - 1];
-    else if (style == 'B') out += "   ";
-    else if (style == 'D') out += "...";
-    else if (style == 'L') out += "MMM";
-    else add(month, 2);
+    if (m >= 1 && m <= 12 && m == std::floor(m))
+      out += kNames[static_cast<int>(m) - 1];
+    else if (style == 'B')
+      out += "   ";
+    else if (style == 'D')
+      out += "...";
+    else if (style == 'L')
+      out += "MMM";
+    else
+      add(month, 2);
     add(year, 4);
     out += ' ';
   } else {
@@ -563,9 +581,7 @@ void GedcomReader::read_person() {
 
 namespace {
 // Tags are compared as often as there are lines: two characters, no strlen.
-constexpr int tag_code(char a, char b) {
-  return static_cast<unsigned char>(a) << 8 | static_cast<unsigned char>(b);
-}
+constexpr int tag_code(char a, char b) { return static_cast<unsigned char>(a) << 8 | static_cast<unsigned char>(b); }
 struct TagIs {
   int code;  // -1 for a tag that is not two characters
   explicit TagIs(std::string_view tag) : code(tag.size() == 2 ? tag_code(tag[0], tag[1]) : -1) {}
@@ -628,8 +644,7 @@ bool GedcomReader::take_line(std::string_view line) {
     person.set(&P::given_name, n.given);
     person.set(&P::middle_name, n.middle);
     person.set(&P::surname, n.surname);
-  } else if (const GedcomDateTag* d =
-                 find_tag(kGedcomDateTags, tag_is, [](const GedcomDateTag& t) { return t.tag; })) {
+  } else if (const GedcomDateTag* d = find_tag(kGedcomDateTags, tag_is, [](const GedcomDateTag& t) { return t.tag; })) {
     if (d->person) {
       person.set(d->person, date(value));
       if (d->person == kMarriageDateTag.person) after_marriage_date = true;
@@ -657,8 +672,10 @@ bool GedcomReader::take_line(std::string_view line) {
     PlaceParts parts = from_gedcom_place(value);
     const std::string* texts[3] = {&parts.city, &parts.county, &parts.state};
     for (std::size_t i = 0; i < 3; ++i) {
-      if (pl->person[i]) person.set(pl->person[i], *texts[i]);
-      else group.set(pl->group[i], *texts[i]);
+      if (pl->person[i])
+        person.set(pl->person[i], *texts[i]);
+      else
+        group.set(pl->group[i], *texts[i]);
     }
   } else if (tag_is("SX")) {
     person.set(&P::sex, value.substr(0, 1));
@@ -671,8 +688,10 @@ bool GedcomReader::take_line(std::string_view line) {
     person.set(&P::log_id, value);
   } else if (const Optional* custom_date =
                  find_tag(kGedcomOptionalTags, tag_is, [](const Optional& t) { return t.custom_date_tag; })) {
-    if (settings_.optional_dates) group.set(custom_date->date, date(value));
-    else group.set(custom_date->date, value);
+    if (settings_.optional_dates)
+      group.set(custom_date->date, date(value));
+    else
+      group.set(custom_date->date, value);
     custom_optional_taken[static_cast<std::size_t>(custom_date - kGedcomOptionalTags.data())] = true;
   } else if (const Optional* custom_text =
                  find_tag(kGedcomOptionalTags, tag_is, [](const Optional& t) { return t.custom_text_tag; })) {

@@ -32,11 +32,11 @@ inline constexpr std::size_t kSenderWidth = 40;
 
 // What the export takes from the current database's settings.
 struct ExportSettings {
-  std::string date_format = "1";  // "1" to "4"
-  int file_option = 4;            // 1 to 4
-  bool lds = false;               // lds_option "LDS": the LDS lines are written
-  bool optional_dates = false;    // info line 35 "LDS" or "DAT": date_pd/ed/sd hold dates
-  bool log_id_identifier = false; // info line 35 "LOGID"
+  std::string date_format = "1";   // "1" to "4"
+  int file_option = 4;             // 1 to 4
+  bool lds = false;                // lds_option "LDS": the LDS lines are written
+  bool optional_dates = false;     // info line 35 "LDS" or "DAT": date_pd/ed/sd hold dates
+  bool log_id_identifier = false;  // info line 35 "LOGID"
 
   bool has_group() const { return file_option == 1 || file_option == 2; }
   bool has_address() const { return file_option == 1 || file_option == 3; }
@@ -71,7 +71,6 @@ std::vector<std::string> person_lines(const PedigreeRecord& person, const GroupR
 // the export writes them; returns the number of lines.
 long append_person_lines(std::string& text, const PedigreeRecord& person, const GroupRecord& group,
                          const AddressRecord& address, const ExportSettings& settings);
-
 
 // The last line of the file: "0ND" + the number of lines before it + text.
 std::string count_line(long lines_before);

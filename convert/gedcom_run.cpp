@@ -419,7 +419,10 @@ std::string log_label(const std::string& name) {
 }
 
 ImportLog::ImportLog(Runtime& rt, bool to_printer, std::string source_label, std::string target_label)
-    : rt_(rt), to_printer_(to_printer), source_label_(std::move(source_label)), target_label_(std::move(target_label)) {}
+    : rt_(rt),
+      to_printer_(to_printer),
+      source_label_(std::move(source_label)),
+      target_label_(std::move(target_label)) {}
 
 void ImportLog::heading() {
   if (lines_on_page > 0) return;
@@ -530,43 +533,46 @@ bool import_gedcom_file(DatabaseModule& m, const std::string& path,
   // being written.
   RunningCounts saved_counts(rt, m.info_file, target);
   GedcomEnd end;
-  const bool individuals = read_gedcom_persons(rt, path, import_settings_of(m), [&](GedcomReader& reader) {
-    // Record numbers end at 32767: stop before a person that would pass it,
-    // keeping what was written and its counts.
-    if (!import_fits(counts.persons, counts.groups, counts.addresses, option)) {
-      rt.beep();
-      rt.print_line();
-      rt.print_text(kImportFullMessage);
-      m.wait_any_key();
-      rt.print_line();
-      return false;
-    }
-    // The counts are handed on after every record written, so an error in
-    // the middle of a person still leaves counts that match the files.
-    // The reader's buffers are taken over: the next person starts from its
-    // defaults again (init_person_buffers) before any line is read into them.
-    ImportedRecords rec;
-    rec.person = std::move(reader.person);
-    rec.group = std::move(reader.group);
-    rec.address = std::move(reader.address);
-    number_imported_records(rec, counts, option);
-    write_person(rt, rec.person_number, rec.person);
-    ++counts.persons;
-    after_person(counts);
-    if (rec.group_number > 0) {
-      write_group(rt, rec.group_number, rec.group);
-      ++counts.groups;
-      after_person(counts);
-    }
-    if (rec.address_number > 0) {
-      write_address(rt, rec.address_number, rec.address);
-      ++counts.addresses;
-      after_person(counts);
-    }
-    saved_counts.save(counts.persons, counts.groups, counts.addresses);
-    log.person(reader.person_identifier, rec.person_number, rec.group_number, rec.address_number);
-    return !m.entry.esc_pressed();
-  }, &end);
+  const bool individuals = read_gedcom_persons(
+      rt, path, import_settings_of(m),
+      [&](GedcomReader& reader) {
+        // Record numbers end at 32767: stop before a person that would pass it,
+        // keeping what was written and its counts.
+        if (!import_fits(counts.persons, counts.groups, counts.addresses, option)) {
+          rt.beep();
+          rt.print_line();
+          rt.print_text(kImportFullMessage);
+          m.wait_any_key();
+          rt.print_line();
+          return false;
+        }
+        // The counts are handed on after every record written, so an error in
+        // the middle of a person still leaves counts that match the files.
+        // The reader's buffers are taken over: the next person starts from its
+        // defaults again (init_person_buffers) before any line is read into them.
+        ImportedRecords rec;
+        rec.person = std::move(reader.person);
+        rec.group = std::move(reader.group);
+        rec.address = std::move(reader.address);
+        number_imported_records(rec, counts, option);
+        write_person(rt, rec.person_number, rec.person);
+        ++counts.persons;
+        after_person(counts);
+        if (rec.group_number > 0) {
+          write_group(rt, rec.group_number, rec.group);
+          ++counts.groups;
+          after_person(counts);
+        }
+        if (rec.address_number > 0) {
+          write_address(rt, rec.address_number, rec.address);
+          ++counts.addresses;
+          after_person(counts);
+        }
+        saved_counts.save(counts.persons, counts.groups, counts.addresses);
+        log.person(reader.person_identifier, rec.person_number, rec.group_number, rec.address_number);
+        return !m.entry.esc_pressed();
+      },
+      &end);
   const bool standard_file = !individuals && is_standard_gedcom_head(end.first_line);
   if (!end.stopped && !end.end_line_read && !standard_file) {
     // The file was cut (an export that failed, a copy broken off): said
@@ -593,12 +599,15 @@ bool import_gedcom_file(DatabaseModule& m, const std::string& path,
 
   // The new counts, today's date and the time into the info file. The
   // module's own counts follow, so later jobs of this run see the persons.
-  set_info_counts(target, RecordCounts{static_cast<int16_t>(counts.persons), static_cast<int16_t>(counts.groups),
-                                       static_cast<int16_t>(counts.addresses)},
+  set_info_counts(target,
+                  RecordCounts{static_cast<int16_t>(counts.persons), static_cast<int16_t>(counts.groups),
+                               static_cast<int16_t>(counts.addresses)},
                   rt.today(), rt.time_now());
-  for (int i = 1; i <= kInfoLineCount; ++i) m.work_lines[static_cast<std::size_t>(i)] = target[static_cast<std::size_t>(i - 1)];
+  for (int i = 1; i <= kInfoLineCount; ++i)
+    m.work_lines[static_cast<std::size_t>(i)] = target[static_cast<std::size_t>(i - 1)];
   m.rewrite_lines_file(6, kInfoLineCount);
-  for (int i : {16, 17, 18, 19, 20}) m.info_lines[static_cast<std::size_t>(i)] = target[static_cast<std::size_t>(i - 1)];
+  for (int i : {16, 17, 18, 19, 20})
+    m.info_lines[static_cast<std::size_t>(i)] = target[static_cast<std::size_t>(i - 1)];
   m.person_count = counts.persons;
   m.group_count = counts.groups;
   m.address_count = counts.addresses;

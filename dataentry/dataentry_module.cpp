@@ -105,12 +105,9 @@ void DataEntryModule::main_menu() {
   rt.locate(9, 5);
   rt.print_text("Data Entry Module Main Menu:  (Current Database: " + db_name + ")");
   const char* rows[] = {
-      "1.......To ADD a new person (PED record)",
-      "2.......To UPDATE a person (PED record)",
-      "3.......To UPDATE a group record (GRP record)",
-      "4.......To UPDATE an address record (ADR record)",
-      "5.......To ADD a group record for a person",
-      "6.......To ADD an address record for a person",
+      "1.......To ADD a new person (PED record)",      "2.......To UPDATE a person (PED record)",
+      "3.......To UPDATE a group record (GRP record)", "4.......To UPDATE an address record (ADR record)",
+      "5.......To ADD a group record for a person",    "6.......To ADD an address record for a person",
   };
   for (int i = 0; i < 6; ++i) {
     rt.locate(11 + i, 5);
@@ -293,8 +290,7 @@ std::vector<std::string> DataEntryModule::write_links(const LinkUpdate& u) {
   return u.messages;
 }
 
-std::vector<std::string> DataEntryModule::keep_links(int n, const PedigreeRecord& before,
-                                                     const PedigreeRecord& after) {
+std::vector<std::string> DataEntryModule::keep_links(int n, const PedigreeRecord& before, const PedigreeRecord& after) {
   PedigreeRecord old = before;
   if (!group_file_in_use()) {
     // Without a group file there are no children's lists to keep.
@@ -324,8 +320,7 @@ void DataEntryModule::add_person() {
   const int n = std::max(person_count, 0) + 1;
   PedigreeRecord rec = new_person(n, fill());
   std::vector<std::string> values = person_fields(rec, n);
-  if (!edit(RecordKind::kPerson, values, std::string(kAddTitle), pedigree_file + "  new record" + num_print(n)))
-    return;
+  if (!edit(RecordKind::kPerson, values, std::string(kAddTitle), pedigree_file + "  new record" + num_print(n))) return;
   const PedigreeRecord before = rec;
   rec = person_from_fields(rec, values, n, edit_flags_);
   attempt(kStepWriteRecord, [&] { write_person(rt, n, rec); });
@@ -345,8 +340,7 @@ void DataEntryModule::update_person() {
   PedigreeRecord rec;
   attempt(kStepReadRecord, [&] { rec = read_person(rt, *n); });
   std::vector<std::string> values = person_fields(rec, *n);
-  if (!edit(RecordKind::kPerson, values, std::string(kUpdateTitle), pedigree_file + "  record" + num_print(*n)))
-    return;
+  if (!edit(RecordKind::kPerson, values, std::string(kUpdateTitle), pedigree_file + "  record" + num_print(*n))) return;
   const PedigreeRecord before = rec;
   rec = person_from_fields(rec, values, *n, edit_flags_);
   attempt(kStepWriteRecord, [&] { write_person(rt, *n, rec); });
@@ -368,8 +362,7 @@ void DataEntryModule::update_group() {
   GroupRecord rec;
   attempt(kStepReadRecord, [&] { rec = read_group(rt, *n); });
   std::vector<std::string> values = group_fields(rec, *n);
-  if (!edit(RecordKind::kGroup, values, std::string(kUpdateTitle), group_file + "  record" + num_print(*n)))
-    return;
+  if (!edit(RecordKind::kGroup, values, std::string(kUpdateTitle), group_file + "  record" + num_print(*n))) return;
   const GroupRecord before = rec;
   rec = group_from_fields(rec, values, *n, edit_flags_);
   attempt(kStepWriteRecord, [&] { write_group(rt, *n, rec); });
@@ -391,8 +384,7 @@ void DataEntryModule::update_address() {
   AddressRecord rec;
   attempt(kStepReadRecord, [&] { rec = read_address(rt, *n); });
   std::vector<std::string> values = address_fields(rec, *n);
-  if (!edit(RecordKind::kAddress, values, std::string(kUpdateTitle), address_file + "  record" + num_print(*n)))
-    return;
+  if (!edit(RecordKind::kAddress, values, std::string(kUpdateTitle), address_file + "  record" + num_print(*n))) return;
   rec = address_from_fields(rec, values, *n, edit_flags_);
   attempt(kStepWriteRecord, [&] { write_address(rt, *n, rec); });
   saved_message(*n, "Re-Written . . .");
@@ -540,8 +532,9 @@ bool DataEntryModule::edit(RecordKind kind, std::vector<std::string>& values, co
   FieldEditor& e = editor_of(kind);
   // The bounds of the record numbers follow the counts of the moment.
   const FormContext c = context();
-  const std::vector<FieldFormat> fresh =
-      kind == RecordKind::kPerson ? person_layout(c) : kind == RecordKind::kGroup ? group_layout(c) : address_layout(c);
+  const std::vector<FieldFormat> fresh = kind == RecordKind::kPerson  ? person_layout(c)
+                                         : kind == RecordKind::kGroup ? group_layout(c)
+                                                                      : address_layout(c);
   for (size_t i = 1; i < e.formats.size() && i < fresh.size(); ++i) e.formats[i].maximum = fresh[i].maximum;
   e.date_format = date_format;
   e.clear_values = clear_values(e.formats, fill());

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "dataentry/dataentry_texts.h"
 #include "dataentry/field_editor.h"
 #include "dataentry/record_forms.h"
 #include "dbfiles/family_links.h"
 #include "framework/db_module.h"
 #include "framework/write_lock.h"
-#include "dataentry/dataentry_texts.h"
 
 namespace gnx::dataentry {
 

@@ -27,10 +27,10 @@ struct FieldFormat {
   std::string label;  // up to 12 characters
   int width = 1;      // characters stored
   FieldKind kind = FieldKind::kText;
-  int maximum = 0;    // kNumber: the highest value accepted
+  int maximum = 0;                        // kNumber: the highest value accepted
   LinkTarget target = LinkTarget::kNone;  // kNumber: the records it names
-  std::string codes;       // a one-character field that takes only these ("": any)
-  bool name_part = false;  // one of the fields of a person's name
+  std::string codes;                      // a one-character field that takes only these ("": any)
+  bool name_part = false;                 // one of the fields of a person's name
 };
 
 // The text cut or blank-filled to `width`.

@@ -21,7 +21,7 @@ struct Binding {
   int16_t R::*number = nullptr;    // a record number field
   int link = 0;                    // a group link number (group records)
   Bound bound = Bound::kNone;
-  int width = 0;                   // for text fields: 0 takes the record's width
+  int width = 0;  // for text fields: 0 takes the record's width
 };
 
 constexpr int kNumberWidth = 6;
@@ -252,7 +252,8 @@ std::vector<FieldFormat> group_layout(const FormContext& c) {
   std::vector<FieldFormat> l = layout_of("GRP RECORD..", group_bindings(), c);
   if (c.optional_dates)
     for (auto& s : l)
-      if (s.label == "SEAL PAR PD." || s.label == "ENDOW ED...." || s.label == "SEAL SPS SD.") s.kind = FieldKind::kDate;
+      if (s.label == "SEAL PAR PD." || s.label == "ENDOW ED...." || s.label == "SEAL SPS SD.")
+        s.kind = FieldKind::kDate;
   return l;
 }
 
@@ -314,8 +315,8 @@ PedigreeRecord new_person(int n, const NewRecordFill& fill) {
   r.edit_flags = fit(fill.edit_flags, 4);
   r.record_number = static_cast<int16_t>(n);
   r.sex = fit(fill.default_sex, 1);
-  for (auto f : {&P::given_name, &P::middle_name, &P::surname, &P::birth_place_1, &P::birth_place_2,
-                 &P::birth_place_3, &P::death_place_1, &P::death_place_2, &P::death_place_3})
+  for (auto f : {&P::given_name, &P::middle_name, &P::surname, &P::birth_place_1, &P::birth_place_2, &P::birth_place_3,
+                 &P::death_place_1, &P::death_place_2, &P::death_place_3})
     r.fill(f, fill.fill_char);
   for (auto f : kPedigreeDateFields) r.set(f, fill.date_template);
   r.log_id = fill_text(fill.fill_char, 10) + "    ";

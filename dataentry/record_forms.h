@@ -22,10 +22,10 @@ struct FormContext {
 
 // How new records are filled.
 struct NewRecordFill {
-  char fill_char = '.';        // info line 41: blank for "B", else "."
-  std::string date_template;   // the empty date of the format and fill style
-  std::string edit_flags;      // "A" + the edit date stamp
-  char print_flag = ' ';       // info line 10's first character
+  char fill_char = '.';           // info line 41: blank for "B", else "."
+  std::string date_template;      // the empty date of the format and fill style
+  std::string edit_flags;         // "A" + the edit date stamp
+  char print_flag = ' ';          // info line 10's first character
   std::string default_sex = "U";  // info line 11
   bool optional_dates = false;
 };

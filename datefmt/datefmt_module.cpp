@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "datefmt/conversion.h"
+#include "datefmt/datefmt_texts.h"
 #include "dbfiles/database.h"
 #include "dbfiles/info_file.h"
 #include "dbfiles/records.h"
@@ -12,7 +13,6 @@
 #include "framework/runtime/host_files.h"
 #include "framework/screen_output.h"
 #include "framework/write_lock.h"
-#include "datefmt/datefmt_texts.h"
 
 namespace gnx::datefmt {
 
@@ -21,7 +21,8 @@ namespace {
 // A line's number with its fraction cut off; no number, or one beyond the
 // int range, is 0.
 int info_int(const std::string& text) {
-  return static_cast<int>(whole_or(text, {.lo = INT_MIN, .hi = INT_MAX, .fallback = 0, .rounding = Rounding::kTowardZero}));
+  return static_cast<int>(
+      whole_or(text, {.lo = INT_MIN, .hi = INT_MAX, .fallback = 0, .rounding = Rounding::kTowardZero}));
 }
 
 const char* const kKeepLines[] = {

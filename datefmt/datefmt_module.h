@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
+#include "datefmt/conversion.h"
 #include "framework/db_module.h"
 #include "framework/printer.h"
-#include "datefmt/conversion.h"
 
 namespace gnx::datefmt {
 

@@ -218,8 +218,7 @@ LinkUpdate group_links_changed(int n, const GroupRecord& before, const GroupReco
   std::vector<std::string> messages;
   const int owner = positive(after.group_link(GroupRecord::kOwnerLink));
   const int spouse = positive(after.group_link(GroupRecord::kSpouseLink));
-  if (spouse != 0 && owner != 0 && spouse != owner &&
-      spouse != positive(before.group_link(GroupRecord::kSpouseLink))) {
+  if (spouse != 0 && owner != 0 && spouse != owner && spouse != positive(before.group_link(GroupRecord::kSpouseLink))) {
     const PedigreeRecord* o = w.records.person(owner);
     const PedigreeRecord* s = w.records.person(spouse);
     if (o && s) {

@@ -9,9 +9,7 @@ std::string fit(std::string_view text, std::size_t width) {
 }
 
 int16_t get_int16(std::string_view bytes, std::size_t offset) {
-  auto byte_at = [&](std::size_t i) -> uint16_t {
-    return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0;
-  };
+  auto byte_at = [&](std::size_t i) -> uint16_t { return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0; };
   return static_cast<int16_t>(static_cast<uint16_t>(byte_at(offset) | (byte_at(offset + 1) << 8)));
 }
 

@@ -28,8 +28,10 @@ std::string pad(std::string s, std::size_t width) {
 std::string field_value(const FieldInfo& f, std::string_view rec) {
   switch (f.kind) {
     case FieldKind::byte:
-    case FieldKind::text: return quoted(rec.substr(f.offset, f.width));
-    case FieldKind::number: return std::to_string(get_int16(rec, f.offset));
+    case FieldKind::text:
+      return quoted(rec.substr(f.offset, f.width));
+    case FieldKind::number:
+      return std::to_string(get_int16(rec, f.offset));
     case FieldKind::numbers: {
       std::string out;
       for (std::size_t k = 0; k < f.width / 2; ++k) {
@@ -149,17 +151,23 @@ std::string quoted(std::string_view bytes) {
 }
 
 std::string dump_bytes(std::string_view name, std::string_view bytes, DumpKind kind, std::optional<long> only) {
-  static const char* const kinds[] = {"pedigree file", "group file", "address file", "text file", "record list file",
-                                      "line file"};
-  std::string out = std::string(name) + ": " + kinds[static_cast<int>(kind)] + ", " + std::to_string(bytes.size()) +
-                    " bytes\n";
+  static const char* const kinds[] = {"pedigree file", "group file",       "address file",
+                                      "text file",     "record list file", "line file"};
+  std::string out =
+      std::string(name) + ": " + kinds[static_cast<int>(kind)] + ", " + std::to_string(bytes.size()) + " bytes\n";
   switch (kind) {
-    case DumpKind::pedigree: return out + dump_records(bytes, PedigreeRecord::kLength, PedigreeRecord::layout(), only);
-    case DumpKind::group: return out + dump_records(bytes, GroupRecord::kLength, GroupRecord::layout(), only);
-    case DumpKind::address: return out + dump_records(bytes, AddressRecord::kLength, AddressRecord::layout(), only);
-    case DumpKind::text: return out + dump_records(bytes, TextRecord::kLength, TextRecord::layout(), only);
-    case DumpKind::record_list: return out + dump_record_list(bytes, only);
-    case DumpKind::lines: return out + dump_lines(bytes, only);
+    case DumpKind::pedigree:
+      return out + dump_records(bytes, PedigreeRecord::kLength, PedigreeRecord::layout(), only);
+    case DumpKind::group:
+      return out + dump_records(bytes, GroupRecord::kLength, GroupRecord::layout(), only);
+    case DumpKind::address:
+      return out + dump_records(bytes, AddressRecord::kLength, AddressRecord::layout(), only);
+    case DumpKind::text:
+      return out + dump_records(bytes, TextRecord::kLength, TextRecord::layout(), only);
+    case DumpKind::record_list:
+      return out + dump_record_list(bytes, only);
+    case DumpKind::lines:
+      return out + dump_lines(bytes, only);
   }
   return out;
 }

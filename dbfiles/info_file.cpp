@@ -22,12 +22,16 @@ long long whole_number(std::string_view text) {
 
 }  // namespace
 
-const std::string& info_line(const std::vector<std::string>& lines, int n) { return lines[line_index(lines.size(), n)]; }
+const std::string& info_line(const std::vector<std::string>& lines, int n) {
+  return lines[line_index(lines.size(), n)];
+}
 std::string& info_line(std::vector<std::string>& lines, int n) { return lines[line_index(lines.size(), n)]; }
 const std::string& info_line(const std::vector<std::string>& lines, InfoLine line) {
   return info_line(lines, static_cast<int>(line));
 }
-std::string& info_line(std::vector<std::string>& lines, InfoLine line) { return info_line(lines, static_cast<int>(line)); }
+std::string& info_line(std::vector<std::string>& lines, InfoLine line) {
+  return info_line(lines, static_cast<int>(line));
+}
 
 bool info_flag(const std::vector<std::string>& lines, InfoLine flag_line) { return info_line(lines, flag_line) == "Y"; }
 

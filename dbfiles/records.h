@@ -31,27 +31,27 @@ int16_t link_or_none(int16_t value, int count);
 
 // One person.
 struct PedigreeRecord {
-  char record_id = '\0';     //   0  "P"
-  std::string edit_flags;    //   1  4
-  int16_t record_number = 0; //   5
-  std::string sex;           //   7  1
-  std::string given_name;    //   8  12
-  std::string middle_name;   //  20  10
-  std::string surname;       //  30  14
-  std::string birth_date;    //  44  10
-  std::string date_md;       //  54  10
-  std::string death_date;    //  64  10
-  std::string birth_place_1; //  74  18
-  std::string birth_place_2; //  92  10
-  std::string birth_place_3; // 102  14
-  std::string death_place_1; // 116  18
-  std::string death_place_2; // 134  10
-  std::string death_place_3; // 144  14
-  std::string log_id;        // 158  14
-  int16_t father = 0;        // 172
-  int16_t mother = 0;        // 174
-  int16_t group_record = 0;  // 176
-  int16_t address_record = 0;// 178
+  char record_id = '\0';       //   0  "P"
+  std::string edit_flags;      //   1  4
+  int16_t record_number = 0;   //   5
+  std::string sex;             //   7  1
+  std::string given_name;      //   8  12
+  std::string middle_name;     //  20  10
+  std::string surname;         //  30  14
+  std::string birth_date;      //  44  10
+  std::string date_md;         //  54  10
+  std::string death_date;      //  64  10
+  std::string birth_place_1;   //  74  18
+  std::string birth_place_2;   //  92  10
+  std::string birth_place_3;   // 102  14
+  std::string death_place_1;   // 116  18
+  std::string death_place_2;   // 134  10
+  std::string death_place_3;   // 144  14
+  std::string log_id;          // 158  14
+  int16_t father = 0;          // 172
+  int16_t mother = 0;          // 174
+  int16_t group_record = 0;    // 176
+  int16_t address_record = 0;  // 178
   // The extension, offsets 180 to 217 (see extension()).
   std::string extra_date_1;  // 180  10
   std::string extra_date_2;  // 190  10
@@ -93,32 +93,32 @@ struct PedigreeRecord {
 
 // The pedigree fields that hold dates, in record order.
 inline constexpr std::array<std::string PedigreeRecord::*, 5> kPedigreeDateFields = {
-    &PedigreeRecord::birth_date, &PedigreeRecord::date_md, &PedigreeRecord::death_date,
-    &PedigreeRecord::extra_date_1, &PedigreeRecord::extra_date_2};
+    &PedigreeRecord::birth_date, &PedigreeRecord::date_md, &PedigreeRecord::death_date, &PedigreeRecord::extra_date_1,
+    &PedigreeRecord::extra_date_2};
 
 // A family group ("G") or a text data record ("P", "C").
 struct GroupRecord {
-  char record_id = '\0';     //   0  "G", "P" or "C"
-  std::string edit_flags;    //   1  4
-  int16_t record_number = 0; //   5
-  std::string date_ld;       //   7  10
-  std::string date_cd;       //  17  10
-  std::string place_cp_1;    //  27  18
-  std::string place_cp_2;    //  45  10
-  std::string place_cp_3;    //  55  14
-  std::string place_mp_1;    //  69  18
-  std::string place_mp_2;    //  87  10
-  std::string place_mp_3;    //  97  14
-  std::string date_ud;       // 111  10
-  std::string place_up_1;    // 121  18
-  std::string place_up_2;    // 139  10
-  std::string place_up_3;    // 149  14
-  std::string date_pd;       // 163  10
-  std::string text_pt;       // 173  10
-  std::string date_ed;       // 183  10
-  std::string text_et;       // 193  10
-  std::string date_sd;       // 203  10
-  std::string text_st;       // 213  10
+  char record_id = '\0';      //   0  "G", "P" or "C"
+  std::string edit_flags;     //   1  4
+  int16_t record_number = 0;  //   5
+  std::string date_ld;        //   7  10
+  std::string date_cd;        //  17  10
+  std::string place_cp_1;     //  27  18
+  std::string place_cp_2;     //  45  10
+  std::string place_cp_3;     //  55  14
+  std::string place_mp_1;     //  69  18
+  std::string place_mp_2;     //  87  10
+  std::string place_mp_3;     //  97  14
+  std::string date_ud;        // 111  10
+  std::string place_up_1;     // 121  18
+  std::string place_up_2;     // 139  10
+  std::string place_up_3;     // 149  14
+  std::string date_pd;        // 163  10
+  std::string text_pt;        // 173  10
+  std::string date_ed;        // 183  10
+  std::string text_et;        // 193  10
+  std::string date_sd;        // 203  10
+  std::string text_st;        // 213  10
   // 29 record numbers at offset 223; number k (from 1) is group_links[k - 1].
   std::array<int16_t, 29> group_links{};
 
@@ -129,7 +129,7 @@ struct GroupRecord {
   static constexpr int kSpouseLink = 1;
   static constexpr int kOwnerLink = 4;
   static constexpr int kAddressLink = 5;
-  static constexpr int kFirstChildLink = 6;   // child slots 1 to 20: links 6 to 25
+  static constexpr int kFirstChildLink = 6;  // child slots 1 to 20: links 6 to 25
   static constexpr int kChildSlots = 20;
   static constexpr int kFirstRelatedLink = 27;  // related group records: links 27 to 29
   static constexpr int kRelatedLinks = 3;
@@ -174,24 +174,24 @@ bool date_pd_kept_as_text(std::string_view date_pd);
 
 // One address (label).
 struct AddressRecord {
-  char record_id = '\0';       //   0  "A"
-  std::string edit_flags;      //   1  4
-  int16_t record_number = 0;   //   5
-  std::string address_line_1;  //   7  30
-  std::string address_line_2;  //  37  30
-  std::string address_line_3;  //  67  30
-  std::string address_line_4;  //  97  30
-  std::string phone;           // 127  14
-  std::string address_extra_1; // 141  14
-  std::string address_extra_2; // 155  14
-  std::string address_extra_3; // 169  14
-  std::string address_extra_4; // 183  14
-  std::string address_extra_5; // 197  14
-  std::string address_extra_6; // 211  14
-  int16_t person_record = 0;   // 225
-  int16_t group_record = 0;    // 227
-  std::string print_flag;      // 229  1
-  std::string filler;          // 230  5
+  char record_id = '\0';        //   0  "A"
+  std::string edit_flags;       //   1  4
+  int16_t record_number = 0;    //   5
+  std::string address_line_1;   //   7  30
+  std::string address_line_2;   //  37  30
+  std::string address_line_3;   //  67  30
+  std::string address_line_4;   //  97  30
+  std::string phone;            // 127  14
+  std::string address_extra_1;  // 141  14
+  std::string address_extra_2;  // 155  14
+  std::string address_extra_3;  // 169  14
+  std::string address_extra_4;  // 183  14
+  std::string address_extra_5;  // 197  14
+  std::string address_extra_6;  // 211  14
+  int16_t person_record = 0;    // 225
+  int16_t group_record = 0;     // 227
+  std::string print_flag;       // 229  1
+  std::string filler;           // 230  5
 
   static constexpr std::size_t kLength = kAddressRecordLength;
 

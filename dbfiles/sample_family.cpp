@@ -35,58 +35,81 @@ struct SamplePerson {
 const SamplePerson kPeople[] = {
     /*  1 */ {"M", "Johann", "Georg", "Weber", "03-14-1862", "Bremen|Bremen|Germany", "11-02-1931",
               "Milwaukee|Wisconsin|USA", 0, 0, 2, "05-20-1888"},
-    /*  2 */ {"F", "Anna", "Maria", "Keller", "07-09-1866", "Verden|Niedersachsen|Germany", "01-30-1940",
-              "Milwaukee|Wisconsin|USA", 0, 0, 1, "05-20-1888"},
-    /*  3 */ {"M", "Thomas", "Francis", "Brennan", "12-01-1860", "Ennis|Clare|Ireland", "06-17-1925",
-              "Chicago|Illinois|USA", 0, 0, 4, "02-11-1886"},
-    /*  4 */ {"F", "Mary", "Ellen", "Doyle", "04-22-1864", "Kilrush|Clare|Ireland", "09-05-1933",
-              "Chicago|Illinois|USA", 0, 0, 3, "02-11-1886"},
-    /*  5 */ {"M", "William", "Henry", "Hart", "08-30-1858", "Leeds|Yorkshire|England", "03-12-1920",
-              "Toledo|Ohio|USA", 0, 0, 6, "10-04-1884"},
-    /*  6 */ {"F", "Eliza", "Jane", "Moore", "02-18-1861", "York|Yorkshire|England", "12-24-1929", "Toledo|Ohio|USA",
-              0, 0, 5, "10-04-1884"},
-    /*  7 */ {"M", "Lars", "Johan", "Nilsson", "05-05-1863", "Vaxjo|Kronoberg|Sweden", "08-19-1938",
-              "Duluth|Minnesota|USA", 0, 0, 8, "06-24-1890"},
-    /*  8 */ {"F", "Ingrid", "Sofia", "Berg", "11-11-1867", "Ljungby|Kronoberg|Sweden", "04-02-1945",
-              "Duluth|Minnesota|USA", 0, 0, 7, "06-24-1890"},
-    /*  9 */ {"M", "Karl", "Friedrich", "Weber", "09-12-1889", "Milwaukee|Wisconsin|USA", "02-27-1962",
-              "Chicago|Illinois|USA", 1, 2, 12, "09-08-1912"},
-    /* 10 */ {"F", "Marie", "Louise", "Weber", "01-03-1892", "Milwaukee|Wisconsin|USA", "07-15-1970",
-              "Madison|Wisconsin|USA", 1, 2, 18, "04-18-1914"},
-    /* 11 */ {"M", "Otto", "Wilhelm", "Weber", "06-21-1895", "Milwaukee|Wisconsin|USA", "10-10-1918",
-              "Verdun|Meuse|France", 1, 2, 40, "01-05-1917"},
-    /* 12 */ {"F", "Margaret", "Rose", "Brennan", "03-17-1890", "Chicago|Illinois|USA", "05-09-1968",
-              "Chicago|Illinois|USA", 3, 4, 9, "09-08-1912"},
-    /* 13 */ {"M", "Patrick", "Joseph", "Brennan", "10-28-1893", "Chicago|Illinois|USA", "12-02-1959",
-              "Boston|Massachusetts|USA", 3, 4, 19, "06-30-1920"},
-    /* 14 */ {"M", "George", "Edward", "Hart", "07-04-1886", "Toledo|Ohio|USA", "01-19-1958", "Toledo|Ohio|USA", 5,
-              6, 16, "08-14-1915"},
-    /* 15 */ {"F", "Alice", "Mary", "Hart", "12-12-1888", "Toledo|Ohio|USA", "03-03-1975", "Dayton|Ohio|USA", 5, 6, 0,
-              ""},
-    /* 16 */ {"F", "Astrid", "Maria", "Nilsson", "02-02-1892", "Duluth|Minnesota|USA", "11-23-1980",
-              "Toledo|Ohio|USA", 7, 8, 14, "08-14-1915"},
-    /* 17 */ {"M", "Erik", "Lars", "Nilsson", "09-09-1895", "Duluth|Minnesota|USA", "06-06-1966",
-              "Seattle|Washington|USA", 7, 8, 0, ""},
-    /* 18 */ {"M", "Daniel", "August", "Fischer", "05-30-1888", "Madison|Wisconsin|USA", "02-14-1950",
-              "Madison|Wisconsin|USA", 0, 0, 10, "04-18-1914"},
-    /* 19 */ {"F", "Nora", "Kathleen", "Quinn", "08-08-1897", "Boston|Massachusetts|USA", "09-29-1979",
-              "Boston|Massachusetts|USA", 0, 0, 13, "06-30-1920"},
-    /* 20 */ {"M", "Frederick", "Karl", "Weber", "06-02-1914", "Chicago|Illinois|USA", "04-11-1990",
-              "Evanston|Illinois|USA", 9, 12, 23, "05-25-1940"},
+    /*  2 */
+    {"F", "Anna", "Maria", "Keller", "07-09-1866", "Verden|Niedersachsen|Germany", "01-30-1940",
+     "Milwaukee|Wisconsin|USA", 0, 0, 1, "05-20-1888"},
+    /*  3 */
+    {"M", "Thomas", "Francis", "Brennan", "12-01-1860", "Ennis|Clare|Ireland", "06-17-1925", "Chicago|Illinois|USA", 0,
+     0, 4, "02-11-1886"},
+    /*  4 */
+    {"F", "Mary", "Ellen", "Doyle", "04-22-1864", "Kilrush|Clare|Ireland", "09-05-1933", "Chicago|Illinois|USA", 0, 0,
+     3, "02-11-1886"},
+    /*  5 */
+    {"M", "William", "Henry", "Hart", "08-30-1858", "Leeds|Yorkshire|England", "03-12-1920", "Toledo|Ohio|USA", 0, 0, 6,
+     "10-04-1884"},
+    /*  6 */
+    {"F", "Eliza", "Jane", "Moore", "02-18-1861", "York|Yorkshire|England", "12-24-1929", "Toledo|Ohio|USA", 0, 0, 5,
+     "10-04-1884"},
+    /*  7 */
+    {"M", "Lars", "Johan", "Nilsson", "05-05-1863", "Vaxjo|Kronoberg|Sweden", "08-19-1938", "Duluth|Minnesota|USA", 0,
+     0, 8, "06-24-1890"},
+    /*  8 */
+    {"F", "Ingrid", "Sofia", "Berg", "11-11-1867", "Ljungby|Kronoberg|Sweden", "04-02-1945", "Duluth|Minnesota|USA", 0,
+     0, 7, "06-24-1890"},
+    /*  9 */
+    {"M", "Karl", "Friedrich", "Weber", "09-12-1889", "Milwaukee|Wisconsin|USA", "02-27-1962", "Chicago|Illinois|USA",
+     1, 2, 12, "09-08-1912"},
+    /* 10 */
+    {"F", "Marie", "Louise", "Weber", "01-03-1892", "Milwaukee|Wisconsin|USA", "07-15-1970", "Madison|Wisconsin|USA", 1,
+     2, 18, "04-18-1914"},
+    /* 11 */
+    {"M", "Otto", "Wilhelm", "Weber", "06-21-1895", "Milwaukee|Wisconsin|USA", "10-10-1918", "Verdun|Meuse|France", 1,
+     2, 40, "01-05-1917"},
+    /* 12 */
+    {"F", "Margaret", "Rose", "Brennan", "03-17-1890", "Chicago|Illinois|USA", "05-09-1968", "Chicago|Illinois|USA", 3,
+     4, 9, "09-08-1912"},
+    /* 13 */
+    {"M", "Patrick", "Joseph", "Brennan", "10-28-1893", "Chicago|Illinois|USA", "12-02-1959",
+     "Boston|Massachusetts|USA", 3, 4, 19, "06-30-1920"},
+    /* 14 */
+    {"M", "George", "Edward", "Hart", "07-04-1886", "Toledo|Ohio|USA", "01-19-1958", "Toledo|Ohio|USA", 5, 6, 16,
+     "08-14-1915"},
+    /* 15 */
+    {"F", "Alice", "Mary", "Hart", "12-12-1888", "Toledo|Ohio|USA", "03-03-1975", "Dayton|Ohio|USA", 5, 6, 0, ""},
+    /* 16 */
+    {"F", "Astrid", "Maria", "Nilsson", "02-02-1892", "Duluth|Minnesota|USA", "11-23-1980", "Toledo|Ohio|USA", 7, 8, 14,
+     "08-14-1915"},
+    /* 17 */
+    {"M", "Erik", "Lars", "Nilsson", "09-09-1895", "Duluth|Minnesota|USA", "06-06-1966", "Seattle|Washington|USA", 7, 8,
+     0, ""},
+    /* 18 */
+    {"M", "Daniel", "August", "Fischer", "05-30-1888", "Madison|Wisconsin|USA", "02-14-1950", "Madison|Wisconsin|USA",
+     0, 0, 10, "04-18-1914"},
+    /* 19 */
+    {"F", "Nora", "Kathleen", "Quinn", "08-08-1897", "Boston|Massachusetts|USA", "09-29-1979",
+     "Boston|Massachusetts|USA", 0, 0, 13, "06-30-1920"},
+    /* 20 */
+    {"M", "Frederick", "Karl", "Weber", "06-02-1914", "Chicago|Illinois|USA", "04-11-1990", "Evanston|Illinois|USA", 9,
+     12, 23, "05-25-1940"},
     /* 21 */ {"F", "Rose", "Anne", "Weber", "11-19-1916", "Chicago|Illinois|USA", "", "", 9, 12, 27, "10-12-1941"},
-    /* 22 */ {"M", "Henry", "Thomas", "Weber", "03-08-1920", "Chicago|Illinois|USA", "07-01-1944",
-              "Caen|Calvados|France", 9, 12, 0, ""},
-    /* 23 */ {"F", "Helen", "Astrid", "Hart", "01-25-1917", "Toledo|Ohio|USA", "12-30-2001", "Evanston|Illinois|USA",
-              14, 16, 20, "05-25-1940"},
+    /* 22 */
+    {"M", "Henry", "Thomas", "Weber", "03-08-1920", "Chicago|Illinois|USA", "07-01-1944", "Caen|Calvados|France", 9, 12,
+     0, ""},
+    /* 23 */
+    {"F", "Helen", "Astrid", "Hart", "01-25-1917", "Toledo|Ohio|USA", "12-30-2001", "Evanston|Illinois|USA", 14, 16, 20,
+     "05-25-1940"},
     /* 24 */ {"M", "Arthur", "George", "Hart", "10-10-1919", "Toledo|Ohio|USA", "", "", 14, 16, 28, "07-19-1947"},
-    /* 25 */ {"F", "Clara", "Marie", "Fischer", "09-03-1915", "Madison|Wisconsin|USA", "08-22-1999",
-              "Madison|Wisconsin|USA", 18, 10, 29, "06-01-1938"},
+    /* 25 */
+    {"F", "Clara", "Marie", "Fischer", "09-03-1915", "Madison|Wisconsin|USA", "08-22-1999", "Madison|Wisconsin|USA", 18,
+     10, 29, "06-01-1938"},
     /* 26 */ {"M", "Sean", "Patrick", "Brennan", "04-14-1922", "Boston|Massachusetts|USA", "", "", 13, 19, 0, ""},
-    /* 27 */ {"M", "Samuel", "James", "Price", "02-06-1913", "Gary|Indiana|USA", "01-08-1985", "Gary|Indiana|USA", 0,
-              0, 21, "10-12-1941"},
+    /* 27 */
+    {"M", "Samuel", "James", "Price", "02-06-1913", "Gary|Indiana|USA", "01-08-1985", "Gary|Indiana|USA", 0, 0, 21,
+     "10-12-1941"},
     /* 28 */ {"F", "Ruth", "Ellen", "Cole", "07-27-1922", "Dayton|Ohio|USA", "", "", 0, 0, 24, "07-19-1947"},
-    /* 29 */ {"M", "Walter", "John", "Grant", "12-05-1912", "Madison|Wisconsin|USA", "03-16-1980",
-              "Madison|Wisconsin|USA", 0, 0, 25, "06-01-1938"},
+    /* 29 */
+    {"M", "Walter", "John", "Grant", "12-05-1912", "Madison|Wisconsin|USA", "03-16-1980", "Madison|Wisconsin|USA", 0, 0,
+     25, "06-01-1938"},
     /* 30 */ {"M", "Thomas", "Frederick", "Weber", "03-02-1941", "Evanston|Illinois|USA", "", "", 20, 23, 0, ""},
     /* 31 */ {"F", "Emily", "Helen", "Weber", "08-17-1943", "Evanston|Illinois|USA", "", "", 20, 23, 39, "06-15-1968"},
     /* 32 */ {"M", "James", "Arthur", "Weber", "01-29-1947", "Evanston|Illinois|USA", "", "", 20, 23, 0, ""},
@@ -97,8 +120,9 @@ const SamplePerson kPeople[] = {
     /* 37 */ {"F", "Susan", "Ruth", "Hart", "02-20-1952", "Dayton|Ohio|USA", "", "", 24, 28, 0, ""},
     /* 38 */ {"F", "Anne", "Clara", "Grant", "10-01-1940", "Madison|Wisconsin|USA", "", "", 29, 25, 0, ""},
     /* 39 */ {"M", "Michael", "David", "Stone", "12-11-1941", "Denver|Colorado|USA", "", "", 0, 0, 31, "06-15-1968"},
-    /* 40 */ {"F", "Lena", "Clara", "Vogel", "04-30-1896", "Milwaukee|Wisconsin|USA", "03-02-1977",
-              "Milwaukee|Wisconsin|USA", 0, 0, 11, "01-05-1917"},
+    /* 40 */
+    {"F", "Lena", "Clara", "Vogel", "04-30-1896", "Milwaukee|Wisconsin|USA", "03-02-1977", "Milwaukee|Wisconsin|USA", 0,
+     0, 11, "01-05-1917"},
 };
 constexpr int kPersons = static_cast<int>(sizeof(kPeople) / sizeof(kPeople[0]));
 
@@ -245,32 +269,42 @@ struct SampleText {
   std::vector<const char*> lines;
 };
 const SampleText kTexts[] = {
-    {1, 0, 0, 1,
+    {1,
+     0,
+     0,
+     1,
      {"The Weber family came to America in the spring of 1884,",
       "when Johann Georg Weber left Bremen on the steamer Main with",
       "two trunks, a carpenter's box of tools and a letter of",
       "introduction to a furniture maker in Milwaukee. He worked",
       "six years at the bench before he could open a shop of his",
       "own on Fifth Street, and in 1888 he married Anna Maria",
-      "Keller, whose family had come over from Verden the year",
-      "before him."}},
-    {1, 1, 4, 1,
+      "Keller, whose family had come over from Verden the year", "before him."}},
+    {1,
+     1,
+     4,
+     1,
      {"Their three children, Karl, Marie and Otto, grew up above",
       "the shop. Karl learned the trade from his father but went",
-      "to Chicago in 1911, where he met Margaret Brennan at a",
-      "church dance on the West Side."}},
-    {2, 4, 5, 20,
+      "to Chicago in 1911, where he met Margaret Brennan at a", "church dance on the West Side."}},
+    {2,
+     4,
+     5,
+     20,
      {"Of the next generation, Frederick Karl Weber was the one",
       "who kept the papers: the ship's ticket, Johann's letters",
-      "home and the photographs from the Fifth Street shop.",
-      "[skip]",
-      "He married Helen Hart of Toledo in 1940, and their four",
-      "children were all born in Evanston."}},
-    {1, 2, 3, 11,
+      "home and the photographs from the Fifth Street shop.", "[skip]",
+      "He married Helen Hart of Toledo in 1940, and their four", "children were all born in Evanston."}},
+    {1,
+     2,
+     3,
+     11,
      {"Otto, the youngest, married Lena Vogel in January 1917 and",
-      "was killed at Verdun in October 1918. Lena kept his last",
-      "letter all her life and never married again."}},
-    {2, 3, 0, 20,
+      "was killed at Verdun in October 1918. Lena kept his last", "letter all her life and never married again."}},
+    {2,
+     3,
+     0,
+     20,
      {"Frederick's notes, written in the winter of 1985, are the",
       "source of most of what is told here. Where they disagree",
       "with the church books, the church books have been followed."}},
@@ -320,7 +354,8 @@ void write_sample_family(const fs::path& dir, const std::string& today, const st
     grp += sample_group(k).to_bytes();
   }
   for (int n = 1; n <= kAddressCount; ++n) adr += sample_address(n).to_bytes();
-  for (int n = 1; n <= static_cast<int>(sizeof(kTexts) / sizeof(kTexts[0])); ++n) txt += sample_text(n, today).to_bytes();
+  for (int n = 1; n <= static_cast<int>(sizeof(kTexts) / sizeof(kTexts[0])); ++n)
+    txt += sample_text(n, today).to_bytes();
   write_host_file(dir / "FAMILY.PED", ped);
   write_host_file(dir / "FAMILY.GRP", grp);
   write_host_file(dir / "FAMILY.ADR", adr);
@@ -329,8 +364,8 @@ void write_sample_family(const fs::path& dir, const std::string& today, const st
   // Dates in format 1; empty text fields are blanks.
   info.resize(kInfoLineCount);
   info_line(info, InfoLine::info_date_format) = "1";
-  set_info_counts(info, {static_cast<int16_t>(kPersons), static_cast<int16_t>(kPersons),
-                         static_cast<int16_t>(kAddressCount)},
+  set_info_counts(info,
+                  {static_cast<int16_t>(kPersons), static_cast<int16_t>(kPersons), static_cast<int16_t>(kAddressCount)},
                   today, now);
   std::string text;
   for (const std::string& l : info) text += l + "\r\n";

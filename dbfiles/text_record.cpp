@@ -6,7 +6,9 @@ namespace gnx {
 
 namespace {
 
-std::size_t line_offset(int k) { return TextRecord::kFirstLineOffset + kTextLineWidth * static_cast<std::size_t>(k - 1); }
+std::size_t line_offset(int k) {
+  return TextRecord::kFirstLineOffset + kTextLineWidth * static_cast<std::size_t>(k - 1);
+}
 
 std::size_t line_index(int k) {
   if (k < 1 || k > kTextLineCount) throw std::out_of_range("no text line " + std::to_string(k));
@@ -50,7 +52,8 @@ std::string TextRecord::to_bytes() const {
   out[0] = record_id;
   out.replace(1, 4, fit(edit_flags, 4));
   put_int16(out, 5, record_number);
-  for (int k = 1; k <= kTextLineCount; ++k) out.replace(line_offset(k), kTextLineWidth, fit(text_line[k - 1], kTextLineWidth));
+  for (int k = 1; k <= kTextLineCount; ++k)
+    out.replace(line_offset(k), kTextLineWidth, fit(text_line[k - 1], kTextLineWidth));
   put_int16(out, kParagraphOffset, paragraph_number);
   put_int16(out, kPreviousOffset, previous_record);
   put_int16(out, kFollowingOffset, following_record);
@@ -67,14 +70,15 @@ void TextRecord::set_line(int k, std::string_view text) { text_line[line_index(k
 
 std::vector<FieldInfo> TextRecord::layout() {
   static constexpr std::string_view kLineNames[kTextLineCount] = {"text_line 1", "text_line 2", "text_line 3",
-                                                                   "text_line 4", "text_line 5", "text_line 6",
-                                                                   "text_line 7", "text_line 8"};
+                                                                  "text_line 4", "text_line 5", "text_line 6",
+                                                                  "text_line 7", "text_line 8"};
   std::vector<FieldInfo> out = {
       {"record_id", 0, 1, FieldKind::byte},
       {"edit_flags", 1, 4, FieldKind::text},
       {"record_number", 5, 2, FieldKind::number},
   };
-  for (int k = 1; k <= kTextLineCount; ++k) out.push_back({kLineNames[k - 1], line_offset(k), kTextLineWidth, FieldKind::text});
+  for (int k = 1; k <= kTextLineCount; ++k)
+    out.push_back({kLineNames[k - 1], line_offset(k), kTextLineWidth, FieldKind::text});
   out.push_back({"paragraph_number", kParagraphOffset, 2, FieldKind::number});
   out.push_back({"previous_record", kPreviousOffset, 2, FieldKind::number});
   out.push_back({"following_record", kFollowingOffset, 2, FieldKind::number});

@@ -24,15 +24,15 @@ inline constexpr std::string_view kAppendedFlags = "I...";
 inline constexpr std::string_view kEmptiedFlags = "D...";
 
 struct TextRecord {
-  char record_id = '\0';                          //   0  "T"
-  std::string edit_flags;                         //   1  4
-  int16_t record_number = 0;                      //   5
+  char record_id = '\0';                              //   0  "T"
+  std::string edit_flags;                             //   1  4
+  int16_t record_number = 0;                          //   5
   std::array<std::string, kTextLineCount> text_line;  //   7 + 60 * (k - 1), 60 each
-  int16_t paragraph_number = 0;                   // 487
-  int16_t previous_record = 0;                    // 489
-  int16_t following_record = 0;                   // 491
-  int16_t pedigree_ref = 0;                       // 493
-  std::string filler;                             // 495  6
+  int16_t paragraph_number = 0;                       // 487
+  int16_t previous_record = 0;                        // 489
+  int16_t following_record = 0;                       // 491
+  int16_t pedigree_ref = 0;                           // 493
+  std::string filler;                                 // 495  6
 
   static constexpr std::size_t kLength = kTextRecordLength;
   static constexpr std::size_t kFirstLineOffset = 7;

@@ -7,8 +7,8 @@ namespace gnx {
 
 namespace {
 
-constexpr std::array<std::string_view, 12> kMonthAbbr = {
-    "JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+constexpr std::array<std::string_view, 12> kMonthAbbr = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                                         "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
 
 // Fill styles: "D" dots, "B" blanks, anything else letters.
 enum class Fill { kDots, kBlanks, kLetters };
@@ -24,9 +24,12 @@ bool is_clean_style(std::string_view style) { return style == "D" || style == "B
 
 std::string placeholder(std::string_view style, std::size_t width, std::string_view letters) {
   switch (fill_of(style)) {
-    case Fill::kDots: return std::string(width, '.');
-    case Fill::kBlanks: return std::string(width, ' ');
-    case Fill::kLetters: break;
+    case Fill::kDots:
+      return std::string(width, '.');
+    case Fill::kBlanks:
+      return std::string(width, ' ');
+    case Fill::kLetters:
+      break;
   }
   return std::string(letters);
 }
@@ -42,10 +45,7 @@ bool is_placeholder_of(std::string_view part, std::size_t width, std::string_vie
   return part.size() == width && !part.empty() && (all_of_char(part, '.') || all_of_char(part, ' '));
 }
 
-std::string two_digits(int n) {
-  return std::string{static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)};
-}
-
+std::string two_digits(int n) { return std::string{static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)}; }
 
 // The date as a 10-character field: blank-padded, cut at 10.
 std::string as_field(std::string_view date) {
@@ -56,9 +56,7 @@ std::string as_field(std::string_view date) {
 
 }  // namespace
 
-bool is_date_format(std::string_view code) {
-  return code == "1" || code == "2" || code == "3" || code == "4";
-}
+bool is_date_format(std::string_view code) { return code == "1" || code == "2" || code == "3" || code == "4"; }
 
 std::string date_format_name(std::string_view code) {
   if (code == "1") return "MM-DD-YYYY";
@@ -101,8 +99,7 @@ std::optional<std::string> month_number(std::string_view letters) {
   return std::nullopt;
 }
 
-std::optional<DateParts> split_date(std::string_view date, std::string_view source_code,
-                                    std::string_view fill_style) {
+std::optional<DateParts> split_date(std::string_view date, std::string_view source_code, std::string_view fill_style) {
   if (!is_date_format(source_code)) return std::nullopt;
   DateParts p;
   p.date = as_field(date);
@@ -176,8 +173,8 @@ bool is_empty_date(std::string_view date, std::string_view code) {
   }
 }
 
-std::string convert_date(std::string_view date, std::string_view source_code,
-                         std::string_view target_code, std::string_view fill_style) {
+std::string convert_date(std::string_view date, std::string_view source_code, std::string_view target_code,
+                         std::string_view fill_style) {
   // An unknown target would leave nothing to write back: keep the date as it is.
   if (!is_date_format(target_code)) return std::string(date);
   // Taken apart, an empty date would come out as placeholders with the
@@ -191,9 +188,12 @@ std::string convert_date(std::string_view date, std::string_view source_code,
 
 std::string empty_date(std::string_view code, std::string_view fill_style) {
   switch (fill_of(fill_style)) {
-    case Fill::kDots: return std::string(kDateWidth, '.');
-    case Fill::kBlanks: return std::string(kDateWidth, ' ');
-    case Fill::kLetters: break;
+    case Fill::kDots:
+      return std::string(kDateWidth, '.');
+    case Fill::kBlanks:
+      return std::string(kDateWidth, ' ');
+    case Fill::kLetters:
+      break;
   }
   return date_format_name(code);
 }

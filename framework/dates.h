@@ -64,8 +64,7 @@ struct DateParts {
 // Takes a date apart by the positions of the source format; separators and
 // trailing blanks are not checked. The date is first made a 10-character
 // field (blank-padded, cut at 10). Nothing for an unknown source code.
-std::optional<DateParts> split_date(std::string_view date, std::string_view source_code,
-                                    std::string_view fill_style);
+std::optional<DateParts> split_date(std::string_view date, std::string_view source_code, std::string_view fill_style);
 
 // Replaces placeholders in day, month number and year by those of the fill
 // style. Only the styles "D", "B" and "L" change anything.
@@ -84,8 +83,8 @@ bool is_empty_date(std::string_view date, std::string_view code);
 // the target's empty date of the fill style, so that empty dates stay empty
 // whatever the formats. With a source or target code other than "1" to "4" the
 // date is returned unchanged.
-std::string convert_date(std::string_view date, std::string_view source_code,
-                         std::string_view target_code, std::string_view fill_style);
+std::string convert_date(std::string_view date, std::string_view source_code, std::string_view target_code,
+                         std::string_view fill_style);
 
 // The whole empty date of a format: 10 dots in style "D", 10 blanks in style
 // "B", the format's name text otherwise ("" for an unknown code).

@@ -22,8 +22,7 @@ void DatabaseModule::open_database_files() {
   // File-table entries 11 to 13 name the data files for the messages.
   open(11, pedigree_file, [](Runtime& r, const std::string& n) { open_pedigree_file(r, n); });
   if (group_file_in_use()) open(12, group_file, [](Runtime& r, const std::string& n) { open_group_file(r, n); });
-  if (address_file_in_use())
-    open(13, address_file, [](Runtime& r, const std::string& n) { open_address_file(r, n); });
+  if (address_file_in_use()) open(13, address_file, [](Runtime& r, const std::string& n) { open_address_file(r, n); });
   current_file = 2;
 }
 
@@ -102,8 +101,10 @@ std::vector<DatabaseModule::CheckedCount> DatabaseModule::checked_counts(const s
     long long count = v.in_range ? v.value : 0;
     if (d.in_use) {
       const long held = records_held(d.file, static_cast<int>(d.length));
-      if (!v.in_range) count = std::max(held, 0L);
-      else if (held >= 0 && count > held) count = held;
+      if (!v.in_range)
+        count = std::max(held, 0L);
+      else if (held >= 0 && count > held)
+        count = held;
     }
     c.count = static_cast<int>(count);
     c.corrected = !v.in_range || count != v.value;

@@ -133,9 +133,14 @@ void FormEditor::key(const Key& k) {
 
 void FormEditor::question_key(const Key& k) {
   switch (answer_question(mode, saved, k)) {
-    case QuestionAnswer::kLeft: return;
-    case QuestionAnswer::kBackToForm: restart(); return;  // the fields keep every change made so far
-    case QuestionAnswer::kRefused: beep(); return;
+    case QuestionAnswer::kLeft:
+      return;
+    case QuestionAnswer::kBackToForm:
+      restart();
+      return;  // the fields keep every change made so far
+    case QuestionAnswer::kRefused:
+      beep();
+      return;
   }
 }
 

@@ -25,8 +25,8 @@ inline constexpr std::string_view kNoPreviousRecord = "<---No previous record, p
 
 // One field of the form.
 struct FormField {
-  int width = 1;          // characters stored
-  bool editable = true;   // false: shown, the cursor never enters it
+  int width = 1;         // characters stored
+  bool editable = true;  // false: shown, the cursor never enters it
 };
 
 // A program's own choices for the editor, as data.

@@ -17,9 +17,9 @@ inline constexpr int kF10 = 68;
 inline constexpr int kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77;
 inline constexpr int kEnd = 79, kDown = 80, kPgDn = 81, kIns = 82, kDel = 83;
 inline constexpr int kShiftTab = 15;
-inline constexpr int kShiftF1 = 84;   // ..Shift-F10 = 93
-inline constexpr int kCtrlF1 = 94;    // ..Ctrl-F10 = 103
-inline constexpr int kAltF1 = 104;    // ..Alt-F10 = 113
+inline constexpr int kShiftF1 = 84;  // ..Shift-F10 = 93
+inline constexpr int kCtrlF1 = 94;   // ..Ctrl-F10 = 103
+inline constexpr int kAltF1 = 104;   // ..Alt-F10 = 113
 inline constexpr int kCtrlLeft = 115, kCtrlRight = 116, kCtrlEnd = 117, kCtrlPgDn = 118;
 inline constexpr int kCtrlHome = 119, kCtrlPgUp = 132;
 }  // namespace scan
@@ -53,7 +53,7 @@ class LineEditor {
   int cursor_pos = 1;           // 1 to line_width (line_width + 1 after typing at the end)
   bool insert_mode = false;
   bool line_changed = false;
-  int line_width = 1;           // characters the field stores
+  int line_width = 1;  // characters the field stores
 
   // What a key did.
   enum class Outcome {
@@ -73,9 +73,7 @@ class LineEditor {
   // The extended key that a control character stands for in the editors:
   // Backspace is Alt-F6 (blank the character before the cursor), Tab is
   // PgDn; 0 for any other character.
-  static int control_twin(unsigned char c) {
-    return c == 8 ? scan::kAltF1 + 5 : c == 9 ? scan::kPgDn : 0;
-  }
+  static int control_twin(unsigned char c) { return c == 8 ? scan::kAltF1 + 5 : c == 9 ? scan::kPgDn : 0; }
   // An extended key (its scan code) that edits the line or moves the cursor
   // in it. `undo` is the field's undo text: the blanking keys keep the line
   // there before they change it, and Ctrl-F9 brings it back.

@@ -109,9 +109,12 @@ void Module::run() {
 
 void Module::act_on(const Resume& r) {
   switch (r.kind) {
-    case Resume::kLeave: leave_to_menu();
-    case Resume::kEnd: end_module();
-    default: throw ResumeSignal{r};
+    case Resume::kLeave:
+      leave_to_menu();
+    case Resume::kEnd:
+      end_module();
+    default:
+      throw ResumeSignal{r};
   }
 }
 
@@ -160,7 +163,8 @@ void Module::start_up() {
   attempt(kStepProginfoExists, [&] { rt.file_exists(file_table[1]); });
   // 5.
   read_lines_file(1, proginfo_line_count);
-  for (int i = 1; i <= proginfo_line_count; ++i) program_lines[static_cast<size_t>(i)] = work_lines[static_cast<size_t>(i)];
+  for (int i = 1; i <= proginfo_line_count; ++i)
+    program_lines[static_cast<size_t>(i)] = work_lines[static_cast<size_t>(i)];
   after_program_info();
   // 6. Derived file names.
   current_file = 2;
@@ -291,7 +295,8 @@ void Module::write_program_info() {
     rt.clear_screen();
   }
   current_file = 1;
-  for (int i = 1; i <= proginfo_line_count; ++i) work_lines[static_cast<size_t>(i)] = program_lines[static_cast<size_t>(i)];
+  for (int i = 1; i <= proginfo_line_count; ++i)
+    work_lines[static_cast<size_t>(i)] = program_lines[static_cast<size_t>(i)];
   attempt(kStepProginfoRewrite, [&] { rewrite_lines_file(1, proginfo_line_count); });
 }
 
@@ -534,7 +539,8 @@ std::string Module::prepare_disk(int proginfo_line) {
     ask("    Insert Disk #4, Press <Enter>                          ", "DISK4.GNX");
   } else {
     prefix = pl(proginfo::disk2_prefix);
-    if (pl(proginfo::prompt_disk2) == "Y") ask("    Insert Disk #2, Press <Enter>                          ", prefix + "DISK2.GNX");
+    if (pl(proginfo::prompt_disk2) == "Y")
+      ask("    Insert Disk #2, Press <Enter>                          ", prefix + "DISK2.GNX");
   }
   return prefix;
 }
@@ -635,8 +641,7 @@ Resume Module::framework_trap(int error, int s) {
   }
   // 9. A database file missing when the files are opened.
   if (s == kStepDatabaseOpen && error == kErrFileNotFound && t.database_missing_handled) {
-    message_wait(t.database_missing_before + file_table[static_cast<size_t>(current_file)] +
-                 t.database_missing_after);
+    message_wait(t.database_missing_before + file_table[static_cast<size_t>(current_file)] + t.database_missing_after);
     return {Resume::kLeave};
   }
   // 11. Printer.

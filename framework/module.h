@@ -60,12 +60,12 @@ struct RecordListTexts {
 // Each program supplies its own (in its folder's *_texts.h); a new program
 // needs no change in the framework.
 struct ModuleTexts {
-  const char* code = "";         // "CD"
-  const char* middle3 = "";      // 32 characters
-  const char* middle4 = "";      // 32 characters
+  const char* code = "";                    // "CD"
+  const char* middle3 = "";                 // 32 characters
+  const char* middle4 = "";                 // 32 characters
   const char* right[4] = {"", "", "", ""};  // 20 characters each
-  const char* exit_prompt = "";  // at row 25, column 5
-  const char* name = "";         // "Convert Database": the main menu title stem
+  const char* exit_prompt = "";             // at row 25, column 5
+  const char* name = "";                    // "Convert Database": the main menu title stem
   // The menu frame ends at row 21 instead of 23.
   bool short_menu_frame = false;
   // Leaving to the modules menu ends the program instead (the modules menu

@@ -30,8 +30,7 @@ struct UsingValue {
   std::string text;
 
   template <class T>
-    requires std::is_arithmetic_v<T>
-  UsingValue(T n) : number(static_cast<double>(n)) {}  // NOLINT: implicit on purpose
+  requires std::is_arithmetic_v<T> UsingValue(T n) : number(static_cast<double>(n)) {}  // NOLINT: implicit on purpose
   UsingValue(std::string s) : is_text(true), text(std::move(s)) {}
   UsingValue(std::string_view s) : is_text(true), text(s) {}
   UsingValue(const char* s) : is_text(true), text(s) {}

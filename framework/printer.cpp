@@ -40,29 +40,55 @@ const PrinterTexts& printer_texts(const Module& module) {
 // ------------------------------------------------------------ switches
 bool PrinterState::on(int n) const {
   switch (n) {
-    case 1: return compressed.value_or(false);
-    case 2: return second_mode;
-    case 3: return third_mode;
-    case 4: return lines88;
-    case 5: return to_file;
-    case 6: return alternate_printer;
-    case 7: return eject85;
-    case 8: return to_screen;
-    default: return false;
+    case 1:
+      return compressed.value_or(false);
+    case 2:
+      return second_mode;
+    case 3:
+      return third_mode;
+    case 4:
+      return lines88;
+    case 5:
+      return to_file;
+    case 6:
+      return alternate_printer;
+    case 7:
+      return eject85;
+    case 8:
+      return to_screen;
+    default:
+      return false;
   }
 }
 
 void PrinterState::set(int n, bool value) {
   switch (n) {
-    case 1: compressed = value; break;
-    case 2: second_mode = value; break;
-    case 3: third_mode = value; break;
-    case 4: lines88 = value; break;
-    case 5: to_file = value; break;
-    case 6: alternate_printer = value; break;
-    case 7: eject85 = value; break;
-    case 8: to_screen = value; break;
-    default: break;
+    case 1:
+      compressed = value;
+      break;
+    case 2:
+      second_mode = value;
+      break;
+    case 3:
+      third_mode = value;
+      break;
+    case 4:
+      lines88 = value;
+      break;
+    case 5:
+      to_file = value;
+      break;
+    case 6:
+      alternate_printer = value;
+      break;
+    case 7:
+      eject85 = value;
+      break;
+    case 8:
+      to_screen = value;
+      break;
+    default:
+      break;
   }
 }
 
@@ -128,9 +154,14 @@ void Printer::set_start_values() {
 void Printer::apply_resets(const SwitchResets& resets) {
   for (int n = 1; n <= 8; ++n) {
     switch (resets[static_cast<size_t>(n)]) {
-      case SwitchReset::kKeep: break;
-      case SwitchReset::kOff: state.set(n, false); break;
-      case SwitchReset::kOn: state.set(n, true); break;
+      case SwitchReset::kKeep:
+        break;
+      case SwitchReset::kOff:
+        state.set(n, false);
+        break;
+      case SwitchReset::kOn:
+        state.set(n, true);
+        break;
       case SwitchReset::kStart:
         if (n == 1)
           state.compressed = state.compressed_default;
@@ -157,7 +188,8 @@ void Printer::reset_on_leaving() {
 
 bool Printer::compressed_third_conflict() const {
   if (!(state.on(1) && state.on(3))) return false;
-  return m_.pl(state.alternate_printer ? proginfo::printer2_no_compressed_mode3 : proginfo::printer1_no_compressed_mode3) == "N";
+  return m_.pl(state.alternate_printer ? proginfo::printer2_no_compressed_mode3
+                                       : proginfo::printer1_no_compressed_mode3) == "N";
 }
 
 // ------------------------------------------------------------ the screen

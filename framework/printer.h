@@ -44,7 +44,7 @@ inline constexpr const char* kCheckPrinter = "***** CHECK PRINTER. Press <Enter>
 
 // What a switch becomes in one of the program's resets.
 enum class SwitchReset : uint8_t {
-  kKeep,   // as it is
+  kKeep,  // as it is
   kOff,
   kOn,
   kStart,  // its start value (switch 1: the compressed default)
@@ -55,8 +55,8 @@ using SwitchResets = std::array<SwitchReset, 9>;  // index = switch number, [0] 
 // the program's resets. A printing program supplies its own through
 // ModuleTexts::printer; without one a program gets kDefaultPrinterTexts.
 struct PrinterTexts {
-  const char* title;        // title line of the selection screen
-  const char* option1;      // "    1.......Compressed on/off switch"
+  const char* title;    // title line of the selection screen
+  const char* option1;  // "    1.......Compressed on/off switch"
   const char* option4;
   const char* option5;
   const char* option7;
@@ -66,7 +66,7 @@ struct PrinterTexts {
   // entries 1 and 6 are unused: they start at compressed_default and
   // start_alternate).
   std::array<bool, 9> start;
-  int start_eject_line;     // 85 or 63
+  int start_eject_line;  // 85 or 63
   // The beep of the 66/85 warning comes after its empty line, not before.
   bool beep_after_66_warning;
   // A failing open of "LPT1:" shows kCheckPrinter and tries again.
@@ -97,21 +97,21 @@ const PrinterTexts& printer_texts(const Module& module);
 
 // The printer state of one program run.
 struct PrinterState {
-  int current_printer = 1;                      // whose code file is loaded
+  int current_printer = 1;                                                // whose code file is loaded
   std::vector<std::string> printer_codes = std::vector<std::string>(12);  // [1..11]
   std::string second_mode_name, third_mode_name;
   // Switch 1 has no value when program information line 9 is neither 1 nor
   // 2: it shows as off and sends neither code line 2 nor 3.
-  std::optional<bool> compressed = false;       // switch 1
-  bool second_mode = false;                     // switch 2
-  bool third_mode = false;                      // switch 3
-  bool lines88 = false;                         // switch 4
-  bool to_file = false;                         // switch 5
-  bool alternate_printer = false;               // switch 6
-  bool eject85 = false;                         // switch 7
-  bool to_screen = false;                       // switch 8
-  std::optional<bool> compressed_default;       // start value of switch 1
-  bool start_alternate = false;                 // start value of switch 6
+  std::optional<bool> compressed = false;  // switch 1
+  bool second_mode = false;                // switch 2
+  bool third_mode = false;                 // switch 3
+  bool lines88 = false;                    // switch 4
+  bool to_file = false;                    // switch 5
+  bool alternate_printer = false;          // switch 6
+  bool eject85 = false;                    // switch 7
+  bool to_screen = false;                  // switch 8
+  std::optional<bool> compressed_default;  // start value of switch 1
+  bool start_alternate = false;            // start value of switch 6
   int eject_line = 85;
   std::string output_device;
   // Output produced in this run (Address Print: a label printed or shown;

@@ -74,8 +74,7 @@ std::string save_status(int count, int number) {
   return s;
 }
 
-void save_record_list(Module& m, std::span<const int16_t> numbers, RecordListSave& state, bool first,
-                      int channel) {
+void save_record_list(Module& m, std::span<const int16_t> numbers, RecordListSave& state, bool first, int channel) {
   Runtime& rt = m.rt;
   const int row = rt.cursor_row(), col = rt.cursor_col();
   m.file_table[8] = m.record_list_file;

@@ -41,7 +41,7 @@ void write_text_record(Runtime& rt, int n, const TextRecord& record);
 
 // The result of a record count.
 struct CountResult {
-  int count = 0;         // the count in force afterwards
+  int count = 0;           // the count in force afterwards
   bool completed = false;  // false when Esc stopped it (the old count is kept)
 };
 

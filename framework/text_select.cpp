@@ -47,9 +47,7 @@ bool TextSelection::acceptable_text_path(std::string_view path) {
   return true;
 }
 
-void TextSelection::compose_text_file_name() {
-  text_file_name = chosen_drive + text_path() + chosen_name + ".TXT";
-}
+void TextSelection::compose_text_file_name() { text_file_name = chosen_drive + text_path() + chosen_name + ".TXT"; }
 
 void TextSelection::remember_choice() {
   text_name() = chosen_name;
@@ -150,9 +148,9 @@ bool TextSelection::enter_text_name() {
 }
 
 void TextSelection::choose_text_drive() {
-  static const char* const kMenu[] = {"X.......Default Drive", "A.......Drive A:", "B.......Drive B:",
-                                      "C.......Drive C:",      "D.......Drive D:", "E.......Drive E:",
-                                      "F.......Drive F:",      "Enter...to Return"};
+  static const char* const kMenu[] = {
+      "X.......Default Drive", "A.......Drive A:", "B.......Drive B:", "C.......Drive C:",
+      "D.......Drive D:",      "E.......Drive E:", "F.......Drive F:", "Enter...to Return"};
   for (;;) {
     if (chosen_drive.empty()) shown_drive = "The Default Drive (Blank)";
     rt_.print_line();

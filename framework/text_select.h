@@ -25,14 +25,14 @@ class TextSelection {
   explicit TextSelection(Module& module);
 
   // ---- state of one program run (start values as a program starts)
-  std::string text_file_name = "????????";   // drive + path + name + ".TXT"
+  std::string text_file_name = "????????";    // drive + path + name + ".TXT"
   std::string former_text_name = "????????";  // shown as the former name
   std::string chosen_name;                    // the name typed in the dialog
   std::string chosen_drive = "?:";            // the drive in use
   std::string shown_drive = "?:";             // the drive text in the drive menu
-  bool not_found_escape = true;  // the next name entry is a start-of-program one
-  bool leave_on_escape = false;  // Esc at the name prompt leaves the program
-  int record_count = 0;          // of the open file, from the last count
+  bool not_found_escape = true;               // the next name entry is a start-of-program one
+  bool leave_on_escape = false;               // Esc at the name prompt leaves the program
+  int record_count = 0;                       // of the open file, from the last count
 
   // ---- the program information lines (references into program_lines)
   std::string& text_name();      // line 78

@@ -29,8 +29,8 @@ std::vector<std::string> default_program_lines(const std::string& today) {
   for (int i = proginfo::module_disk; i <= proginfo::module_disk_last; ++i) l[i] = "1";
   l[proginfo::prompt_disk2] = "N";
   l[proginfo::file_option] = "1";
-  const char* texts[] = {"Born ", "Died ", "Married ", "Buried ", "Baptized ", "Census ", "Residence ",
-                         "Occupation ", "Source: "};
+  const char* texts[] = {"Born ",   "Died ",      "Married ",    "Buried ", "Baptized ",
+                         "Census ", "Residence ", "Occupation ", "Source: "};
   for (int i = 0; i < 9; ++i) l[proginfo::key_texts + i] = texts[i];
   l[proginfo::cursor_char] = "95";
   l[proginfo::blink_delay] = "5000";
@@ -60,7 +60,8 @@ std::vector<std::string> empty_info_lines(const std::string& today, const std::s
   l[info_index(InfoLine::info_file_option_set)] = "N";
   l[info_index(InfoLine::info_update_date)] = today;
   l[info_index(InfoLine::info_update_time)] = now;
-  l[info_index(InfoLine::person_count)] = l[info_index(InfoLine::group_count)] = l[info_index(InfoLine::address_count)] = " 0";
+  l[info_index(InfoLine::person_count)] = l[info_index(InfoLine::group_count)] =
+      l[info_index(InfoLine::address_count)] = " 0";
   l[info_index(InfoLine::info_fill_style)] = "B";
   l[info_index(InfoLine::info_date_fill_style)] = "B";
   return {l.begin() + 1, l.end()};
@@ -68,16 +69,20 @@ std::vector<std::string> empty_info_lines(const std::string& today, const std::s
 
 std::vector<std::string> default_printer_codes() {
   return {
-      "\x0c",      // page eject: form feed
-      "\x0f",      // compressed on
-      "\x12",      // compressed off
-      "\x1b" "CX", // 88 lines per page
-      "\x1b" "CB", // 66 lines per page
-      "\x1bG",     // double strike on
-      "\x1bH",     // double strike off
-      "\x1b" "E",  // emphasized on
-      "\x1b" "F",  // emphasized off
-      "\x1b@",     // reset
+      "\x0c",  // page eject: form feed
+      "\x0f",  // compressed on
+      "\x12",  // compressed off
+      "\x1b"
+      "CX",  // 88 lines per page
+      "\x1b"
+      "CB",     // 66 lines per page
+      "\x1bG",  // double strike on
+      "\x1bH",  // double strike off
+      "\x1b"
+      "E",  // emphasized on
+      "\x1b"
+      "F",      // emphasized off
+      "\x1b@",  // reset
       "",
   };
 }

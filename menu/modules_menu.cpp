@@ -12,10 +12,9 @@ struct MenuRow {
 };
 
 const MenuRow kRows[] = {
-    {"DE", "Data Entry"},       {"TE", "Text Entry"},         {"SF", "Special Functions"},
-    {"PP", "Pedigree Print"},   {"GP", "Group Print"},        {"AP", "Address Print"},
-    {"TP", "Text Print"},       {"DP", "Descendant Print"},   {"SS", "System Setup"},
-    {"DS", "Database Setup"},   {"CD", "Convert Database"},   {"CF", "Convert Date Format"},
+    {"DE", "Data Entry"},   {"TE", "Text Entry"},     {"SF", "Special Functions"}, {"PP", "Pedigree Print"},
+    {"GP", "Group Print"},  {"AP", "Address Print"},  {"TP", "Text Print"},        {"DP", "Descendant Print"},
+    {"SS", "System Setup"}, {"DS", "Database Setup"}, {"CD", "Convert Database"},  {"CF", "Convert Date Format"},
 };
 
 }  // namespace

@@ -106,8 +106,10 @@ std::vector<FoundDatabase> find_databases(Runtime& rt) {
 
 std::string database_list_line(const FoundDatabase& db) {
   std::string name = db.info_file();
-  if (name.size() < 28) name.append(28 - name.size(), ' ');
-  else name += ' ';
+  if (name.size() < 28)
+    name.append(28 - name.size(), ' ');
+  else
+    name += ' ';
   auto count = [](const char* label, int n) {
     std::string v = std::to_string(n);
     if (v.size() < 6) v.insert(0, 6 - v.size(), ' ');

@@ -7,13 +7,11 @@
 namespace gnx::newdb {
 
 bool valid_database_name(std::string_view name) {
-  return !name.empty() && name.size() <= 8 && name.find('.') == std::string_view::npos &&
-         valid_dos_component(name);
+  return !name.empty() && name.size() <= 8 && name.find('.') == std::string_view::npos && valid_dos_component(name);
 }
 
 DrivePath check_drive_path(std::string_view typed) {
-  const DrivePathCheck c =
-      gnx::check_drive_path(typed, "Each folder name must be a DOS name (no blanks, no . or ..) ");
+  const DrivePathCheck c = gnx::check_drive_path(typed, "Each folder name must be a DOS name (no blanks, no . or ..) ");
   DrivePath r;
   r.ok = c.accepted();
   r.beep_only = c.verdict == DrivePathCheck::kBeep;

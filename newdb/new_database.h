@@ -26,9 +26,9 @@ struct NewDatabase {
   std::string name;
   std::string drive;
   std::string path;
-  int file_option = 1;           // 1 to 4
-  std::string date_format = "1"; // "1" to "4"
-  std::string date_fill = "L";   // "D", "B" or "L"
+  int file_option = 1;            // 1 to 4
+  std::string date_format = "1";  // "1" to "4"
+  std::string date_fill = "L";    // "D", "B" or "L"
   bool lds = false;
   std::string info_file() const { return drive + path + name + ".DBI"; }
 };

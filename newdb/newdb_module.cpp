@@ -30,8 +30,10 @@ void NewdbModule::main_menu() {
     exit_prompt();
     return;
   }
-  if (k == "2") choose_database();
-  else create_database();
+  if (k == "2")
+    choose_database();
+  else
+    create_database();
 }
 
 void NewdbModule::make_current(const std::string& name, const std::string& drive, const std::string& path) {
@@ -63,7 +65,8 @@ void NewdbModule::choose_database() {
     const std::size_t first = page * kListPerPage;
     const std::size_t count = std::min(kListPerPage, found.size() - first);
     std::string title = "SS Module, CHOOSE the Current Database:";
-    if (pages > 1) title += "  Page" + num_print(static_cast<double>(page + 1)) + "of" + num_print(static_cast<double>(pages));
+    if (pages > 1)
+      title += "  Page" + num_print(static_cast<double>(page + 1)) + "of" + num_print(static_cast<double>(pages));
     rt.print_text(title);
     std::string keys;
     for (std::size_t i = 0; i < count; ++i) {
@@ -217,8 +220,8 @@ void NewdbModule::create_database() {
   // The program information defaults are offered; Enter takes them.
   const int o = static_cast<int>(val(pl(proginfo::file_option)));
   const std::string option = (o >= 1 && o <= 4) ? std::to_string(o) : "1";
-  auto fo = ask_key(15, "File Option (1 PED+GRP+ADR, 2 PED+GRP, 3 PED+ADR, 4 PED only): " + option + " ", "1234",
-                    option);
+  auto fo =
+      ask_key(15, "File Option (1 PED+GRP+ADR, 2 PED+GRP, 3 PED+ADR, 4 PED only): " + option + " ", "1234", option);
   if (!fo) return;
   db.file_option = (*fo)[0] - '0';
   row_message(15, "File Option = " + *fo);

@@ -31,7 +31,7 @@ class NewdbModule : public Module {
   std::optional<Resume> own_trap(int error, int step) override;
 
  private:
-  static constexpr int kNewInfoEntry = 6;  // file-table entry of the new info file
+  static constexpr int kNewInfoEntry = 6;   // file-table entry of the new info file
   static constexpr int kNewDataFileNo = 8;  // file number the empty data files are made under
   void clear_work_area();
   // One key among `keys`; Enter takes `default_key`. Nothing on Esc.

@@ -8,13 +8,13 @@
 namespace gnx::setup {
 
 namespace {
-constexpr const char* kDiskFullMessage =
-    "***** Out of disk space; verify with the DOS CHKDSK command, Press <Enter> ";
+constexpr const char* kDiskFullMessage = "***** Out of disk space; verify with the DOS CHKDSK command, Press <Enter> ";
 }
 
 // ------------------------------------------------------------ start-up
 void SetupModule::prepare() {
-  params = derive_parameters(pl(proginfo::ds_person_records), pl(proginfo::ds_address_records), pl(proginfo::ds_child_records));
+  params = derive_parameters(pl(proginfo::ds_person_records), pl(proginfo::ds_address_records),
+                             pl(proginfo::ds_child_records));
   ds_date_template = date_template(date_format, il(InfoLine::info_date_fill_style));
   apply_file_option(params, file_option);
   files_destroyed = false;
@@ -52,8 +52,7 @@ void SetupModule::open_setup_files() {
     rt.close_all();
     rt.open_random(pedigree_file, kPedigreeFileNo, static_cast<int>(PedigreeRecord::kLength));
     if (group_file_in_use()) rt.open_random(group_file, kGroupFileNo, static_cast<int>(GroupRecord::kLength));
-    if (address_file_in_use())
-      rt.open_random(address_file, kAddressFileNo, static_cast<int>(AddressRecord::kLength));
+    if (address_file_in_use()) rt.open_random(address_file, kAddressFileNo, static_cast<int>(AddressRecord::kLength));
   });
 }
 
@@ -116,8 +115,7 @@ void SetupModule::ds_check() {
   open_setup_files();
   step = kStepCheck;
   const std::string partial = partial_file();
-  if (!partial.empty())
-    refuse("***** " + partial + " is not a whole number of records.");
+  if (!partial.empty()) refuse("***** " + partial + " is not a whole number of records.");
   decide();
 }
 
@@ -239,8 +237,8 @@ void SetupModule::ds_information_screen() {
   }
   rt.locate(22, 15);
   rt.print_text("(File Option =" + num_print(file_option) + ", PEDADD =" + num_print(params.ds_person_records) +
-                ", GRPADD =" + num_print(params.ds_group_records) + ", ADRADD =" +
-                num_print(params.ds_address_records) + ")");
+                ", GRPADD =" + num_print(params.ds_group_records) +
+                ", ADRADD =" + num_print(params.ds_address_records) + ")");
   std::vector<std::string> lines = {
       "This program will create a NEW Kinstemweavers " + db + ".PED file, a new",
       db + ".GRP file, and a new " + db + ".ADR file with GNX default data ",
@@ -318,8 +316,8 @@ void SetupModule::ds_setup_run() {
   // The counts go to the info file after every person, silently, so a run
   // killed at any moment leaves no records past them but the one being
   // written.
-  RunningCounts saved_counts(rt, info_file,
-                             std::vector<std::string>(info_lines.begin() + 1, info_lines.begin() + 1 + info_line_count));
+  RunningCounts saved_counts(
+      rt, info_file, std::vector<std::string>(info_lines.begin() + 1, info_lines.begin() + 1 + info_line_count));
   for (int k = 1; k <= persons; ++k) {
     const PersonPlan plan = plan_person(k, params.ds_child_records, persons, il(InfoLine::info_default_sex));
     const PedigreeRecord person = build_person(plan, fill, groups, addresses);

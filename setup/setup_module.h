@@ -25,8 +25,8 @@ enum SetupStep : int {
 
 // Resume points of the module's own (Resume::kOwn codes).
 enum SetupResume : int {
-  kResumeFinish = 1,       // end the run as ds_finish does
-  kResumeBeginPrompt = 2,  // the begin prompt of the information screen again
+  kResumeFinish = 1,         // end the run as ds_finish does
+  kResumeBeginPrompt = 2,    // the begin prompt of the information screen again
   kResumeCountAndLeave = 3,  // record the counts reached, then the modules menu
 };
 

@@ -18,9 +18,7 @@ long long line_number(std::string_view text) {
   return whole_or(text, {.lo = -1000000000, .hi = 1000000000, .fallback = -1, .rounding = Rounding::kHalfAway});
 }
 
-int in_range_or(long long v, int fallback) {
-  return v < 0 || v > kMaxSetupRecords ? fallback : static_cast<int>(v);
-}
+int in_range_or(long long v, int fallback) { return v < 0 || v > kMaxSetupRecords ? fallback : static_cast<int>(v); }
 
 std::string repeat(char c, std::size_t n) { return std::string(n, c); }
 
@@ -28,11 +26,16 @@ std::string repeat(char c, std::size_t n) { return std::string(n, c); }
 
 std::string generations_text(int persons) {
   switch (persons) {
-    case 25: return "4";
-    case 41: return "5";
-    case 73: return "6";
-    case 137: return "7";
-    default: return "?";
+    case 25:
+      return "4";
+    case 41:
+      return "5";
+    case 73:
+      return "6";
+    case 137:
+      return "7";
+    default:
+      return "?";
   }
 }
 
@@ -185,8 +188,8 @@ AddressRecord build_address(const PersonPlan& plan, const RecordFill& fill, int 
 std::vector<std::string> listing_header(std::string_view db_name, std::string_view today) {
   return {
       "",
-      "DATA SETUP MODULE - INITIALIZATION OF DATABASE: " + std::string(db_name) + "           DATE: " +
-          std::string(today),
+      "DATA SETUP MODULE - INITIALIZATION OF DATABASE: " + std::string(db_name) +
+          "           DATE: " + std::string(today),
       "",
       "PED FIRST       MIDDLE    LAST          BIRTH      DEATH   FATH MOTH SPO CHILD",
       "NO. NAME        NAME      NAME          DATE       DATE      NO. NO. NO. NO.",

@@ -75,10 +75,10 @@ NameParts split_name(std::string_view name_text);
 
 // What the records are filled with.
 struct RecordFill {
-  std::string date_template;   // 10 characters
-  char fill_char = ' ';        // info line 41: blank for "B", else "."
-  bool optional_dates = false; // info line 35 "LDS" or "DAT"
-  char print_flag = ' ';       // first character of info line 10
+  std::string date_template;    // 10 characters
+  char fill_char = ' ';         // info line 41: blank for "B", else "."
+  bool optional_dates = false;  // info line 35 "LDS" or "DAT"
+  char print_flag = ' ';        // first character of info line 10
 };
 
 // The records of K as the run writes them. `groups` and `addresses` are G

@@ -122,9 +122,9 @@ void SpecialModule::import_screen() {
     const fs::path file = typed_path(rt.devices(), *typed);
     const DatabaseRef db = locate_database(rt.devices(), info_file);
     show_status("IMPORTING ", *typed);
-    const auto r = import_job(rt.workdir(), db, file, rt.today(), rt.time_now(),
-                              [&](int n) { return progress("Persons written: ", n); },
-                              [&](FaultKind k) { return rt.planned_fault(k); });
+    const auto r = import_job(
+        rt.workdir(), db, file, rt.today(), rt.time_now(), [&](int n) { return progress("Persons written: ", n); },
+        [&](FaultKind k) { return rt.planned_fault(k); });
     clear_status();
     const auto& c = r.result.counts;
     rt.locate(19, 5);
@@ -208,9 +208,9 @@ void SpecialModule::export_screen() {
     if (!typed) return;
     const fs::path file = typed_path(rt.devices(), *typed);
     show_status("EXPORTING ", *typed);
-    const auto r =
-        export_job(rt.workdir(), db, file, o, rt.today(), [&](int n) { return progress("Persons written: ", n); },
-                   [&](FaultKind kind) { return rt.planned_fault(kind); });
+    const auto r = export_job(
+        rt.workdir(), db, file, o, rt.today(), [&](int n) { return progress("Persons written: ", n); },
+        [&](FaultKind kind) { return rt.planned_fault(kind); });
     clear_status();
     if (r.stopped) {
       rt.beep();

@@ -50,8 +50,6 @@ std::optional<FormEditor::Range> RecordEditor::range_of(int f) const {
   return std::nullopt;
 }
 
-std::string RecordEditor::clear_value(int f) const {
-  return f <= 9 ? blank_template : std::string(kClearedNumber);
-}
+std::string RecordEditor::clear_value(int f) const { return f <= 9 ? blank_template : std::string(kClearedNumber); }
 
 }  // namespace gnx::textentry

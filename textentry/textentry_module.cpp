@@ -11,9 +11,20 @@
 namespace gnx::textentry {
 
 const std::array<const char*, kEditorFields + 1> kFieldLabels = {
-    "",            "TXT RECORD.", "LINE#1.(60)", "LINE#2.(60)", "LINE#3.(60)",
-    "LINE#4.(60)", "LINE#5.(60)", "LINE#6.(60)", "LINE#7.(60)", "LINE#8.(60)",
-    "PARAGRAPH..", "PREV REC...", "FOLL REC...", "PED REF....",
+    "",
+    "TXT RECORD.",
+    "LINE#1.(60)",
+    "LINE#2.(60)",
+    "LINE#3.(60)",
+    "LINE#4.(60)",
+    "LINE#5.(60)",
+    "LINE#6.(60)",
+    "LINE#7.(60)",
+    "LINE#8.(60)",
+    "PARAGRAPH..",
+    "PREV REC...",
+    "FOLL REC...",
+    "PED REF....",
 };
 
 namespace {
@@ -69,7 +80,9 @@ TextRecord record_from_fields(const TextRecord& base, const FieldArray& fields, 
   return r;
 }
 
-int add_value_of(std::string_view line40) { return static_cast<int>(whole_or(line40, {.lo = 1, .hi = 9, .fallback = 1})); }
+int add_value_of(std::string_view line40) {
+  return static_cast<int>(whole_or(line40, {.lo = 1, .hi = 9, .fallback = 1}));
+}
 
 std::string soft_key_text(std::string_view line) {
   std::string s(line);
@@ -90,7 +103,8 @@ void TextEntryModule::after_program_info() {
   add_at_a_time = add_value_of(pl(proginfo::add_at_a_time));
   for (int n = 1; n <= 9; ++n) key_texts[static_cast<size_t>(n - 1)] = soft_key_text(pl(proginfo::key_texts + n - 1));
   key_texts[9].clear();
-  editor.blank_template = pl(proginfo::blank_lines_option) == "Y" ? std::string(kTextLineWidth, ' ') : std::string(kRulerLine);
+  editor.blank_template =
+      pl(proginfo::blank_lines_option) == "Y" ? std::string(kTextLineWidth, ' ') : std::string(kRulerLine);
 }
 
 void TextEntryModule::prepare() {
@@ -111,15 +125,12 @@ void TextEntryModule::soft_keys(bool on) {
 void TextEntryModule::te_main_menu() {
   draw_banner();
   rt.locate(9, 5);
-  rt.print_text("Text Entry Module Main Menu: (Current File: " + text_file_name() + ", Count =" +
-                num_print(record_count()) + ")");
+  rt.print_text("Text Entry Module Main Menu: (Current File: " + text_file_name() +
+                ", Count =" + num_print(record_count()) + ")");
   static const char* const kItems[] = {
-      "A.......Add a New Record",
-      "U.......Update an Existing Record ",
-      "P.......Print an Existing Record  ",
-      "E.......Empty an Existing Record's Contents  ",
-      "V.......Verify Record Count     ",
-      "C.......Change Text Files       ",
+      "A.......Add a New Record",           "U.......Update an Existing Record ",
+      "P.......Print an Existing Record  ", "E.......Empty an Existing Record's Contents  ",
+      "V.......Verify Record Count     ",   "C.......Change Text Files       ",
   };
   for (int i = 0; i < 6; ++i) {
     rt.locate(11 + i, 5);
@@ -300,8 +311,7 @@ bool TextEntryModule::select_record(std::string_view mode_word, bool again) {
       rt.print_text("    Next Record in TXT File is:   ");
       rt.locate(rt.cursor_row(), 69);
       rt.print_line(num_str(n));
-      rt.print_text("    Do You Wish to " + std::string(mode_word) +
-                    " This Record? (<Enter>=Yes/N=No/<Esc>=Exit)");
+      rt.print_text("    Do You Wish to " + std::string(mode_word) + " This Record? (<Enter>=Yes/N=No/<Esc>=Exit)");
       rt.locate(rt.cursor_row(), 70);
       std::string answer = enter_text(1);
       if (answer == "N") {

@@ -48,8 +48,8 @@ class TextEntryModule : public Module {
   int add_at_a_time = 1;
   int current_record = 0;
   int last_selected = 0;
-  std::string edit_date_stamp;  // month code + two-digit year of today
-  std::array<std::string, 10> key_texts;  // soft texts of F1..F10 ([0] = F1)
+  std::string edit_date_stamp;                                            // month code + two-digit year of today
+  std::array<std::string, 10> key_texts;                                  // soft texts of F1..F10 ([0] = F1)
   std::vector<std::string> printer_codes = std::vector<std::string>(12);  // [1..11]
   RecordEditor editor;
   TextRecord loaded;  // the record selected last (record_id, flags, filler kept)

@@ -18,8 +18,10 @@ std::string print_form_line(std::string_view working) { return std::string(13, '
 
 int record_lines(bool first_record, bool new_paragraph, const text::WorkingLines& lines) {
   int n = lines.present_count();
-  if (first_record) ++n;
-  else if (new_paragraph) ++n;
+  if (first_record)
+    ++n;
+  else if (new_paragraph)
+    ++n;
   return n;
 }
 
@@ -28,8 +30,8 @@ std::vector<std::string> listing_headings() {
   std::vector<std::string> out;
   out.push_back(" Rec Flgs Line #1 " + fill + " Line #2 " + fill);
   for (int k = 3; k <= 7; k += 2)
-    out.push_back(std::string(10, ' ') + "Line #" + std::to_string(k) + " " + fill + " Line #" +
-                  std::to_string(k + 1) + " " + fill);
+    out.push_back(std::string(10, ' ') + "Line #" + std::to_string(k) + " " + fill + " Line #" + std::to_string(k + 1) +
+                  " " + fill);
   out.push_back("          PARA PREV FOLL  PED");
   return out;
 }
@@ -60,7 +62,8 @@ std::vector<std::string> record_block(const TextRecord& r) {
   first += fit(std::string(1, r.record_id) + r.edit_flags, 5);
   first += fit(r.line(1), 60) + " " + fit(r.line(2), 60);
   out.push_back(first);
-  for (int k = 3; k <= 7; k += 2) out.push_back(std::string(10, ' ') + fit(r.line(k), 60) + " " + fit(r.line(k + 1), 60));
+  for (int k = 3; k <= 7; k += 2)
+    out.push_back(std::string(10, ' ') + fit(r.line(k), 60) + " " + fit(r.line(k + 1), 60));
   std::string numbers(9, ' ');
   for (int v : {r.paragraph_number, r.previous_record, r.following_record, r.pedigree_ref})
     numbers += print_using("#####", v);

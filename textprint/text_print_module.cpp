@@ -67,8 +67,8 @@ void TextPrintModule::tp_main_menu() {
   const std::string& name = selection.text_file_name;
   draw_banner();
   rt.locate(9, 5);
-  rt.print_text("Text Print Module Main Menu: (Current File: " + name + ", Count =" +
-                num_print(selection.record_count) + ")");
+  rt.print_text("Text Print Module Main Menu: (Current File: " + name +
+                ", Count =" + num_print(selection.record_count) + ")");
   rt.locate(11, 5);
   rt.print_text("1.......To DISPLAY the " + name + " file");
   rt.locate(12, 5);
@@ -178,8 +178,7 @@ bool TextPrintModule::poll_pause_or_esc() {
     for (;;) {
       const Key typed = rt.wait_key(-1);
       if (typed == "\r") break;
-      if (typed.size() == 1 && static_cast<unsigned char>(typed[0]) >= 32 && rt.cursor_col() < 79)
-        rt.print_text(typed);
+      if (typed.size() == 1 && static_cast<unsigned char>(typed[0]) >= 32 && rt.cursor_col() < 79) rt.print_text(typed);
     }
     blank_row(rt, 25);
     rt.locate(row, col);
@@ -259,7 +258,8 @@ void TextPrintModule::txt_report() {
       if (first || new_paragraph) rt.print_line();
       for (int n = 1; n <= kTextLineCount; ++n)
         if (w.present[static_cast<size_t>(n - 1)])
-          rt.print_line(display_line(w.line[static_cast<size_t>(n - 1)], r.record_number, r.paragraph_number, reads, n));
+          rt.print_line(
+              display_line(w.line[static_cast<size_t>(n - 1)], r.record_number, r.paragraph_number, reads, n));
     } else {
       const int eject_line = printer.state.eject_line;
       if (lines + lines_on_page > eject_line) {
@@ -268,7 +268,8 @@ void TextPrintModule::txt_report() {
       }
       if (first || new_paragraph) printer.print_line();
       for (int n = 1; n <= kTextLineCount; ++n)
-        if (w.present[static_cast<size_t>(n - 1)]) printer.print_line(print_form_line(w.line[static_cast<size_t>(n - 1)]));
+        if (w.present[static_cast<size_t>(n - 1)])
+          printer.print_line(print_form_line(w.line[static_cast<size_t>(n - 1)]));
       lines_on_page += lines;
       if (lines_on_page > eject_line) {
         lines_on_page = 0;

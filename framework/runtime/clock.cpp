@@ -48,27 +48,29 @@ void civil_from_days(long long z, int& y, int& m, int& d) {
 
 std::string SystemClock::today() {
   time_t t = time(nullptr);
-  struct tm tm{};
+  struct tm tm {};
   localtime_r(&t, &tm);
   return date_text(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
 }
 
 std::string SystemClock::time_now() {
   time_t t = time(nullptr);
-  struct tm tm{};
+  struct tm tm {};
   localtime_r(&t, &tm);
   return two(tm.tm_hour) + ":" + two(tm.tm_min) + ":" + two(tm.tm_sec);
 }
 
 void SystemClock::sleep_ms(int ms) {
   if (ms <= 0) return;
-  struct timespec ts{ms / 1000, (ms % 1000) * 1000000L};
+  struct timespec ts {
+    ms / 1000, (ms % 1000) * 1000000L
+  };
   while (nanosleep(&ts, &ts) == -1 && errno == EINTR) {
   }
 }
 
 long long SystemClock::monotonic_ms() {
-  struct timespec ts{};
+  struct timespec ts {};
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
@@ -89,7 +91,8 @@ std::string FixedClock::today() {
 
 std::string FixedClock::time_now() {
   long long s = (epoch_ms_ / 1000) % 86400;
-  return two(static_cast<int>(s / 3600)) + ":" + two(static_cast<int>(s / 60 % 60)) + ":" + two(static_cast<int>(s % 60));
+  return two(static_cast<int>(s / 3600)) + ":" + two(static_cast<int>(s / 60 % 60)) + ":" +
+         two(static_cast<int>(s % 60));
 }
 
 void FixedClock::sleep_ms(int ms) {

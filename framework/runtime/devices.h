@@ -18,10 +18,10 @@ namespace fs = std::filesystem;
 // eject is a form feed, every character converted to UTF-8.
 struct PrinterTarget {
   enum Kind { kFile, kCommand } kind = kFile;
-  fs::path file;                      // kFile: appended to
-  std::vector<std::string> argv;      // kCommand: started without a shell
-  bool text = false;                  // the text form
-  std::string name;                   // the file or command as written there
+  fs::path file;                  // kFile: appended to
+  std::vector<std::string> argv;  // kCommand: started without a shell
+  bool text = false;              // the text form
+  std::string name;               // the file or command as written there
 };
 
 class DeviceMap {

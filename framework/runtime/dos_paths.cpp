@@ -139,7 +139,6 @@ fs::path resolve_parts(const fs::path& root, const DosName& d, bool last_is_fold
   return cur;
 }
 
-
 fs::path exact_dos_path(const DeviceMap& devices, std::string_view dos_name) {
   fs::path root;
   return exact_dos_path(devices, dos_name, root);
@@ -165,7 +164,7 @@ int open_exact_beneath(const DeviceMap& devices, std::string_view dos_name, int 
   host = exact_dos_path(devices, dos_name, root);
   int dirfd = ::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (dirfd < 0) return -1;
-  struct open_how how{};
+  struct open_how how {};
   how.flags = static_cast<unsigned long long>(flags | O_CLOEXEC);
   how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
   const fs::path rel = host.lexically_relative(root);
@@ -173,7 +172,6 @@ int open_exact_beneath(const DeviceMap& devices, std::string_view dos_name, int 
   ::close(dirfd);
   return fd;
 }
-
 
 }  // namespace dos_path
 

@@ -7,27 +7,35 @@ namespace gnx {
 
 int error_from_errno(int err) {
   switch (err) {
-    case ENOENT: return kErrFileNotFound;
-    case ENOTDIR: return kErrPathNotFound;
+    case ENOENT:
+      return kErrFileNotFound;
+    case ENOTDIR:
+      return kErrPathNotFound;
     case ENOSPC:
 #ifdef EDQUOT
     case EDQUOT:
 #endif
-    case EFBIG: return kErrDiskFull;
+    case EFBIG:
+      return kErrDiskFull;
     case EACCES:
     case EPERM:
     case EROFS:
     case EISDIR:
     case ETXTBSY:
-    case EEXIST: return kErrPathAccess;
+    case EEXIST:
+      return kErrPathAccess;
     case ENXIO:
     case ENODEV:
-    case ENOMEDIUM: return kErrDiskNotReady;
+    case ENOMEDIUM:
+      return kErrDiskNotReady;
     case ENAMETOOLONG:
-    case EINVAL: return kErrBadFileName;
-    case EPIPE: return kErrDeviceFault;
+    case EINVAL:
+      return kErrBadFileName;
+    case EPIPE:
+      return kErrDeviceFault;
     case EIO:
-    default: return kErrDeviceIO;
+    default:
+      return kErrDeviceIO;
   }
 }
 

@@ -10,7 +10,7 @@ inline constexpr int kFaultKinds = 6;
 
 struct FaultPlan {
   FaultKind kind = FaultKind::kWrite;
-  long nth = 0;      // 1-based; 0 = never
+  long nth = 0;  // 1-based; 0 = never
   int error = 61;
   bool repeat = false;  // keep failing from the nth on
 };

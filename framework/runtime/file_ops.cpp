@@ -40,7 +40,8 @@ bool Runtime::folder_exists(std::string_view dos_folder) {
 }
 
 bool Runtime::same_file(std::string_view a, std::string_view b) {
-  struct stat sa{}, sb{};
+  struct stat sa {
+  }, sb{};
   try {
     if (::stat(host_path(a).c_str(), &sa) != 0 || ::stat(host_path(b).c_str(), &sb) != 0) return false;
   } catch (const BasicError&) {
@@ -65,7 +66,7 @@ namespace {
 bool overwrite_in_place(const fs::path& p, const std::string& out) {
   int fd = ::open(p.c_str(), O_WRONLY | O_CLOEXEC);
   if (fd < 0) return false;
-  struct stat st{};
+  struct stat st {};
   bool ok = fstat(fd, &st) == 0 && static_cast<long long>(st.st_blocks) * 512 >= static_cast<long long>(out.size()) &&
             write_all(fd, out, 0).ok() && ::ftruncate(fd, static_cast<off_t>(out.size())) == 0 && fsync(fd) == 0;
   ::close(fd);

@@ -11,13 +11,12 @@ namespace {
 const std::map<std::string, Key>& named_keys() {
   static const std::map<std::string, Key> table = [] {
     std::map<std::string, Key> t{
-        {"ENTER", "\r"}, {"ESC", "\x1b"}, {"BKSP", "\b"}, {"TAB", "\t"}, {"SPACE", " "},
-        {"LBRACE", "{"}, {"RBRACE", "}"},
-        {"S-TAB", ext_key(15)}, {"HOME", ext_key(71)}, {"UP", ext_key(72)}, {"PGUP", ext_key(73)},
-        {"LEFT", ext_key(75)}, {"RIGHT", ext_key(77)}, {"END", ext_key(79)}, {"DOWN", ext_key(80)},
-        {"PGDN", ext_key(81)}, {"INS", ext_key(82)}, {"DEL", ext_key(83)},
-        {"C-LEFT", ext_key(115)}, {"C-RIGHT", ext_key(116)}, {"C-END", ext_key(117)},
-        {"C-PGDN", ext_key(118)}, {"C-HOME", ext_key(119)}, {"C-PGUP", ext_key(132)},
+        {"ENTER", "\r"},         {"ESC", "\x1b"},          {"BKSP", "\b"},           {"TAB", "\t"},
+        {"SPACE", " "},          {"LBRACE", "{"},          {"RBRACE", "}"},          {"S-TAB", ext_key(15)},
+        {"HOME", ext_key(71)},   {"UP", ext_key(72)},      {"PGUP", ext_key(73)},    {"LEFT", ext_key(75)},
+        {"RIGHT", ext_key(77)},  {"END", ext_key(79)},     {"DOWN", ext_key(80)},    {"PGDN", ext_key(81)},
+        {"INS", ext_key(82)},    {"DEL", ext_key(83)},     {"C-LEFT", ext_key(115)}, {"C-RIGHT", ext_key(116)},
+        {"C-END", ext_key(117)}, {"C-PGDN", ext_key(118)}, {"C-HOME", ext_key(119)}, {"C-PGUP", ext_key(132)},
     };
     for (int n = 1; n <= 10; ++n) {
       std::string f = "F" + std::to_string(n);

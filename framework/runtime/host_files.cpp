@@ -91,7 +91,7 @@ std::string read_host_file(const fs::path& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) raise_error(error_from_errno(errno));
   std::string out;
-  struct stat st{};
+  struct stat st {};
   IoResult r;
   if (fstat(fd, &st) != 0) {
     r.err = errno;

@@ -10,75 +10,161 @@ namespace {
 
 // Scan codes of the extended keys.
 enum : uint8_t {
-  kF1 = 59, kShiftF1 = 84, kCtrlF1 = 94, kAltF1 = 104,
+  kF1 = 59,
+  kShiftF1 = 84,
+  kCtrlF1 = 94,
+  kAltF1 = 104,
   kShiftTab = 15,
-  kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77,
-  kEnd = 79, kDown = 80, kPgDn = 81, kIns = 82, kDel = 83,
-  kCtrlLeft = 115, kCtrlRight = 116, kCtrlEnd = 117, kCtrlPgDn = 118,
-  kCtrlHome = 119, kCtrlPgUp = 132,
+  kHome = 71,
+  kUp = 72,
+  kPgUp = 73,
+  kLeft = 75,
+  kRight = 77,
+  kEnd = 79,
+  kDown = 80,
+  kPgDn = 81,
+  kIns = 82,
+  kDel = 83,
+  kCtrlLeft = 115,
+  kCtrlRight = 116,
+  kCtrlEnd = 117,
+  kCtrlPgDn = 118,
+  kCtrlHome = 119,
+  kCtrlPgUp = 132,
 };
 
 #define ESC "\x1b"
 constexpr KeySequence kSequences[] = {
     // F1-F10: xterm, then the rxvt/PuTTY and Linux console forms of F1-F5.
-    {ESC "OP", kF1}, {ESC "OQ", kF1 + 1}, {ESC "OR", kF1 + 2}, {ESC "OS", kF1 + 3},
-    {ESC "[15~", kF1 + 4}, {ESC "[17~", kF1 + 5}, {ESC "[18~", kF1 + 6},
-    {ESC "[19~", kF1 + 7}, {ESC "[20~", kF1 + 8}, {ESC "[21~", kF1 + 9},
-    {ESC "[11~", kF1}, {ESC "[12~", kF1 + 1}, {ESC "[13~", kF1 + 2}, {ESC "[14~", kF1 + 3},
-    {ESC "[[A", kF1}, {ESC "[[B", kF1 + 1}, {ESC "[[C", kF1 + 2}, {ESC "[[D", kF1 + 3},
+    {ESC "OP", kF1},
+    {ESC "OQ", kF1 + 1},
+    {ESC "OR", kF1 + 2},
+    {ESC "OS", kF1 + 3},
+    {ESC "[15~", kF1 + 4},
+    {ESC "[17~", kF1 + 5},
+    {ESC "[18~", kF1 + 6},
+    {ESC "[19~", kF1 + 7},
+    {ESC "[20~", kF1 + 8},
+    {ESC "[21~", kF1 + 9},
+    {ESC "[11~", kF1},
+    {ESC "[12~", kF1 + 1},
+    {ESC "[13~", kF1 + 2},
+    {ESC "[14~", kF1 + 3},
+    {ESC "[[A", kF1},
+    {ESC "[[B", kF1 + 1},
+    {ESC "[[C", kF1 + 2},
+    {ESC "[[D", kF1 + 3},
     {ESC "[[E", kF1 + 4},
 
     // Shift-F1-F10: modifier 2; the older SS3 form; the older ESC [25~..34~ form.
-    {ESC "[1;2P", kShiftF1}, {ESC "[1;2Q", kShiftF1 + 1},
-    {ESC "[1;2R", kShiftF1 + 2}, {ESC "[1;2S", kShiftF1 + 3},
-    {ESC "[15;2~", kShiftF1 + 4}, {ESC "[17;2~", kShiftF1 + 5}, {ESC "[18;2~", kShiftF1 + 6},
-    {ESC "[19;2~", kShiftF1 + 7}, {ESC "[20;2~", kShiftF1 + 8}, {ESC "[21;2~", kShiftF1 + 9},
-    {ESC "O2P", kShiftF1}, {ESC "O2Q", kShiftF1 + 1},
-    {ESC "O2R", kShiftF1 + 2}, {ESC "O2S", kShiftF1 + 3},
-    {ESC "[25~", kShiftF1}, {ESC "[26~", kShiftF1 + 1}, {ESC "[28~", kShiftF1 + 2},
-    {ESC "[29~", kShiftF1 + 3}, {ESC "[31~", kShiftF1 + 4}, {ESC "[32~", kShiftF1 + 5},
-    {ESC "[33~", kShiftF1 + 6}, {ESC "[34~", kShiftF1 + 7},
+    {ESC "[1;2P", kShiftF1},
+    {ESC "[1;2Q", kShiftF1 + 1},
+    {ESC "[1;2R", kShiftF1 + 2},
+    {ESC "[1;2S", kShiftF1 + 3},
+    {ESC "[15;2~", kShiftF1 + 4},
+    {ESC "[17;2~", kShiftF1 + 5},
+    {ESC "[18;2~", kShiftF1 + 6},
+    {ESC "[19;2~", kShiftF1 + 7},
+    {ESC "[20;2~", kShiftF1 + 8},
+    {ESC "[21;2~", kShiftF1 + 9},
+    {ESC "O2P", kShiftF1},
+    {ESC "O2Q", kShiftF1 + 1},
+    {ESC "O2R", kShiftF1 + 2},
+    {ESC "O2S", kShiftF1 + 3},
+    {ESC "[25~", kShiftF1},
+    {ESC "[26~", kShiftF1 + 1},
+    {ESC "[28~", kShiftF1 + 2},
+    {ESC "[29~", kShiftF1 + 3},
+    {ESC "[31~", kShiftF1 + 4},
+    {ESC "[32~", kShiftF1 + 5},
+    {ESC "[33~", kShiftF1 + 6},
+    {ESC "[34~", kShiftF1 + 7},
 
     // Ctrl-F1-F10: modifier 5; the older SS3 form; rxvt's ^ form.
-    {ESC "[1;5P", kCtrlF1}, {ESC "[1;5Q", kCtrlF1 + 1},
-    {ESC "[1;5R", kCtrlF1 + 2}, {ESC "[1;5S", kCtrlF1 + 3},
-    {ESC "[15;5~", kCtrlF1 + 4}, {ESC "[17;5~", kCtrlF1 + 5}, {ESC "[18;5~", kCtrlF1 + 6},
-    {ESC "[19;5~", kCtrlF1 + 7}, {ESC "[20;5~", kCtrlF1 + 8}, {ESC "[21;5~", kCtrlF1 + 9},
-    {ESC "O5P", kCtrlF1}, {ESC "O5Q", kCtrlF1 + 1},
-    {ESC "O5R", kCtrlF1 + 2}, {ESC "O5S", kCtrlF1 + 3},
-    {ESC "[11^", kCtrlF1}, {ESC "[12^", kCtrlF1 + 1}, {ESC "[13^", kCtrlF1 + 2},
-    {ESC "[14^", kCtrlF1 + 3}, {ESC "[15^", kCtrlF1 + 4}, {ESC "[17^", kCtrlF1 + 5},
-    {ESC "[18^", kCtrlF1 + 6}, {ESC "[19^", kCtrlF1 + 7}, {ESC "[20^", kCtrlF1 + 8},
+    {ESC "[1;5P", kCtrlF1},
+    {ESC "[1;5Q", kCtrlF1 + 1},
+    {ESC "[1;5R", kCtrlF1 + 2},
+    {ESC "[1;5S", kCtrlF1 + 3},
+    {ESC "[15;5~", kCtrlF1 + 4},
+    {ESC "[17;5~", kCtrlF1 + 5},
+    {ESC "[18;5~", kCtrlF1 + 6},
+    {ESC "[19;5~", kCtrlF1 + 7},
+    {ESC "[20;5~", kCtrlF1 + 8},
+    {ESC "[21;5~", kCtrlF1 + 9},
+    {ESC "O5P", kCtrlF1},
+    {ESC "O5Q", kCtrlF1 + 1},
+    {ESC "O5R", kCtrlF1 + 2},
+    {ESC "O5S", kCtrlF1 + 3},
+    {ESC "[11^", kCtrlF1},
+    {ESC "[12^", kCtrlF1 + 1},
+    {ESC "[13^", kCtrlF1 + 2},
+    {ESC "[14^", kCtrlF1 + 3},
+    {ESC "[15^", kCtrlF1 + 4},
+    {ESC "[17^", kCtrlF1 + 5},
+    {ESC "[18^", kCtrlF1 + 6},
+    {ESC "[19^", kCtrlF1 + 7},
+    {ESC "[20^", kCtrlF1 + 8},
     {ESC "[21^", kCtrlF1 + 9},
 
     // Alt-F1-F10: modifier 3; the older SS3 form.
-    {ESC "[1;3P", kAltF1}, {ESC "[1;3Q", kAltF1 + 1},
-    {ESC "[1;3R", kAltF1 + 2}, {ESC "[1;3S", kAltF1 + 3},
-    {ESC "[15;3~", kAltF1 + 4}, {ESC "[17;3~", kAltF1 + 5}, {ESC "[18;3~", kAltF1 + 6},
-    {ESC "[19;3~", kAltF1 + 7}, {ESC "[20;3~", kAltF1 + 8}, {ESC "[21;3~", kAltF1 + 9},
-    {ESC "O3P", kAltF1}, {ESC "O3Q", kAltF1 + 1},
-    {ESC "O3R", kAltF1 + 2}, {ESC "O3S", kAltF1 + 3},
+    {ESC "[1;3P", kAltF1},
+    {ESC "[1;3Q", kAltF1 + 1},
+    {ESC "[1;3R", kAltF1 + 2},
+    {ESC "[1;3S", kAltF1 + 3},
+    {ESC "[15;3~", kAltF1 + 4},
+    {ESC "[17;3~", kAltF1 + 5},
+    {ESC "[18;3~", kAltF1 + 6},
+    {ESC "[19;3~", kAltF1 + 7},
+    {ESC "[20;3~", kAltF1 + 8},
+    {ESC "[21;3~", kAltF1 + 9},
+    {ESC "O3P", kAltF1},
+    {ESC "O3Q", kAltF1 + 1},
+    {ESC "O3R", kAltF1 + 2},
+    {ESC "O3S", kAltF1 + 3},
 
     // Cursor keys in normal and application mode.
-    {ESC "[A", kUp}, {ESC "[B", kDown}, {ESC "[C", kRight}, {ESC "[D", kLeft},
-    {ESC "OA", kUp}, {ESC "OB", kDown}, {ESC "OC", kRight}, {ESC "OD", kLeft},
+    {ESC "[A", kUp},
+    {ESC "[B", kDown},
+    {ESC "[C", kRight},
+    {ESC "[D", kLeft},
+    {ESC "OA", kUp},
+    {ESC "OB", kDown},
+    {ESC "OC", kRight},
+    {ESC "OD", kLeft},
 
     // Home and End in every form; the editing keys.
-    {ESC "[H", kHome}, {ESC "[1~", kHome}, {ESC "OH", kHome}, {ESC "[7~", kHome},
-    {ESC "[F", kEnd}, {ESC "[4~", kEnd}, {ESC "OF", kEnd}, {ESC "[8~", kEnd},
-    {ESC "[5~", kPgUp}, {ESC "[6~", kPgDn}, {ESC "[2~", kIns}, {ESC "[3~", kDel},
+    {ESC "[H", kHome},
+    {ESC "[1~", kHome},
+    {ESC "OH", kHome},
+    {ESC "[7~", kHome},
+    {ESC "[F", kEnd},
+    {ESC "[4~", kEnd},
+    {ESC "OF", kEnd},
+    {ESC "[8~", kEnd},
+    {ESC "[5~", kPgUp},
+    {ESC "[6~", kPgDn},
+    {ESC "[2~", kIns},
+    {ESC "[3~", kDel},
 
     // Ctrl forms: modifier 5, and rxvt's.
-    {ESC "[1;5D", kCtrlLeft}, {ESC "[1;5C", kCtrlRight},
-    {ESC "[1;5H", kCtrlHome}, {ESC "[1;5F", kCtrlEnd},
-    {ESC "[5;5~", kCtrlPgUp}, {ESC "[6;5~", kCtrlPgDn},
-    {ESC "Od", kCtrlLeft}, {ESC "Oc", kCtrlRight},
-    {ESC "[7^", kCtrlHome}, {ESC "[8^", kCtrlEnd}, {ESC "[5^", kCtrlPgUp}, {ESC "[6^", kCtrlPgDn},
+    {ESC "[1;5D", kCtrlLeft},
+    {ESC "[1;5C", kCtrlRight},
+    {ESC "[1;5H", kCtrlHome},
+    {ESC "[1;5F", kCtrlEnd},
+    {ESC "[5;5~", kCtrlPgUp},
+    {ESC "[6;5~", kCtrlPgDn},
+    {ESC "Od", kCtrlLeft},
+    {ESC "Oc", kCtrlRight},
+    {ESC "[7^", kCtrlHome},
+    {ESC "[8^", kCtrlEnd},
+    {ESC "[5^", kCtrlPgUp},
+    {ESC "[6^", kCtrlPgDn},
 
     {ESC "[Z", kShiftTab},
 
     // F11 and F12: keys no program uses, with codes of their own.
-    {ESC "[23~", kScanF11}, {ESC "[24~", kScanF12},
+    {ESC "[23~", kScanF11},
+    {ESC "[24~", kScanF12},
 };
 #undef ESC
 
@@ -108,22 +194,32 @@ int function_number(const Key& k) {
 
 int prefix_base(char prefix) {
   switch (prefix) {
-    case kPrefixFn: return kF1;
-    case kPrefixShift: return kShiftF1;
-    case kPrefixCtrl: return kCtrlF1;
-    case kPrefixAlt: return kAltF1;
+    case kPrefixFn:
+      return kF1;
+    case kPrefixShift:
+      return kShiftF1;
+    case kPrefixCtrl:
+      return kCtrlF1;
+    case kPrefixAlt:
+      return kAltF1;
   }
   return 0;
 }
 
 int ctrl_form(int scan) {
   switch (scan) {
-    case kLeft: return kCtrlLeft;
-    case kRight: return kCtrlRight;
-    case kHome: return kCtrlHome;
-    case kEnd: return kCtrlEnd;
-    case kPgUp: return kCtrlPgUp;
-    case kPgDn: return kCtrlPgDn;
+    case kLeft:
+      return kCtrlLeft;
+    case kRight:
+      return kCtrlRight;
+    case kHome:
+      return kCtrlHome;
+    case kEnd:
+      return kCtrlEnd;
+    case kPgUp:
+      return kCtrlPgUp;
+    case kPgDn:
+      return kCtrlPgDn;
   }
   return 0;
 }
@@ -209,9 +305,7 @@ bool get_hex(std::string_view hex, std::string& out) {
   return true;
 }
 
-bool valid_key(const Key& k) {
-  return (k.size() == 1 && k[0] != '\0') || is_ext(k);
-}
+bool valid_key(const Key& k) { return (k.size() == 1 && k[0] != '\0') || is_ext(k); }
 
 }  // namespace
 

@@ -81,8 +81,12 @@ long long whole_or(double v, const WholeRange& range) {
       v = frac > 0.5 || (frac == 0.5 && std::fmod(r, 2.0) != 0) ? r + 1 : r;
       break;
     }
-    case Rounding::kHalfAway: v = std::round(v); break;
-    case Rounding::kTowardZero: v = std::trunc(v); break;
+    case Rounding::kHalfAway:
+      v = std::round(v);
+      break;
+    case Rounding::kTowardZero:
+      v = std::trunc(v);
+      break;
   }
   // Compared as doubles before any conversion: a huge number never reaches
   // the conversion to a whole number.

@@ -62,7 +62,7 @@ struct Runtime::OpenFile {
   // Identity of an open random file, fetched once per opening.
   bool identify() {
     if (!have_id) {
-      struct stat st{};
+      struct stat st {};
       if (fstat(fd, &st) != 0) return false;
       dev = st.st_dev;
       ino = st.st_ino;

@@ -18,8 +18,8 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 
 #include "framework/runtime/cp437.h"
 #include "framework/runtime/host_files.h"
@@ -91,7 +91,7 @@ std::unique_ptr<Runtime::OpenFile> Runtime::open_printer(std::string_view device
     f->fp = std::fopen(t.file.c_str(), "ab");
     if (!f->fp) raise_error(device_error_from_errno(errno));
     f->path = t.file;
-    struct stat st{};
+    struct stat st {};
     f->may_block = fstat(fileno(f->fp), &st) != 0 || !S_ISREG(st.st_mode);
     return f;
   }
@@ -164,7 +164,9 @@ bool Runtime::wait_for_printer(int fd, short events, PrinterWait& note) {
       console_.present_before_block();
     }
     const long long next = now < note_at ? note_at : std::min(deadline, now + kSlice);
-    struct pollfd p{fd, events, 0};
+    struct pollfd p {
+      fd, events, 0
+    };
     const int r = ::poll(&p, 1, static_cast<int>(next - now));
     if (r > 0) return true;
     if (r < 0 && errno != EINTR) return false;

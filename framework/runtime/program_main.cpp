@@ -24,8 +24,7 @@ fs::path own_folder(const char* argv0) {
   return exe.parent_path();
 }
 
-int run_headless(const std::string& script, bool dump, const char* argv0,
-                 const std::function<void(Runtime&)>& body) {
+int run_headless(const std::string& script, bool dump, const char* argv0, const std::function<void(Runtime&)>& body) {
   HeadlessConsole console(script);
   SystemClock clock;
   fs::path work = fs::current_path();

@@ -135,7 +135,7 @@ void Runtime::write_record_bytes(OpenFile& f, off_t off, std::string_view record
 // still 0 (a record that is not there), never as half a record. Its old
 // length lets a failed write take it back.
 void Runtime::write_record_backwards(OpenFile& f, off_t off, std::string_view record) {
-  struct stat st{};
+  struct stat st {};
   const off_t old_size = fstat(f.fd, &st) == 0 ? st.st_size : -1;
   off_t piece_end = off + static_cast<off_t>(record.size());
   while (piece_end > off) {
@@ -162,7 +162,7 @@ void Runtime::write_record_backwards(OpenFile& f, off_t off, std::string_view re
 // write leaves the file as it was.)
 void Runtime::take_back_record(OpenFile& f, off_t off, std::size_t written) {
   if (written == 0) return;
-  struct stat st{};
+  struct stat st {};
   if (fstat(f.fd, &st) != 0) return;
   if (st.st_size > off && st.st_size <= off + static_cast<off_t>(written)) (void)!ftruncate(f.fd, off);
 }
@@ -189,7 +189,7 @@ long Runtime::file_length(int fileno) {
   OpenFile& f = file(fileno);
   const int fd = f.fd >= 0 ? f.fd : f.fp ? fileno_unlocked(f.fp) : -1;
   if (fd < 0) return 0;
-  struct stat st{};
+  struct stat st {};
   if (fstat(fd, &st) != 0) raise_error(error_from_errno(errno));
   return static_cast<long>(st.st_size);
 }

@@ -73,8 +73,8 @@ class Runtime {
   void present() { console_.present(); }
 
   // ---- keyboard
-  Key inkey();                    // never blocks
-  Key wait_key(int timeout_ms);   // waits up to timeout_ms (<0: no limit)
+  Key inkey();                   // never blocks
+  Key wait_key(int timeout_ms);  // waits up to timeout_ms (<0: no limit)
   void key_labels(bool on);
   bool key_labels_on() const { return key_labels_; }
   void define_key(int n, std::string text);  // F1..F10 soft texts
@@ -86,7 +86,7 @@ class Runtime {
   void open_random(std::string_view name, int fileno, int record_length);
   std::string get_record(int fileno, long n);  // exactly record_length bytes
   void put_record(int fileno, long n, std::string_view bytes);
-  long file_length(int fileno);                // bytes
+  long file_length(int fileno);  // bytes
   void open_text_input(std::string_view name, int fileno);
   void open_text_output(std::string_view name, int fileno);
   void open_text_append(std::string_view name, int fileno);
@@ -126,8 +126,8 @@ class Runtime {
   bool is_open(int fileno) const;
   void close_file(int fileno);
   void close_all();
-  void file_exists(std::string_view name);     // raises 53 when no file
-  bool exists(std::string_view name);          // the same, as a value
+  void file_exists(std::string_view name);  // raises 53 when no file
+  bool exists(std::string_view name);       // the same, as a value
   void delete_file(std::string_view name);
   // Replaces a whole text file atomically: a temporary file in the same folder,
   // flushed, then renamed over the old one. Lines get CR LF.

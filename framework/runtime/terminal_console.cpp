@@ -127,17 +127,14 @@ TerminalConsole::TerminalConsole() {
     glyphs_[b] = wcwidth(wc) == 1 ? wc : L'?';
   }
 
-  if (tcgetattr(STDIN_FILENO, &g_shell_termios) != 0)
-    throw std::runtime_error("cannot read the terminal settings");
-  if (pipe2(g_winch_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
-    throw std::runtime_error("cannot create the resize pipe");
+  if (tcgetattr(STDIN_FILENO, &g_shell_termios) != 0) throw std::runtime_error("cannot read the terminal settings");
+  if (pipe2(g_winch_pipe, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("cannot create the resize pipe");
 
   // Our handlers go in first, so that ncurses leaves these signals to us.
   struct sigaction sa {};
   sa.sa_handler = on_fatal_signal;
   sigemptyset(&sa.sa_mask);
-  for (size_t i = 0; i < std::size(kFatalSignals); ++i)
-    sigaction(kFatalSignals[i], &sa, &g_old_actions[i]);
+  for (size_t i = 0; i < std::size(kFatalSignals); ++i) sigaction(kFatalSignals[i], &sa, &g_old_actions[i]);
   sa.sa_handler = on_winch;
   sa.sa_flags = SA_RESTART;
   sigaction(SIGWINCH, &sa, &g_old_winch);
@@ -149,8 +146,7 @@ TerminalConsole::TerminalConsole() {
 
   SCREEN* scr = newterm(nullptr, stdout, stdin);
   if (scr == nullptr) {
-    for (size_t i = 0; i < std::size(kFatalSignals); ++i)
-      sigaction(kFatalSignals[i], &g_old_actions[i], nullptr);
+    for (size_t i = 0; i < std::size(kFatalSignals); ++i) sigaction(kFatalSignals[i], &g_old_actions[i], nullptr);
     sigaction(SIGWINCH, &g_old_winch, nullptr);
     close(g_winch_pipe[0]);
     close(g_winch_pipe[1]);
@@ -172,7 +168,7 @@ TerminalConsole::TerminalConsole() {
   nonl();
   keypad(stdscr, FALSE);  // the bytes come to us undigested
   set_escdelay(KeyDecoder::kEscTimeoutMs);
-  typeahead(-1);          // always finish a refresh, even with keys waiting
+  typeahead(-1);           // always finish a refresh, even with keys waiting
   leaveok(stdscr, FALSE);  // the hidden cursor follows the screen cursor: the next update starts there
   scrollok(stdscr, FALSE);
   idlok(stdscr, TRUE);  // the model's scrolls go out as scrolls of the terminal
@@ -190,8 +186,7 @@ TerminalConsole::TerminalConsole() {
 TerminalConsole::~TerminalConsole() {
   restore();
   if (curses_screen_ != nullptr) delscreen(static_cast<SCREEN*>(curses_screen_));
-  for (size_t i = 0; i < std::size(kFatalSignals); ++i)
-    sigaction(kFatalSignals[i], &g_old_actions[i], nullptr);
+  for (size_t i = 0; i < std::size(kFatalSignals); ++i) sigaction(kFatalSignals[i], &g_old_actions[i], nullptr);
   sigaction(SIGWINCH, &g_old_winch, nullptr);
   close(g_winch_pipe[0]);
   close(g_winch_pipe[1]);
@@ -211,8 +206,7 @@ void TerminalConsole::setup_colours() {
     for (int bg = 0; bg < 8; ++bg)
       for (int fg = 0; fg < 16; ++fg)
         init_pair(static_cast<short>(1 + fg + 16 * bg),
-                  static_cast<short>(fg < 8 ? kCursesColour[fg] : 8 + kCursesColour[fg - 8]),
-                  kCursesColour[bg]);
+                  static_cast<short>(fg < 8 ? kCursesColour[fg] : 8 + kCursesColour[fg - 8]), kCursesColour[bg]);
   } else if (COLOR_PAIRS > 8 * 8) {
     colour_mode_ = 8;
     for (int bg = 0; bg < 8; ++bg)
@@ -239,8 +233,7 @@ void TerminalConsole::take_size() {
 void TerminalConsole::draw_request() {
   diff_.invalidate();
   werase(stdscr);
-  std::string text = std::string(kRequest) + " (now " + std::to_string(cols_) + " x " +
-                     std::to_string(lines_) + ")";
+  std::string text = std::string(kRequest) + " (now " + std::to_string(cols_) + " x " + std::to_string(lines_) + ")";
   int len = std::min<int>(static_cast<int>(text.size()), cols_);
   mvwaddnstr(stdscr, lines_ / 2, std::max(0, (cols_ - len) / 2), text.c_str(), len);
   clearok(curscr, TRUE);

@@ -91,11 +91,11 @@ class TerminalConsole : public Console, private CellSink {
   void hang_up();
 
   void* curses_screen_ = nullptr;  // the ncurses SCREEN
-  bool active_ = false;     // the terminal is ours (between setup/resume and restore)
+  bool active_ = false;            // the terminal is ours (between setup/resume and restore)
   bool too_small_ = false;
   int lines_ = 0, cols_ = 0;
   int colour_mode_ = 0;  // 0 none, 8 (bright as bold), 16
-  ScreenDiff diff_;  // what the terminal shows
+  ScreenDiff diff_;      // what the terminal shows
   std::array<wchar_t, 256> glyphs_{};
   KeyDecoder decoder_;
 };

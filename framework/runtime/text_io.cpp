@@ -153,8 +153,7 @@ void Runtime::write_text(int fileno, std::string_view text) {
   maybe_fail(FaultKind::kWrite);
   std::string utf8;
   if (f.text_form) text = utf8 = printer_text_utf8(text);
-  if (std::fwrite(text.data(), 1, text.size(), f.fp) != text.size())
-    raise_error(error_from_errno(errno));
+  if (std::fwrite(text.data(), 1, text.size(), f.fp) != text.size()) raise_error(error_from_errno(errno));
 }
 
 void Runtime::write_line(int fileno, std::string_view text) {

@@ -27,8 +27,7 @@ void map_printers_plainly(const fs::path& dir) {
 }
 
 WorkFolder::WorkFolder(bool sample) {
-  fs::path base = fs::temp_directory_path() /
-                  ("gnxtest-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+  fs::path base = fs::temp_directory_path() / ("gnxtest-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
   fs::remove_all(base);
   make_working_folder(base, kTestToday, "10:00:00");
   map_printers_plainly(base);

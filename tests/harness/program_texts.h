@@ -22,15 +22,24 @@ enum class ModuleCode { CD, AP, TE, TP, CF, DS, DE, SS, MM };
 
 inline const ModuleTexts& module_texts(ModuleCode code) {
   switch (code) {
-    case ModuleCode::CD: return convert::kConvertTexts;
-    case ModuleCode::AP: return addrprint::kAddressPrintTexts;
-    case ModuleCode::TE: return textentry::kTextEntryTexts;
-    case ModuleCode::TP: return textprint::kTextPrintTexts;
-    case ModuleCode::CF: return datefmt::kDateFormatTexts;
-    case ModuleCode::DS: return setup::kSetupTexts;
-    case ModuleCode::DE: return dataentry::kDataEntryTexts;
-    case ModuleCode::SS: return newdb::kNewdbTexts;
-    case ModuleCode::MM: return menu::kModulesMenuTexts;
+    case ModuleCode::CD:
+      return convert::kConvertTexts;
+    case ModuleCode::AP:
+      return addrprint::kAddressPrintTexts;
+    case ModuleCode::TE:
+      return textentry::kTextEntryTexts;
+    case ModuleCode::TP:
+      return textprint::kTextPrintTexts;
+    case ModuleCode::CF:
+      return datefmt::kDateFormatTexts;
+    case ModuleCode::DS:
+      return setup::kSetupTexts;
+    case ModuleCode::DE:
+      return dataentry::kDataEntryTexts;
+    case ModuleCode::SS:
+      return newdb::kNewdbTexts;
+    case ModuleCode::MM:
+      return menu::kModulesMenuTexts;
   }
   return dataentry::kDataEntryTexts;
 }

@@ -46,14 +46,17 @@ TEST(Integration, PersonTypedInDataEntryIsExportedAndLabelled) {
                                                   "1BPBoston,Suffolk,MA", "1DP , , "}));
   // The address lines travel in the custom record, blank-padded to 30.
   for (const std::string& line : {"1ZN" + padded("Jonathan Quincy Smith", 30), "1ZO" + padded("12 Main Street", 30),
-                                 "1ZP" + padded("Springfield IL", 30), "1ZQ" + padded("USA 62701", 30)}) {
+                                  "1ZP" + padded("Springfield IL", 30), "1ZQ" + padded("USA 62701", 30)}) {
     EXPECT_TRUE(has_line(ged, line)) << line;
   }
 
   const Ran ap = run_program(wf, "GNXADRPR", "2{ENTER}1{ENTER}{ESC}{ESC}{ENTER}");
   EXPECT_EQ(ap.outcome.how, Outcome::kChained) << ap.screens;
   // The start codes of the run, the six label lines, the codes again on leaving.
-  const std::string codes = "\x12\x1b" "F\x1bH\x1b" "CB";
+  const std::string codes =
+      "\x12\x1b"
+      "F\x1bH\x1b"
+      "CB";
   std::string label = "\r\n";
   for (const char* l : {"Jonathan Quincy Smith", "12 Main Street", "Springfield IL", "USA 62701"})
     label += padded(l, 30) + "\r\n";
@@ -71,7 +74,8 @@ TEST(Integration, DatabaseMadeConvertedCopiedExportedAndImported) {
   // System Setup makes the newest database the current one: the copy target
   // first, then the database to build. Dates of the target in format 3.
   const auto new_database = [&](const std::string& name, const std::string& format, const std::string& at_offer) {
-    const Ran ss = run_program(wf, "GNXSETUP", "1" + name + "{ENTER}B:\\{ENTER}{ENTER}" + format + "DY{ENTER}" + at_offer);
+    const Ran ss =
+        run_program(wf, "GNXSETUP", "1" + name + "{ENTER}B:\\{ENTER}{ENTER}" + format + "DY{ENTER}" + at_offer);
     EXPECT_EQ(ss.outcome.how, Outcome::kChained) << ss.screens;
     EXPECT_EQ(wf.lines("PROGINFO.GNX")[0], name);
     return ss.outcome.next;
@@ -84,8 +88,8 @@ TEST(Integration, DatabaseMadeConvertedCopiedExportedAndImported) {
   const std::string retype = "{A-F9}{C-HOME}";
   const Ran de = run_program(wf, "GNXDATAE",
                              "212{ENTER}{ENTER}" + retype + "Robert{ENTER}" + retype + "Lee{ENTER}" + retype +
-                                 "Smith{ENTER}" + retype + "05-17-1950{ENTER}" + retype + "06-20-1975{ENTER}" +
-                                 retype + "..-..-1999{F10}{ENTER}{ESC}{ENTER}");
+                                 "Smith{ENTER}" + retype + "05-17-1950{ENTER}" + retype + "06-20-1975{ENTER}" + retype +
+                                 "..-..-1999{F10}{ENTER}{ESC}{ENTER}");
   ASSERT_EQ(de.outcome.how, Outcome::kChained) << de.screens;
   const Ran cf = run_program(wf, "GNXDATEF", "3{ENTER}{ENTER}{ESC}{ENTER}");
   ASSERT_EQ(cf.outcome.how, Outcome::kChained) << cf.screens;
@@ -100,7 +104,8 @@ TEST(Integration, DatabaseMadeConvertedCopiedExportedAndImported) {
   // 73 (2), the run log on the screen (S, then Enter after it); then export
   // all persons (1).
   const Ran cd = run_program(wf, "GNXDATAC",
-                             "1{ENTER}TGT{ENTER}B:\\{ENTER}" "121{ENTER}73{ENTER}S{ENTER}{ESC}"
+                             "1{ENTER}TGT{ENTER}B:\\{ENTER}"
+                             "121{ENTER}73{ENTER}S{ENTER}{ESC}"
                              "2{ENTER}A:{ENTER}{ENTER}Me{ENTER*8}{ENTER}1{ESC}{ENTER}");
   ASSERT_EQ(cd.outcome.how, Outcome::kChained) << cd.screens;
   EXPECT_EQ(wf.lines("B/TGT.DBI")[17], " 73");
@@ -145,17 +150,23 @@ TEST(Integration, DatabaseMadeConvertedCopiedExportedAndImported) {
 TEST(Integration, TextTypedInTextEntryIsPrintedByTextPrint) {
   WorkFolder wf;
   const std::string retype = "{A-F9}{C-HOME}";
-  const Ran te = run_program(
-      wf, "GNXTEXTE",
-      // No text file yet: name it, keep the default drive, create it; then
-      // append two records.
-      "FAMILY{ENTER}{ENTER}X{ENTER}C" "AAA{ESC}"
-      // Update record 1 (Enter answers "update this record?"), then the next
-      // record, then record 1 once more.
-      "U1{ENTER}{ENTER}" + retype + "Our family came from Boston.{ENTER}" + retype + "They farmed.{F10}{ENTER}"
-      "{ENTER}{ENTER}" + retype + "The second record.{F10}{ENTER}"
-      "1{ENTER}{ENTER}{ENTER}" + retype + "They farmed wheat.{F10}{ENTER}"
-      "{ESC}{ESC}{ENTER}");
+  const Ran te = run_program(wf, "GNXTEXTE",
+                             // No text file yet: name it, keep the default drive, create it; then
+                             // append two records.
+                             "FAMILY{ENTER}{ENTER}X{ENTER}C"
+                             "AAA{ESC}"
+                             // Update record 1 (Enter answers "update this record?"), then the next
+                             // record, then record 1 once more.
+                             "U1{ENTER}{ENTER}" +
+                                 retype + "Our family came from Boston.{ENTER}" + retype +
+                                 "They farmed.{F10}{ENTER}"
+                                 "{ENTER}{ENTER}" +
+                                 retype +
+                                 "The second record.{F10}{ENTER}"
+                                 "1{ENTER}{ENTER}{ENTER}" +
+                                 retype +
+                                 "They farmed wheat.{F10}{ENTER}"
+                                 "{ESC}{ESC}{ENTER}");
   ASSERT_EQ(te.outcome.how, Outcome::kChained) << te.screens;
   EXPECT_EQ(te.outcome.next, "GNXMMENU");
   EXPECT_TRUE(te.seen("Text Entry Module Main Menu: (Current File: FAMILY.TXT, Count = 2 )"));
@@ -184,13 +195,19 @@ TEST(Integration, TypedModuleCodesChainThroughEveryProgram) {
     const char* next;
     long beeps;
   } tour[] = {
-      {"GNXMMENU", "DE", "GNXDATAE", 0},       {"GNXDATAE", "{ESC}TE", "GNXTEXTE", 0},
-      {"GNXTEXTE", "{ESC}TP", "GNXTXTPR", 0},  {"GNXTXTPR", "{ESC}AP", "GNXADRPR", 0},
-      {"GNXADRPR", "{ESC}CF", "GNXDATEF", 0},  {"GNXDATEF", "{ESC}CD", "GNXDATAC", 0},
-      {"GNXDATAC", "{ESC}SS", "GNXSETUP", 0},  {"GNXSETUP", "{ESC}DS", "GNXDATAS", 0},
+      {"GNXMMENU", "DE", "GNXDATAE", 0},
+      {"GNXDATAE", "{ESC}TE", "GNXTEXTE", 0},
+      {"GNXTEXTE", "{ESC}TP", "GNXTXTPR", 0},
+      {"GNXTXTPR", "{ESC}AP", "GNXADRPR", 0},
+      {"GNXADRPR", "{ESC}CF", "GNXDATEF", 0},
+      {"GNXDATEF", "{ESC}CD", "GNXDATAC", 0},
+      {"GNXDATAC", "{ESC}SS", "GNXSETUP", 0},
+      {"GNXSETUP", "{ESC}DS", "GNXDATAS", 0},
       // The warning about the existing database beeps.
-      {"GNXDATAS", "{ESC}PP", "GNXPEDPR", 1},  {"GNXPEDPR", "{ESC}GP", "GNXGRPPR", 0},
-      {"GNXGRPPR", "{ESC}DP", "GNXDESPR", 0},  {"GNXDESPR", "{ESC}DE", "GNXDATAE", 0},
+      {"GNXDATAS", "{ESC}PP", "GNXPEDPR", 1},
+      {"GNXPEDPR", "{ESC}GP", "GNXGRPPR", 0},
+      {"GNXGRPPR", "{ESC}DP", "GNXDESPR", 0},
+      {"GNXDESPR", "{ESC}DE", "GNXDATAE", 0},
   };
   for (const Step& step : tour) {
     const Ran ran = run_program(wf, step.program, step.keys);

@@ -11,14 +11,14 @@
 #include "addrprint/address_print.h"
 #include "convert/convert_module.h"
 #include "dataentry/dataentry_module.h"
+#include "datefmt/datefmt_module.h"
 #include "desprint/descendant_print.h"
 #include "grpprint/group_print.h"
-#include "pedprint/pedigree_print.h"
-#include "datefmt/datefmt_module.h"
 #include "menu/modules_menu.h"
-#include "tests/harness/db_fixture.h"
 #include "newdb/newdb_module.h"
+#include "pedprint/pedigree_print.h"
 #include "setup/setup_module.h"
+#include "tests/harness/db_fixture.h"
 #include "tests/harness/harness.h"
 #include "textentry/textentry_module.h"
 #include "textprint/text_print_module.h"
@@ -32,18 +32,12 @@ using test::WorkFolder;
 // Each program's entry by the name the dispatch starts it under.
 inline const std::map<std::string, std::function<void(Runtime&)>>& programs() {
   static const std::map<std::string, std::function<void(Runtime&)>> table{
-      {"GNXMMENU", run_modules_menu},
-      {"GNXDATAE", dataentry::run_dataentry},
-      {"GNXSETUP", newdb::run_newdb},
-      {"GNXDATAS", setup::run_setup},
-      {"GNXDATAC", convert::run_convert},
-      {"GNXTEXTE", textentry::run_text_entry},
-      {"GNXTXTPR", textprint::run_text_print},
-      {"GNXADRPR", addrprint::run_address_print},
-      {"GNXDATEF", datefmt::run_datefmt},
-      {"GNXPEDPR", pedprint::run_pedigree_print},
-      {"GNXGRPPR", grpprint::run_group_print},
-      {"GNXDESPR", desprint::run_descendant_print},
+      {"GNXMMENU", run_modules_menu},          {"GNXDATAE", dataentry::run_dataentry},
+      {"GNXSETUP", newdb::run_newdb},          {"GNXDATAS", setup::run_setup},
+      {"GNXDATAC", convert::run_convert},      {"GNXTEXTE", textentry::run_text_entry},
+      {"GNXTXTPR", textprint::run_text_print}, {"GNXADRPR", addrprint::run_address_print},
+      {"GNXDATEF", datefmt::run_datefmt},      {"GNXPEDPR", pedprint::run_pedigree_print},
+      {"GNXGRPPR", grpprint::run_group_print}, {"GNXDESPR", desprint::run_descendant_print},
   };
   return table;
 }

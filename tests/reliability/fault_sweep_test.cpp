@@ -15,10 +15,10 @@
 #include "addrprint/address_print.h"
 #include "convert/convert_module.h"
 #include "datefmt/datefmt_module.h"
-#include "grpprint/group_print.h"
-#include "pedprint/pedigree_print.h"
 #include "framework/workfolder.h"
+#include "grpprint/group_print.h"
 #include "menu/modules_menu.h"
+#include "pedprint/pedigree_print.h"
 #include "setup/setup_module.h"
 #include "special/gedcom_jobs.h"
 #include "special/special_module.h"
@@ -120,7 +120,6 @@ struct JobRun {
   std::string screen;  // the last screen, shown when a check fails
 };
 
-
 JobRun run_job(const Job& job, std::optional<FaultPlan> fault, std::vector<std::string>* problems) {
   WorkFolder wf(job.sample);
   if (job.prepare) job.prepare(wf);
@@ -170,8 +169,9 @@ TEST_P(FaultSweep, EveryWritePositionWithDiskFullAndDriveNotReady) {
         const JobRun r = run_job(job, FaultPlan{kKinds[k], nth, error, false}, &problems);
         ++faults;
         ended += r.outcome.how != Outcome::kScriptEnd;
-        EXPECT_TRUE(problems.empty()) << where << " (outcome " << r.outcome.how << "): "
-                                      << ::testing::PrintToString(problems) << "\n" << r.screen;
+        EXPECT_TRUE(problems.empty()) << where << " (outcome " << r.outcome.how
+                                      << "): " << ::testing::PrintToString(problems) << "\n"
+                                      << r.screen;
         for (auto& [name, bytes] : r.after) {
           if (may_change.count(name)) continue;
           auto it = r.before.find(name);

@@ -35,8 +35,7 @@ TEST_P(KeyStorm, NoCrashNoHangFilesWhole) {
     ChildResult r = run_child(exe, {"--keys-file=" + keys.string()}, box.work(), 30000);
     ++runs;
     ASSERT_FALSE(r.timed_out) << name << " hung in run " << runs << " (seed " << seed << ")";
-    ASSERT_TRUE(r.exited) << name << " ended by signal " << r.signal << " in run " << runs << " (seed " << seed
-                          << ")";
+    ASSERT_TRUE(r.exited) << name << " ended by signal " << r.signal << " in run " << runs << " (seed " << seed << ")";
     ASSERT_TRUE(r.code == 0 || r.code == 3) << name << " exit code " << r.code << " in run " << runs;
     used_up += r.out.find("KEYS USED UP") != std::string::npos;
     chained += r.out.find("NEXT ") != std::string::npos;
@@ -44,7 +43,8 @@ TEST_P(KeyStorm, NoCrashNoHangFilesWhole) {
     // database and leave before the new one is written (the next start finds
     // and reports that); the injected-fault runs compare them.
     auto problems = folder_problems(box.work(), false);
-    ASSERT_TRUE(problems.empty()) << name << " run " << runs << " in " << box.root() << ": " << ::testing::PrintToString(problems);
+    ASSERT_TRUE(problems.empty()) << name << " run " << runs << " in " << box.root() << ": "
+                                  << ::testing::PrintToString(problems);
   }
   EXPECT_EQ(box.outside_changes(), std::vector<std::string>{}) << name;
   RecordProperty("runs", runs);

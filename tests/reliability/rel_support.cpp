@@ -31,7 +31,9 @@ std::string upper(std::string s) {
 }
 
 void nap_ms(int ms) {
-  struct timespec ts{0, ms * 1000000L};
+  struct timespec ts {
+    0, ms * 1000000L
+  };
   nanosleep(&ts, nullptr);
 }
 
@@ -58,8 +60,7 @@ std::vector<fs::path> built_programs() {
   return out;
 }
 
-ChildResult run_child(const fs::path& exe, const std::vector<std::string>& args, const fs::path& dir,
-                      int timeout_ms) {
+ChildResult run_child(const fs::path& exe, const std::vector<std::string>& args, const fs::path& dir, int timeout_ms) {
   ChildResult r;
   fs::path out_file = dir.parent_path() / (".child-out-" + std::to_string(getpid()));
   pid_t pid = fork();
@@ -146,10 +147,10 @@ std::string key_storm(uint32_t seed, int count) {
 }
 
 std::vector<std::string> key_storm_scripts(uint32_t seed, int count, int per_script) {
-  static const char* named[] = {"{ENTER}", "{ESC}",   "{BKSP}",  "{TAB}",    "{S-TAB}",  "{SPACE}", "{UP}",
-                                "{DOWN}",  "{LEFT}",  "{RIGHT}", "{HOME}",   "{END}",    "{PGUP}",  "{PGDN}",
-                                "{INS}",   "{DEL}",   "{C-LEFT}", "{C-RIGHT}", "{C-HOME}", "{C-END}", "{C-PGUP}",
-                                "{C-PGDN}", "{S-F1}", "{C-F10}", "{A-F5}",   "{LBRACE}", "{RBRACE}"};
+  static const char* named[] = {"{ENTER}",  "{ESC}",  "{BKSP}",   "{TAB}",     "{S-TAB}",  "{SPACE}", "{UP}",
+                                "{DOWN}",   "{LEFT}", "{RIGHT}",  "{HOME}",    "{END}",    "{PGUP}",  "{PGDN}",
+                                "{INS}",    "{DEL}",  "{C-LEFT}", "{C-RIGHT}", "{C-HOME}", "{C-END}", "{C-PGUP}",
+                                "{C-PGDN}", "{S-F1}", "{C-F10}",  "{A-F5}",    "{LBRACE}", "{RBRACE}"};
   std::mt19937 rng(seed);
   auto pick = [&](uint32_t n) { return static_cast<int>(rng() % n); };
   std::vector<std::string> scripts(1);
@@ -164,9 +165,12 @@ std::vector<std::string> key_storm_scripts(uint32_t seed, int count, int per_scr
     const int kind = pick(100);
     if (kind < 35) {  // printable text (braces only by name)
       char c = static_cast<char>(32 + pick(95));
-      if (c == '{') add("{LBRACE}", 1);
-      else if (c == '}') add("{RBRACE}", 1);
-      else add(std::string(1, c), 1);
+      if (c == '{')
+        add("{LBRACE}", 1);
+      else if (c == '}')
+        add("{RBRACE}", 1);
+      else
+        add(std::string(1, c), 1);
     } else if (kind < 50) {  // any character code
       add("{#" + std::to_string(pick(256)) + "}", 1);
     } else if (kind < 65) {
@@ -241,7 +245,8 @@ std::vector<std::string> folder_problems(const fs::path& dir, bool counts_must_m
     const std::string name = fs::relative(e.path(), dir).string();
     const std::string ext = upper(e.path().extension().string());
     const auto size = static_cast<size_t>(e.file_size());
-    if (name.find(".~NEW") != std::string::npos || ext == ".~NW") problems.push_back(name + ": temporary file left behind");
+    if (name.find(".~NEW") != std::string::npos || ext == ".~NW")
+      problems.push_back(name + ": temporary file left behind");
     if (auto len = record_length_of(ext); len && size % *len != 0)
       problems.push_back(name + ": " + std::to_string(size) + " bytes is no whole number of records");
     if (ext == ".DBI" || ext == ".GNX") {
@@ -393,10 +398,14 @@ std::vector<std::string> date_format_problems(const fs::path& dir) {
         const long n = static_cast<long>(r / f.len) + 1;
         if (f.ext == std::string(".GRP") && (bytes[r] == 'P' || bytes[r] == 'C')) continue;  // text groups
         std::string want;
-        if (stage.empty()) want = in_info;
-        else if (before_stage || (is_stage && n < next)) want = target;
-        else if (is_stage && n == next) continue;  // the record being converted: either
-        else want = source;
+        if (stage.empty())
+          want = in_info;
+        else if (before_stage || (is_stage && n < next))
+          want = target;
+        else if (is_stage && n == next)
+          continue;  // the record being converted: either
+        else
+          want = source;
         for (size_t k = 0; k < f.n; ++k) {
           const std::string got = shape_of(std::string_view(bytes).substr(r + f.offsets[k], 10));
           if (!got.empty() && got != want) {

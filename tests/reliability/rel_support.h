@@ -16,16 +16,15 @@ namespace fs = std::filesystem;
 std::vector<fs::path> built_programs();
 
 struct ChildResult {
-  bool exited = false;   // ended by itself (not by a signal)
-  int code = -1;         // its exit code when it exited
-  int signal = 0;        // the signal that ended it
+  bool exited = false;  // ended by itself (not by a signal)
+  int code = -1;        // its exit code when it exited
+  int signal = 0;       // the signal that ended it
   bool timed_out = false;
-  std::string out;       // standard output
+  std::string out;  // standard output
 };
 // Runs `exe args...` in `dir`, killed after `timeout_ms`; the program's
 // sleeps are taken out (a preloaded library), the rest runs as it is.
-ChildResult run_child(const fs::path& exe, const std::vector<std::string>& args, const fs::path& dir,
-                      int timeout_ms);
+ChildResult run_child(const fs::path& exe, const std::vector<std::string>& args, const fs::path& dir, int timeout_ms);
 
 // A working folder made as gnxinit makes one with the sample family, dated
 // with today's real date (the programs run with the system clock), inside a

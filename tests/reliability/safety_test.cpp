@@ -34,11 +34,25 @@ TEST(Safety, TypedNamesStayInsideTheirDrivesFolder) {
   wf.write("B/FAMILY/NOTES.TXT", "x");
   const fs::path outside = wf.path().parent_path();
   const char* names[] = {
-      "..\\ESCAPE.TXT",         "B:..\\ESCAPE.TXT",        "B:\\..\\ESCAPE.TXT",    "B:\\FAMILY\\..\\..\\ESCAPE.TXT",
-      "B:/../ESCAPE.TXT",       "../ESCAPE.TXT",           "/tmp/ESCAPE.TXT",       "\\tmp\\ESCAPE.TXT",
-      "B:\\FAMILY\\..",         "B:\\.\\ESCAPE.TXT",       "B:...\\ESCAPE.TXT",     "B:\\FAMILY\\.\\..\\X.TXT",
-      "B:\\FA\tMILY\\X.TXT",    "B:\\FAMILY\\X\x01.TXT",   "Z:\\ESCAPE.TXT",        "B:\\\\ESCAPE.TXT",
-      "B:\\FAMILY\\NOTES.TXT\\..\\..\\ESCAPE.TXT",         "1:\\ESCAPE.TXT",        "B:\\FAMILY\\NOTES.TXT.TXT",
+      "..\\ESCAPE.TXT",
+      "B:..\\ESCAPE.TXT",
+      "B:\\..\\ESCAPE.TXT",
+      "B:\\FAMILY\\..\\..\\ESCAPE.TXT",
+      "B:/../ESCAPE.TXT",
+      "../ESCAPE.TXT",
+      "/tmp/ESCAPE.TXT",
+      "\\tmp\\ESCAPE.TXT",
+      "B:\\FAMILY\\..",
+      "B:\\.\\ESCAPE.TXT",
+      "B:...\\ESCAPE.TXT",
+      "B:\\FAMILY\\.\\..\\X.TXT",
+      "B:\\FA\tMILY\\X.TXT",
+      "B:\\FAMILY\\X\x01.TXT",
+      "Z:\\ESCAPE.TXT",
+      "B:\\\\ESCAPE.TXT",
+      "B:\\FAMILY\\NOTES.TXT\\..\\..\\ESCAPE.TXT",
+      "1:\\ESCAPE.TXT",
+      "B:\\FAMILY\\NOTES.TXT.TXT",
   };
   Session s(wf.path(), "");
   for (const char* name : names) {
@@ -88,7 +102,8 @@ TEST(Safety, ProgramNamesCannotLeaveTheirFolders) {
 TEST(Safety, EveryDataByteIsDrawnAsAPrintableGlyph) {
   for (int b = 0; b < 256; ++b) {
     const char32_t u = cp437_to_unicode(static_cast<uint8_t>(b));
-    EXPECT_FALSE(u < 0x20 || (u >= 0x7F && u < 0xA0)) << "byte " << b << " gives U+" << std::hex << static_cast<uint32_t>(u);
+    EXPECT_FALSE(u < 0x20 || (u >= 0x7F && u < 0xA0))
+        << "byte " << b << " gives U+" << std::hex << static_cast<uint32_t>(u);
     EXPECT_FALSE(std::iswcntrl(static_cast<wint_t>(u))) << "byte " << b;
   }
 }
@@ -98,12 +113,13 @@ TEST(Safety, EveryDataByteIsDrawnAsAPrintableGlyph) {
 TEST(Safety, PrintCommandRunsWithoutAShellWithItsArgumentsAsWritten) {
   WorkFolder wf;
   const fs::path recorder = wf.path() / "record-args";
-  wf.write("record-args", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.args\"\ncat > \"$0.out\"\n");
+  wf.write("record-args",
+           "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.args\"\ncat > \"$0.out\"\n");
   chmod(recorder.c_str(), 0755);
   // Words are split at blanks; a shell would have run "touch PWNED1", made
   // PWNED4 and replaced the substitutions and the star.
-  const std::vector<std::string> args = {"a;touch", "PWNED1", "$(id)", "`id`", "*", "|", ">PWNED4",
-                                         "&&", "'q'", "\"dq\"", "$HOME"};
+  const std::vector<std::string> args = {"a;touch", "PWNED1", "$(id)", "`id`",   "*",    "|",
+                                         ">PWNED4", "&&",     "'q'",   "\"dq\"", "$HOME"};
   std::string line = "LPT1: command " + recorder.string();
   for (auto& a : args) line += " " + a;
   wf.write("DEVICES.GNX", line + "\n");
@@ -116,8 +132,10 @@ TEST(Safety, PrintCommandRunsWithoutAShellWithItsArgumentsAsWritten) {
   std::vector<std::string> got;
   std::string all = read_file(wf.path() / "record-args.args"), cur;
   for (char c : all) {
-    if (c == '\n') got.push_back(cur), cur.clear();
-    else cur += c;
+    if (c == '\n')
+      got.push_back(cur), cur.clear();
+    else
+      cur += c;
   }
   EXPECT_EQ(got, args);
   EXPECT_EQ(read_file(wf.path() / "record-args.out"), "\x1b[2Jprinted\r\n");

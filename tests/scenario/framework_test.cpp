@@ -36,7 +36,8 @@ constexpr TestOptions kDatabase{true, true, false};
 std::map<std::string, std::string> snapshot(const WorkFolder& wf) {
   std::map<std::string, std::string> out;
   for (auto& e : fs::recursive_directory_iterator(wf.path()))
-    if (e.is_regular_file()) out[fs::relative(e.path(), wf.path()).string()] = wf.read(fs::relative(e.path(), wf.path()).string());
+    if (e.is_regular_file())
+      out[fs::relative(e.path(), wf.path()).string()] = wf.read(fs::relative(e.path(), wf.path()).string());
   return out;
 }
 
@@ -59,7 +60,9 @@ struct ModuleRun {
       if (on_present) on_present(sc);
     });
   }
-  Outcome go() { return s.run([&](Runtime&) { m.run(); }); }
+  Outcome go() {
+    return s.run([&](Runtime&) { m.run(); });
+  }
   bool seen(std::string_view text) const {
     for (auto& t : shown)
       if (t.find(text) != std::string::npos) return true;
@@ -85,7 +88,7 @@ TEST(FrameworkStartUp, StampMismatchEndsBeforeTheInfoFileAndWritesNothing) {
   EXPECT_TRUE(r.seen("Modules Menu (MM) Module must be run first."));
   EXPECT_FALSE(r.seen("not found"));
   EXPECT_EQ(r.s.beeps(), 1);
-  EXPECT_GE(r.s.clock.slept_ms(), 2000);           // the configured pause, line 34
+  EXPECT_GE(r.s.clock.slept_ms(), 2000);            // the configured pause, line 34
   EXPECT_EQ(row25_at_pause, std::string(80, ' '));  // the first line-file read shows nothing
   EXPECT_EQ(snapshot(wf), before);
   const Cell& c = r.s.console.screen().at(1, 1);  // leaving colours, screen cleared
@@ -232,9 +235,9 @@ TEST(FrameworkStartUp, TimedPauseComparesTheSecondsField) {
     int seconds, start_second;
     const char* end;
   };
-  for (const Case c : {Case{0, 10, "10:00:10"}, Case{-3, 10, "10:00:10"}, Case{5, 10, "10:00:15"},
-                       Case{5, 57, "10:01:00"}, Case{3, 58, "10:01:00"}, Case{1, 59, "10:01:00"},
-                       Case{90, 0, "10:00:59"}}) {
+  for (const Case c :
+       {Case{0, 10, "10:00:10"}, Case{-3, 10, "10:00:10"}, Case{5, 10, "10:00:15"}, Case{5, 57, "10:01:00"},
+        Case{3, 58, "10:01:00"}, Case{1, 59, "10:01:00"}, Case{90, 0, "10:00:59"}}) {
     SCOPED_TRACE(c.seconds);
     WorkFolder wf;
     Session s(wf.path(), "");
@@ -534,7 +537,10 @@ TEST(FrameworkEntry, RecordNumberConvention) {
       {ModuleCode::CD, "-5{ENTER}5{ENTER}", 5, "***** ZERO or NEGATIVE NUMBER INVALID ", 1},
       {ModuleCode::CD, "abc{ENTER}{ESC}", std::nullopt, "***** ZERO or NEGATIVE NUMBER INVALID ", 1},
       {ModuleCode::CD, "11{ENTER}10{ENTER}", 10, "***** RECORD NUMBER TOO HIGH, MAX ALLOWED IS 10", 1},
-      {ModuleCode::CD, "000011" "1{ENTER}", 1, "***** RECORD NUMBER TOO HIGH, MAX ALLOWED IS 10", 1},
+      {ModuleCode::CD,
+       "000011"
+       "1{ENTER}",
+       1, "***** RECORD NUMBER TOO HIGH, MAX ALLOWED IS 10", 1},
       {ModuleCode::AP, "0{ENTER}1{ENTER}", 1, "***** ZERO OR NEGATIVE NUMBER INVALID ", 1},
       {ModuleCode::TP, "0{ENTER}1{ENTER}", 1, "    ***** ZERO OR NEGATIVE RECORD NUMBER INVALID ", 1},
       {ModuleCode::TP, "99{ENTER}1{ENTER}", 1, "    ***** RECORD NUMBER TOO HIGH, MAX ALLOWED IS 10", 1},
@@ -560,7 +566,12 @@ TEST(FrameworkEntry, RecordNumberConvention) {
 
 TEST(FrameworkEntry, RecordNumberAskedAgainFromTheInstructionLine) {
   WorkFolder wf;
-  ModuleRun r(wf, "2" "0{ENTER}" "101{ENTER}" "42{ENTER}", ModuleCode::CD);
+  ModuleRun r(wf,
+              "2"
+              "0{ENTER}"
+              "101{ENTER}"
+              "42{ENTER}",
+              ModuleCode::CD);
   EXPECT_EQ(r.go().how, Outcome::kScriptEnd);
   EXPECT_EQ(r.m.last_number, 42);
   const char* expected[] = {
@@ -582,7 +593,11 @@ TEST(FrameworkEntry, RecordNumberAskedAgainFromTheInstructionLine) {
 
 TEST(FrameworkTrap, TooLargeANumberGivesTheCatchAllThenTheModulesMenu) {
   WorkFolder wf;
-  ModuleRun r(wf, "2" "99999{ENTER}" "{ENTER}", ModuleCode::CD);
+  ModuleRun r(wf,
+              "2"
+              "99999{ENTER}"
+              "{ENTER}",
+              ModuleCode::CD);
   Outcome o = r.go();
   EXPECT_TRUE(r.seen("BASIC Error 6 has occurred in line 8 , Press <Enter> "));
   EXPECT_EQ(o.how, Outcome::kChained);
@@ -670,7 +685,8 @@ TEST(FrameworkTrap, MessageFromTheStatusRowClearsIt) {
     const char* row24;
   };
   const Case cases[] = {
-      {"database file", kErrFileNotFound, kStepDatabaseOpen, nullptr, "* B:\\DB\\FAMILY.PED NOT FOUND *  Press <Enter>"},
+      {"database file", kErrFileNotFound, kStepDatabaseOpen, nullptr,
+       "* B:\\DB\\FAMILY.PED NOT FOUND *  Press <Enter>"},
       {"disk full", kErrDiskFull, kStepModule, nullptr,
        "***** Out of disk space; verify with the DOS CHKDSK command. Press <Enter>"},
       {"bad record", kErrBadRecordNumber, kStepModule, "***** Trying to load bad record in line 100 (0 or too big).",
@@ -734,20 +750,69 @@ TEST(FrameworkExitPrompt, DispatchAndDiskPrompts) {
       {"Enter alone", ModuleCode::AP, "{ESC}{ENTER}", {}, {}, Outcome::kChained, "GNXMMENU", nullptr, 0},
       {"MM", ModuleCode::CF, "{ESC}mm", {}, {}, Outcome::kChained, "GNXMMENU", nullptr, 0},
       // PP's program disk (disk 2, drive B:) does not hold GNXPEDPR.
-      {"not installed", ModuleCode::CD, "{ESC}PP", {{45, "2"}, {6, "B:"}, {55, "N"}}, {}, Outcome::kChained,
-       "GNXMMENU", nullptr, 1},
-      {"disk 1 with line 55 Y", ModuleCode::CD, "{ESC}AP", {{47, "1"}, {55, "Y"}}, {"GNXADRPR"},
-       Outcome::kChained, "GNXADRPR", nullptr, 0},
-      {"disk 2 without asking", ModuleCode::CD, "{ESC}AP", {{47, "2"}, {55, "N"}}, {"B/GNXADRPR"},
-       Outcome::kChained, "B:GNXADRPR", nullptr, 0},
-      {"disk 2 asked", ModuleCode::CD, "{ESC}AP{ENTER}", {{47, "2"}, {55, "Y"}}, {"B/GNXADRPR", "B/DISK2.GNX"},
-       Outcome::kChained, "B:GNXADRPR", disk2, 0},
-      {"disk 2 marker missing", ModuleCode::CD, "{ESC}AP{ENTER}", {{47, "2"}, {55, "Y"}}, {"B/GNXADRPR"},
-       Outcome::kScriptEnd, "", disk2, 1},
-      {"disk 3 in the current folder", ModuleCode::AP, "{ESC}TE{ENTER}", {{42, "3"}}, {"GNXTEXTE", "DISK3.GNX"},
-       Outcome::kChained, "GNXTEXTE", disk3, 0},
-      {"disk 3 not under the prefix", ModuleCode::AP, "{ESC}TE{ENTER}", {{42, "3"}}, {"GNXTEXTE", "B/DISK3.GNX"},
-       Outcome::kScriptEnd, "", disk3, 1},
+      {"not installed",
+       ModuleCode::CD,
+       "{ESC}PP",
+       {{45, "2"}, {6, "B:"}, {55, "N"}},
+       {},
+       Outcome::kChained,
+       "GNXMMENU",
+       nullptr,
+       1},
+      {"disk 1 with line 55 Y",
+       ModuleCode::CD,
+       "{ESC}AP",
+       {{47, "1"}, {55, "Y"}},
+       {"GNXADRPR"},
+       Outcome::kChained,
+       "GNXADRPR",
+       nullptr,
+       0},
+      {"disk 2 without asking",
+       ModuleCode::CD,
+       "{ESC}AP",
+       {{47, "2"}, {55, "N"}},
+       {"B/GNXADRPR"},
+       Outcome::kChained,
+       "B:GNXADRPR",
+       nullptr,
+       0},
+      {"disk 2 asked",
+       ModuleCode::CD,
+       "{ESC}AP{ENTER}",
+       {{47, "2"}, {55, "Y"}},
+       {"B/GNXADRPR", "B/DISK2.GNX"},
+       Outcome::kChained,
+       "B:GNXADRPR",
+       disk2,
+       0},
+      {"disk 2 marker missing",
+       ModuleCode::CD,
+       "{ESC}AP{ENTER}",
+       {{47, "2"}, {55, "Y"}},
+       {"B/GNXADRPR"},
+       Outcome::kScriptEnd,
+       "",
+       disk2,
+       1},
+      {"disk 3 in the current folder",
+       ModuleCode::AP,
+       "{ESC}TE{ENTER}",
+       {{42, "3"}},
+       {"GNXTEXTE", "DISK3.GNX"},
+       Outcome::kChained,
+       "GNXTEXTE",
+       disk3,
+       0},
+      {"disk 3 not under the prefix",
+       ModuleCode::AP,
+       "{ESC}TE{ENTER}",
+       {{42, "3"}},
+       {"GNXTEXTE", "B/DISK3.GNX"},
+       Outcome::kScriptEnd,
+       "",
+       disk3,
+       1},
       {"bad prefix", ModuleCode::CD, "{ESC}DS", {{51, "2"}, {6, "Q:"}}, {}, Outcome::kChained, "GNXMMENU", nullptr, 1},
   };
   for (const Case& c : cases) {
@@ -788,8 +853,8 @@ TEST(FrameworkExitPrompt, EscStaysInTheModule) {
 
 // ------------------------------------------------------------ screen
 TEST(FrameworkScreen, BannerRowsAndFrameInBothHeights) {
-  for (ModuleCode code : {ModuleCode::CD, ModuleCode::AP, ModuleCode::TE, ModuleCode::TP, ModuleCode::CF,
-                          ModuleCode::DS}) {
+  for (ModuleCode code :
+       {ModuleCode::CD, ModuleCode::AP, ModuleCode::TE, ModuleCode::TP, ModuleCode::CF, ModuleCode::DS}) {
     const ModuleTexts& t = module_texts(code);
     SCOPED_TRACE(t.code);
     WorkFolder wf;
@@ -797,7 +862,9 @@ TEST(FrameworkScreen, BannerRowsAndFrameInBothHeights) {
     EXPECT_EQ(r.go().how, Outcome::kScriptEnd);
     const ScreenModel& sc = r.s.console.screen();
     const std::string B(1, '\xdb');
-    auto cells = [&](int row, int from, int n) { return sc.row_text(row).substr(static_cast<size_t>(from - 1), static_cast<size_t>(n)); };
+    auto cells = [&](int row, int from, int n) {
+      return sc.row_text(row).substr(static_cast<size_t>(from - 1), static_cast<size_t>(n));
+    };
     EXPECT_EQ(cells(2, 2, 78), std::string(24, '\xdb') + std::string(32, '\xdf') + std::string(22, '\xdb'));
     EXPECT_EQ(cells(7, 2, 78), std::string(24, '\xdb') + std::string(32, '\xdc') + std::string(22, '\xdb'));
     const std::string left[4] = {std::string(22, ' '), "  KINSTEMWEAVERS 3.2.7", "  A Genealogy System  ",
@@ -826,8 +893,8 @@ TEST(FrameworkScreen, BannerRowsAndFrameInBothHeights) {
       EXPECT_EQ(sc.at(row, 79).ch, 186) << row;
     }
     for (int row = bottom + 1; row <= 23; ++row) EXPECT_EQ(r.s.trimmed_row(row), "") << row;
-    EXPECT_EQ(r.s.trimmed_row(9), std::string(" \xba  ") + t.name + " Module Main Menu:" +
-                                      std::string(74 - 18 - std::strlen(t.name), ' ') + "\xba");
+    EXPECT_EQ(r.s.trimmed_row(9), std::string(" \xba  ") + t.name +
+                                      " Module Main Menu:" + std::string(74 - 18 - std::strlen(t.name), ' ') + "\xba");
   }
 }
 

@@ -45,8 +45,7 @@ int main() {
     if (k.empty()) continue;
     // The newest key overwrites the oldest line, so a key redraws one line.
     std::string number = std::to_string(count + 1);
-    std::string line = std::string(5 - std::min<size_t>(5, number.size()), ' ') + number + "  " +
-                       key_text(k);
+    std::string line = std::string(5 - std::min<size_t>(5, number.size()), ' ') + number + "  " + key_text(k);
     line.resize(40, ' ');
     put_at(s, kFirstRow + count % kShown, 1, line);
     ++count;

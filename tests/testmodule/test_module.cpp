@@ -4,9 +4,7 @@
 
 namespace gnx::testmodule {
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 const ModuleTexts kTestModuleTexts{
     .code = "TM",

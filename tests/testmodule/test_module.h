@@ -24,8 +24,8 @@ class TestModule : public Module {
 
   const ModuleCode code;
   TestOptions options;
-  std::string last_text;    // what option 1 took
-  int last_number = 0;      // what option 2 took (0: Esc)
+  std::string last_text;  // what option 1 took
+  int last_number = 0;    // what option 2 took (0: Esc)
   int main_menu_passes = 0;
 
  protected:

@@ -38,66 +38,44 @@ INSTANTIATE_TEST_SUITE_P(
         // Separators are not checked: only the positions count.
         ConvertCase{"02/23/1984", "1", "1", "D", "02-23-1984"},
         // Letters in any of the three spellings are read and upper-cased.
-        ConvertCase{"23apr1984 ", "3", "1", "D", "04-23-1984"},
-        ConvertCase{"23apr1984 ", "3", "3", "D", "23APR1984 "},
-        ConvertCase{"19840203  ", "4", "2", "D", "03/02/1984"},
-        ConvertCase{"19840203  ", "4", "3", "D", "03FEB1984 "},
+        ConvertCase{"23apr1984 ", "3", "1", "D", "04-23-1984"}, ConvertCase{"23apr1984 ", "3", "3", "D", "23APR1984 "},
+        ConvertCase{"19840203  ", "4", "2", "D", "03/02/1984"}, ConvertCase{"19840203  ", "4", "3", "D", "03FEB1984 "},
         // A month number that is no month stays as it is; its letters become
         // the placeholder.
-        ConvertCase{"13-05-1900", "1", "2", "L", "05/13/1900"},
-        ConvertCase{"13-05-1900", "1", "3", "L", "05MMM1900 "},
-        ConvertCase{" 2-05-1900", "1", "2", "D", "05/ 2/1900"},
-        ConvertCase{"1--05-1900", "1", "3", "B", "05   1900 "},
+        ConvertCase{"13-05-1900", "1", "2", "L", "05/13/1900"}, ConvertCase{"13-05-1900", "1", "3", "L", "05MMM1900 "},
+        ConvertCase{" 2-05-1900", "1", "2", "D", "05/ 2/1900"}, ConvertCase{"1--05-1900", "1", "3", "B", "05   1900 "},
         // Other mixtures of capitals are not recognised.
-        ConvertCase{"23aPR1984 ", "3", "3", "D", "23...1984 "},
-        ConvertCase{"23JAn1984 ", "3", "1", "L", "MM-23-1984"},
+        ConvertCase{"23aPR1984 ", "3", "3", "D", "23...1984 "}, ConvertCase{"23JAn1984 ", "3", "1", "L", "MM-23-1984"},
         // Placeholders of any style become those of the current style.
-        ConvertCase{"..-..-1984", "1", "1", "L", "MM-DD-1984"},
-        ConvertCase{"..-..-1984", "1", "2", "B", "  /  /1984"},
+        ConvertCase{"..-..-1984", "1", "1", "L", "MM-DD-1984"}, ConvertCase{"..-..-1984", "1", "2", "B", "  /  /1984"},
         ConvertCase{"12-DD-....", "1", "3", "B", "  DEC     "},
         // A date of placeholders only is empty: it becomes the target's
         // empty date, never placeholders with separators.
-        ConvertCase{"MM-DD-YYYY", "1", "1", "D", ".........."},
-        ConvertCase{"  /  /    ", "2", "2", "D", ".........."},
-        ConvertCase{"DD/MM/YYYY", "2", "4", "B", "          "},
-        ConvertCase{"DD...YYYY ", "3", "1", "L", "MM-DD-YYYY"},
-        ConvertCase{"DDMMMYYYY ", "3", "3", "B", "          "},
-        ConvertCase{"  -  -    ", "1", "1", "B", "          "},
-        ConvertCase{"..-  -YYYY", "1", "4", "L", "YYYYMMDD  "},
-        ConvertCase{"          ", "1", "3", "L", "DDMMMYYYY "},
-        ConvertCase{"          ", "2", "3", "L", "DDMMMYYYY "},
-        ConvertCase{"          ", "3", "3", "L", "DDMMMYYYY "},
-        ConvertCase{"          ", "4", "3", "L", "DDMMMYYYY "},
-        ConvertCase{"          ", "4", "1", "B", "          "},
-        ConvertCase{"          ", "3", "1", "B", "          "},
-        ConvertCase{"          ", "3", "2", "D", ".........."},
-        ConvertCase{"..........", "1", "1", "D", ".........."},
-        ConvertCase{"..........", "3", "3", "B", "          "},
+        ConvertCase{"MM-DD-YYYY", "1", "1", "D", ".........."}, ConvertCase{"  /  /    ", "2", "2", "D", ".........."},
+        ConvertCase{"DD/MM/YYYY", "2", "4", "B", "          "}, ConvertCase{"DD...YYYY ", "3", "1", "L", "MM-DD-YYYY"},
+        ConvertCase{"DDMMMYYYY ", "3", "3", "B", "          "}, ConvertCase{"  -  -    ", "1", "1", "B", "          "},
+        ConvertCase{"..-  -YYYY", "1", "4", "L", "YYYYMMDD  "}, ConvertCase{"          ", "1", "3", "L", "DDMMMYYYY "},
+        ConvertCase{"          ", "2", "3", "L", "DDMMMYYYY "}, ConvertCase{"          ", "3", "3", "L", "DDMMMYYYY "},
+        ConvertCase{"          ", "4", "3", "L", "DDMMMYYYY "}, ConvertCase{"          ", "4", "1", "B", "          "},
+        ConvertCase{"          ", "3", "1", "B", "          "}, ConvertCase{"          ", "3", "2", "D", ".........."},
+        ConvertCase{"..........", "1", "1", "D", ".........."}, ConvertCase{"..........", "3", "3", "B", "          "},
         ConvertCase{"", "2", "1", "L", "MM-DD-YYYY"},
         // Digits, partial dates and stray characters pass through.
-        ConvertCase{"00-00-1900", "1", "4", "D", "19000000  "},
-        ConvertCase{"..-15-18??", "1", "2", "B", "15/  /18??"},
+        ConvertCase{"00-00-1900", "1", "4", "D", "19000000  "}, ConvertCase{"..-15-18??", "1", "2", "B", "15/  /18??"},
         ConvertCase{"5 may 1890", "3", "1", "D", "05-5 - 189"},
         // Full dates between all formats.
-        ConvertCase{"12-31-1999", "1", "3", "D", "31DEC1999 "},
-        ConvertCase{"12-31-1999", "1", "4", "D", "19991231  "},
-        ConvertCase{"31/12/1999", "2", "1", "D", "12-31-1999"},
-        ConvertCase{"05Dec2000 ", "3", "4", "D", "20001205  "},
-        ConvertCase{"05dec2000 ", "3", "2", "D", "05/12/2000"},
-        ConvertCase{"20000105  ", "4", "1", "D", "01-05-2000"},
+        ConvertCase{"12-31-1999", "1", "3", "D", "31DEC1999 "}, ConvertCase{"12-31-1999", "1", "4", "D", "19991231  "},
+        ConvertCase{"31/12/1999", "2", "1", "D", "12-31-1999"}, ConvertCase{"05Dec2000 ", "3", "4", "D", "20001205  "},
+        ConvertCase{"05dec2000 ", "3", "2", "D", "05/12/2000"}, ConvertCase{"20000105  ", "4", "1", "D", "01-05-2000"},
         // A style other than D, B and L cleans nothing, yet gives letters for
         // unknown month letters and numbers.
-        ConvertCase{"..-..-1984", "1", "3", "X", "..MMM1984 "},
-        ConvertCase{"..xyz1984 ", "3", "1", "", "MM-..-1984"},
-        ConvertCase{"  -  -1984", "1", "2", "d", "  /  /1984"},
-        ConvertCase{"  -  -    ", "1", "2", "d", "DD/MM/YYYY"},
+        ConvertCase{"..-..-1984", "1", "3", "X", "..MMM1984 "}, ConvertCase{"..xyz1984 ", "3", "1", "", "MM-..-1984"},
+        ConvertCase{"  -  -1984", "1", "2", "d", "  /  /1984"}, ConvertCase{"  -  -    ", "1", "2", "d", "DD/MM/YYYY"},
         // A text shorter than a field is blank-padded first.
         ConvertCase{"1984", "4", "1", "D", "..-..-1984"},
         // Unknown codes leave the date as it is.
-        ConvertCase{"02-23-1984", "5", "1", "D", "02-23-1984"},
-        ConvertCase{"02-23-1984", "", "2", "D", "02-23-1984"},
-        ConvertCase{"02-23-1984", "0", "3", "D", "02-23-1984"},
-        ConvertCase{"02-23-1984", "1", "7", "D", "02-23-1984"},
+        ConvertCase{"02-23-1984", "5", "1", "D", "02-23-1984"}, ConvertCase{"02-23-1984", "", "2", "D", "02-23-1984"},
+        ConvertCase{"02-23-1984", "0", "3", "D", "02-23-1984"}, ConvertCase{"02-23-1984", "1", "7", "D", "02-23-1984"},
         ConvertCase{"02-23-1984", "1", "", "D", "02-23-1984"}));
 
 TEST(DateFormatName, NamesOfTheFourFormats) {
@@ -112,8 +90,7 @@ TEST(DateFormatName, NamesOfTheFourFormats) {
 }
 
 TEST(MonthLetters, ExactTwoDigitNumbersOnly) {
-  const char* letters[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
-                           "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+  const char* letters[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
   for (int m = 1; m <= 12; ++m) {
     const std::string number = (m < 10 ? "0" : "") + std::to_string(m);
     EXPECT_EQ(month_letters(number, "D"), letters[m - 1]);
@@ -124,7 +101,7 @@ TEST(MonthLetters, ExactTwoDigitNumbersOnly) {
     const char* style;
     const char* expected;
   } cases[] = {
-      {"13", "D", "..."}, {"00", "B", "   "}, {" 1", "L", "MMM"}, {"1", "D", "..."},
+      {"13", "D", "..."}, {"00", "B", "   "},  {" 1", "L", "MMM"}, {"1", "D", "..."},
       {"1 ", "X", "MMM"}, {"001", "D", "..."}, {"..", "", "MMM"},
   };
   for (const auto& c : cases)
@@ -192,13 +169,12 @@ TEST(IsEmptyDate, EveryPartAPlaceholderSeparatorsIgnored) {
     const char* code;
     bool empty;
   } cases[] = {
-      {"          ", "1", true},  {"..........", "2", true},  {"MM-DD-YYYY", "1", true},
-      {"DD/MM/YYYY", "2", true},  {"DDMMMYYYY ", "3", true},  {"YYYYMMDD  ", "4", true},
-      {"  -  -    ", "1", true},  {"..x..x....", "1", true},  {"..MMM    Q", "3", true},
-      {"DD   ....", "3", true},   {"....  DDxy", "4", true},  {"", "4", true},
-      {"..-..-1984", "1", false}, {"12-..-....", "1", false}, {"..-15-....", "1", false},
-      {"..JAN.... ", "3", false}, {"..xyz.... ", "3", false}, {". -..-....", "1", false},
-      {"......01  ", "4", false}, {"..........", "5", false}, {"          ", "", false},
+      {"          ", "1", true},  {"..........", "2", true},  {"MM-DD-YYYY", "1", true},  {"DD/MM/YYYY", "2", true},
+      {"DDMMMYYYY ", "3", true},  {"YYYYMMDD  ", "4", true},  {"  -  -    ", "1", true},  {"..x..x....", "1", true},
+      {"..MMM    Q", "3", true},  {"DD   ....", "3", true},   {"....  DDxy", "4", true},  {"", "4", true},
+      {"..-..-1984", "1", false}, {"12-..-....", "1", false}, {"..-15-....", "1", false}, {"..JAN.... ", "3", false},
+      {"..xyz.... ", "3", false}, {". -..-....", "1", false}, {"......01  ", "4", false}, {"..........", "5", false},
+      {"          ", "", false},
   };
   for (const auto& c : cases)
     EXPECT_EQ(is_empty_date(c.date, c.code), c.empty) << "'" << c.date << "' format " << c.code;
@@ -217,10 +193,14 @@ std::string clean_date(char code, std::string day, std::string month, std::strin
   if (month.empty()) month = ph(2, "MM");
   if (year.empty()) year = ph(4, "YYYY");
   switch (code) {
-    case '1': return month + "-" + day + "-" + year;
-    case '2': return day + "/" + month + "/" + year;
-    case '3': return day + letters + year + " ";
-    default: return year + month + day + "  ";
+    case '1':
+      return month + "-" + day + "-" + year;
+    case '2':
+      return day + "/" + month + "/" + year;
+    case '3':
+      return day + letters + year + " ";
+    default:
+      return year + month + day + "  ";
   }
 }
 

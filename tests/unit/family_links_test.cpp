@@ -60,17 +60,47 @@ TEST(FamilyLinks, ChildInItsParentsGroupRecords) {
   } cases[] = {
       {"both parents, each group lists the couple's children", 0, 0, 1, 2, {}, {{1, {8, 10}}, {2, {8, 10}}}, {}},
       {"a father whose group has no partner", 0, 0, 3, 0, {}, {{3, {10}}}, {}},
-      {"a father whose group is with his wife, mother unknown", 0, 0, 1, 0, {}, {},
+      {"a father whose group is with his wife, mother unknown",
+       0,
+       0,
+       1,
+       0,
+       {},
+       {},
        {"***** GRP record 1 lists children with PED record 2 : child 10 not added"}},
-      {"a mother without a group record", 0, 0, 0, 4, {}, {},
+      {"a mother without a group record",
+       0,
+       0,
+       0,
+       4,
+       {},
+       {},
        {"***** PED record 4 has no GRP record: child 10 not added"}},
       {"a full group record", 0, 0, 7, 0, {}, {}, {"***** GRP record 7 has no free CHILD link: child 10 not added"}},
-      {"one side found, the other has no group record", 0, 0, 3, 4, {}, {{3, {10}}},
+      {"one side found, the other has no group record",
+       0,
+       0,
+       3,
+       4,
+       {},
+       {{3, {10}}},
        {"***** PED record 4 has no GRP record: child 10 not added"}},
-      {"father changed: out of the old couple's groups, into the new one", 1, 2, 3, 2,
-       {{1, {8, 10}}, {2, {8, 10}}}, {{1, {8}}, {2, {8}}, {3, {10}}}, {}},
-      {"parents cleared: taken out, the later children move up", 1, 2, 0, 0, {{1, {10, 8, 9}}, {2, {8, 10}}},
-       {{1, {8, 9}}, {2, {8}}}, {}},
+      {"father changed: out of the old couple's groups, into the new one",
+       1,
+       2,
+       3,
+       2,
+       {{1, {8, 10}}, {2, {8, 10}}},
+       {{1, {8}}, {2, {8}}, {3, {10}}},
+       {}},
+      {"parents cleared: taken out, the later children move up",
+       1,
+       2,
+       0,
+       0,
+       {{1, {10, 8, 9}}, {2, {8, 10}}},
+       {{1, {8, 9}}, {2, {8}}},
+       {}},
       {"already listed: nothing written", 0, 0, 1, 2, {{1, {10}}, {2, {10}}}, {}, {}},
       {"links unchanged: nothing written", 5, 6, 5, 6, {}, {}, {}},
       {"a parent that is not there is left to the editor", 0, 0, 40, 0, {}, {}, {}},
@@ -110,7 +140,8 @@ TEST(FamilyLinks, SpouseEnteredOnAPersonIsEnteredOnTheOther) {
   ASSERT_EQ(u.changed.persons.size(), 2u);
   EXPECT_EQ(u.changed.persons.at(3).spouse_1, 10);
   EXPECT_EQ(u.changed.persons.at(4).spouse_1, 10);
-  EXPECT_EQ(u.messages, std::vector<std::string>{"***** PED record 9 has no free SPOUSE link: PED record 10 not added"});
+  EXPECT_EQ(u.messages,
+            std::vector<std::string>{"***** PED record 9 has no free SPOUSE link: PED record 10 not added"});
   // Link 1 of both group records, where it was 0: 10's gets the first
   // spouse entered, 3's gets 10; 4 has no group record.
   ASSERT_EQ(u.changed.groups.size(), 2u);
@@ -143,7 +174,8 @@ TEST(FamilyLinks, SpouseEnteredOnAGroupRecord) {
   // A spouse with three spouses already: a message, the owner still linked.
   const LinkUpdate full = group_links_changed(12, group(12, 0), group(12, 4), w);
   EXPECT_EQ(full.changed.persons.at(12).spouse_1, 4);
-  EXPECT_EQ(full.messages, std::vector<std::string>{"***** PED record 4 has no free SPOUSE link: PED record 12 not added"});
+  EXPECT_EQ(full.messages,
+            std::vector<std::string>{"***** PED record 4 has no free SPOUSE link: PED record 12 not added"});
   // Link 1 unchanged: nothing.
   EXPECT_TRUE(group_links_changed(1, group(1, 2), group(1, 2), world()).changed.persons.empty());
 }

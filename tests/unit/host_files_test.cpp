@@ -1,8 +1,8 @@
 // The run-time's write-all and read-all helpers and its host-path files.
 #include "framework/runtime/host_files.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/time.h>
@@ -43,7 +43,8 @@ TEST(WriteAll, GoesOnAfterShortAndInterruptedWrites) {
   std::string data(4 << 20, '\0');
   for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 7 + i / 4096);
 
-  struct sigaction sa{}, old{};
+  struct sigaction sa {
+  }, old{};
   sa.sa_handler = count_alarm;
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = 0;  // no SA_RESTART: a blocked write ends with EINTR

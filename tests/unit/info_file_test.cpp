@@ -26,16 +26,16 @@ TEST(InfoFile, LinesAreNumberedFromOne) {
     InfoLine name;
     int number;
   };
-  for (const Case c : {Case{InfoLine::info_date_format, 1}, Case{InfoLine::info_date_format_set, 2},
-                       Case{InfoLine::info_colour_fg, 3}, Case{InfoLine::info_colour_border, 5},
-                       Case{InfoLine::info_colours_set, 6}, Case{InfoLine::info_lds_option, 7},
-                       Case{InfoLine::info_lds_option_set, 8}, Case{InfoLine::info_address_flag, 10},
-                       Case{InfoLine::info_default_sex, 11}, Case{InfoLine::info_file_option, 12},
+  for (const Case c : {Case{InfoLine::info_date_format, 1},      Case{InfoLine::info_date_format_set, 2},
+                       Case{InfoLine::info_colour_fg, 3},        Case{InfoLine::info_colour_border, 5},
+                       Case{InfoLine::info_colours_set, 6},      Case{InfoLine::info_lds_option, 7},
+                       Case{InfoLine::info_lds_option_set, 8},   Case{InfoLine::info_address_flag, 10},
+                       Case{InfoLine::info_default_sex, 11},     Case{InfoLine::info_file_option, 12},
                        Case{InfoLine::info_file_option_set, 13}, Case{InfoLine::info_update_date, 16},
-                       Case{InfoLine::info_update_time, 17}, Case{InfoLine::person_count, 18},
-                       Case{InfoLine::group_count, 19}, Case{InfoLine::address_count, 20},
-                       Case{InfoLine::info_extra_usage, 35}, Case{InfoLine::info_extra_usage2, 36},
-                       Case{InfoLine::info_fill_style, 41}, Case{InfoLine::info_date_fill_style, 42}})
+                       Case{InfoLine::info_update_time, 17},     Case{InfoLine::person_count, 18},
+                       Case{InfoLine::group_count, 19},          Case{InfoLine::address_count, 20},
+                       Case{InfoLine::info_extra_usage, 35},     Case{InfoLine::info_extra_usage2, 36},
+                       Case{InfoLine::info_fill_style, 41},      Case{InfoLine::info_date_fill_style, 42}})
     EXPECT_EQ(info_line(lines, c.name), "line" + std::to_string(c.number)) << c.number;
 
   info_line(lines, InfoLine::info_default_sex) = "F";
@@ -60,11 +60,11 @@ TEST(InfoFile, CountParsing) {
     long long value;
     bool in_range;
   };
-  for (const Case c : {Case{" 25", 25, true}, Case{"25", 25, true}, Case{"   0", 0, true}, Case{"", 0, true},
-                       Case{"abc", 0, true}, Case{"12 records", 12, true}, Case{"+7", 7, true},
-                       Case{"24.6", 25, true}, Case{"1E3", 1000, true}, Case{"32767", 32767, true},
-                       Case{"32768", 32768, false}, Case{" 40000", 40000, false}, Case{"-1", -1, false},
-                       Case{"99999999999999999999999", 1000000000000000000LL, false}}) {
+  for (const Case c :
+       {Case{" 25", 25, true}, Case{"25", 25, true}, Case{"   0", 0, true}, Case{"", 0, true}, Case{"abc", 0, true},
+        Case{"12 records", 12, true}, Case{"+7", 7, true}, Case{"24.6", 25, true}, Case{"1E3", 1000, true},
+        Case{"32767", 32767, true}, Case{"32768", 32768, false}, Case{" 40000", 40000, false}, Case{"-1", -1, false},
+        Case{"99999999999999999999999", 1000000000000000000LL, false}}) {
     const CountValue v = parse_count(c.text);
     EXPECT_EQ(v.value, c.value) << c.text;
     EXPECT_EQ(v.in_range, c.in_range) << c.text;

@@ -85,8 +85,8 @@ Outcome run_printer(Session& s, ModuleCode code, const std::function<void(Printe
 // `label` (labels are unique except "Printing to").
 std::string status_of(const Session&, std::string_view label) {
   for (const std::string& row : g_rows) {
-    if (row.substr(0, label.size()) == label && row.substr(label.size(), 29 - label.size()).find_first_not_of(' ') ==
-                                                    std::string::npos) {
+    if (row.substr(0, label.size()) == label &&
+        row.substr(label.size(), 29 - label.size()).find_first_not_of(' ') == std::string::npos) {
       std::string v = row.substr(29);
       return v.substr(0, v.find_last_not_of(' ') + 1);
     }
@@ -194,7 +194,8 @@ TEST(PrinterSelect, CompressedWithThirdModeRefusedOnlyWhenPrinterSaysN) {
     EXPECT_EQ(device, "LPT1:");
     if (std::string(line18) == "N") {
       EXPECT_FALSE(third);  // it had to be turned off to get out
-      EXPECT_EQ(g_rows[1].substr(0, g_rows[1].find_last_not_of(' ') + 1), "Select the printer codes to apply, if other than as shown below:");
+      EXPECT_EQ(g_rows[1].substr(0, g_rows[1].find_last_not_of(' ') + 1),
+                "Select the printer codes to apply, if other than as shown below:");
     } else {
       EXPECT_TRUE(third);
       EXPECT_FALSE(screen_has("Compressed cannot mix"));
@@ -219,8 +220,7 @@ TEST(PrinterSelect, ConflictWarningsAndRefusalPrompts) {
   EXPECT_NE(seen[0].find(" * * * Compressed cannot mix with Bold  * * *"), std::string::npos);
   EXPECT_NE(seen[0].find(" * * * 1 and 3 cannot both be selected  * * * Press <Enter>"), std::string::npos);
   // 1 and 3 dealt with first; with 1 off the 66/85 refusal comes next.
-  EXPECT_NE(seen[1].find(" * * * 66 lines cannot mix with page-eject after 85 * * * Press <Enter>"),
-            std::string::npos);
+  EXPECT_NE(seen[1].find(" * * * 66 lines cannot mix with page-eject after 85 * * * Press <Enter>"), std::string::npos);
   EXPECT_NE(seen[2].find(" * * * 66 lines cannot mix with page-eject after 85 * * *"), std::string::npos);
   EXPECT_NE(seen[2].find("    Lines per page"), std::string::npos);
 }
@@ -284,10 +284,8 @@ TEST(PrinterOutput, DestinationsOfSwitchesFiveSixEight) {
     const char* status;
   };
   const Case cases[] = {
-      {"58{ENTER}", "SCRN:", "Display Screen (SCRN:)"},
-      {"8{ENTER}", "SCRN:", "Display Screen (SCRN:)"},
-      {"56{ENTER}", "PRINTDTE.1", "PRINTDTE.n file"},
-      {"5{ENTER}", "PRINTDTE.1", "PRINTDTE.n file"},
+      {"58{ENTER}", "SCRN:", "Display Screen (SCRN:)"}, {"8{ENTER}", "SCRN:", "Display Screen (SCRN:)"},
+      {"56{ENTER}", "PRINTDTE.1", "PRINTDTE.n file"},   {"5{ENTER}", "PRINTDTE.1", "PRINTDTE.n file"},
       {"6{ENTER}", "LPT2:", "PRINTER LPT2:"},
   };
   for (const Case& c : cases) {
@@ -371,9 +369,15 @@ TEST(PrinterSend, LeavingResetsPerModule) {
   };
   // compressed default off; each module's leaving codes after its run codes.
   const Case cases[] = {
-      {ModuleCode::CF, "123{ENTER}", "<a2><a8><a6><a4>" "<a3><a9><a7><a4>"},
-      {ModuleCode::AP, "1234{ENTER}", "<a2><a8><a6><a4>" "<a3><a9><a7><a5>"},
-      {ModuleCode::TP, "1234{ENTER}", "<a2><a8><a6><a4>" "<a3><a9><a7><a4>"},
+      {ModuleCode::CF, "123{ENTER}",
+       "<a2><a8><a6><a4>"
+       "<a3><a9><a7><a4>"},
+      {ModuleCode::AP, "1234{ENTER}",
+       "<a2><a8><a6><a4>"
+       "<a3><a9><a7><a5>"},
+      {ModuleCode::TP, "1234{ENTER}",
+       "<a2><a8><a6><a4>"
+       "<a3><a9><a7><a4>"},
   };
   for (const Case& c : cases) {
     WorkFolder wf;
@@ -404,7 +408,9 @@ TEST(PrinterSend, TextPrintCountsATurnedSwitchAsPrinted) {
   };
   // "11" turns switch 1 on and off again: nothing differs, yet it was turned.
   const Case cases[] = {
-      {ModuleCode::TP, "11{ENTER}", true, true, "<a3><a9><a7><a5>" "<a3><a9><a7><a5>"},
+      {ModuleCode::TP, "11{ENTER}", true, true,
+       "<a3><a9><a7><a5>"
+       "<a3><a9><a7><a5>"},
       {ModuleCode::TP, "{ENTER}", false, false, "<a3><a9><a7><a5>"},
       {ModuleCode::AP, "11{ENTER}", true, false, "<a3><a9><a7><a5>"},
       {ModuleCode::CF, "11{ENTER}", true, false, "<a3><a9><a7><a4>"},
@@ -497,7 +503,9 @@ class JobModule : public Module {
     if (pass_++ == 0) {
       printer.select_printer_codes();
       printer.send_printer_codes();
-      printer.print_line("\xC9\xCD\xBB Caf\x82 \x1b" "E");
+      printer.print_line(
+          "\xC9\xCD\xBB Caf\x82 \x1b"
+          "E");
       printer.page_eject();
       printer.print_line("page 2");
       printer.page_eject();
@@ -552,7 +560,9 @@ TEST(PrinterText, FileCommandAndPrintFileGetUtf8WithFormFeeds) {
     JobModule m(rt);
     m.run();
   });
-  EXPECT_EQ(wf.read("LPT1.PRN"), "<a3><a9><a7><a4>\xC9\xCD\xBB Caf\x82 \x1b" "E\r\n<a1>page 2\r\n<a1>");
+  EXPECT_EQ(wf.read("LPT1.PRN"),
+            "<a3><a9><a7><a4>\xC9\xCD\xBB Caf\x82 \x1b"
+            "E\r\n<a1>page 2\r\n<a1>");
 }
 
 }  // namespace

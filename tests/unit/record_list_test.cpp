@@ -25,8 +25,8 @@ TEST(RecordList, LoadStopsAtTheFirstValueBelowOne) {
     std::vector<int> file;
     std::vector<int16_t> list;
   };
-  for (const Case& c : {Case{{12, 7, 0, 9, 3}, {12, 7}}, Case{{12, 7, -4, 9}, {12, 7}}, Case{{-1, 5}, {}},
-                        Case{{}, {}}, Case{{300, 32767, 1}, {300, 32767, 1}}, Case{{-32768}, {}}})
+  for (const Case& c : {Case{{12, 7, 0, 9, 3}, {12, 7}}, Case{{12, 7, -4, 9}, {12, 7}}, Case{{-1, 5}, {}}, Case{{}, {}},
+                        Case{{300, 32767, 1}, {300, 32767, 1}}, Case{{-32768}, {}}})
     EXPECT_EQ(decode_record_list(file_of(c.file)), c.list) << ::testing::PrintToString(c.file);
 }
 
@@ -76,7 +76,7 @@ TEST(SaveStatus, ElevenColumnsWhateverTheNumbers) {
     int count, number;
     const char* shown;
   } cases[] = {
-      {1, 12, " 1  12     "},      {10, 5, " 10  5     "},      {100, 1000, " 100  1000 "},
+      {1, 12, " 1  12     "},      {10, 5, " 10  5     "},        {100, 1000, " 100  1000 "},
       {1000, 1000, " 1000 1000 "}, {24000, 32767, "24000 32767"},
   };
   for (const Case& c : cases) {

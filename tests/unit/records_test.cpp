@@ -42,36 +42,50 @@ struct NumberAt {
 
 using P = PedigreeRecord;
 const std::vector<TextAt<P>> kPedText = {
-    {"edit_flags", 1, 4, &P::edit_flags},       {"sex", 7, 1, &P::sex},
-    {"given_name", 8, 12, &P::given_name},      {"middle_name", 20, 10, &P::middle_name},
-    {"surname", 30, 14, &P::surname},           {"birth_date", 44, 10, &P::birth_date},
-    {"date_md", 54, 10, &P::date_md},           {"death_date", 64, 10, &P::death_date},
-    {"birth_place_1", 74, 18, &P::birth_place_1}, {"birth_place_2", 92, 10, &P::birth_place_2},
-    {"birth_place_3", 102, 14, &P::birth_place_3}, {"death_place_1", 116, 18, &P::death_place_1},
-    {"death_place_2", 134, 10, &P::death_place_2}, {"death_place_3", 144, 14, &P::death_place_3},
-    {"log_id", 158, 14, &P::log_id},            {"extra_date_1", 180, 10, &P::extra_date_1},
-    {"extra_date_2", 190, 10, &P::extra_date_2}, {"filler", 212, 6, &P::filler},
+    {"edit_flags", 1, 4, &P::edit_flags},
+    {"sex", 7, 1, &P::sex},
+    {"given_name", 8, 12, &P::given_name},
+    {"middle_name", 20, 10, &P::middle_name},
+    {"surname", 30, 14, &P::surname},
+    {"birth_date", 44, 10, &P::birth_date},
+    {"date_md", 54, 10, &P::date_md},
+    {"death_date", 64, 10, &P::death_date},
+    {"birth_place_1", 74, 18, &P::birth_place_1},
+    {"birth_place_2", 92, 10, &P::birth_place_2},
+    {"birth_place_3", 102, 14, &P::birth_place_3},
+    {"death_place_1", 116, 18, &P::death_place_1},
+    {"death_place_2", 134, 10, &P::death_place_2},
+    {"death_place_3", 144, 14, &P::death_place_3},
+    {"log_id", 158, 14, &P::log_id},
+    {"extra_date_1", 180, 10, &P::extra_date_1},
+    {"extra_date_2", 190, 10, &P::extra_date_2},
+    {"filler", 212, 6, &P::filler},
 };
 const std::vector<NumberAt<P>> kPedNumbers = {
-    {"record_number", 5, &P::record_number}, {"father", 172, &P::father},
-    {"mother", 174, &P::mother},             {"group_record", 176, &P::group_record},
-    {"address_record", 178, &P::address_record}, {"spouse_1", 200, &P::spouse_1},
-    {"spouse_2", 202, &P::spouse_2},         {"spouse_3", 204, &P::spouse_3},
-    {"extra_link_1", 206, &P::extra_link_1}, {"extra_link_2", 208, &P::extra_link_2},
+    {"record_number", 5, &P::record_number},
+    {"father", 172, &P::father},
+    {"mother", 174, &P::mother},
+    {"group_record", 176, &P::group_record},
+    {"address_record", 178, &P::address_record},
+    {"spouse_1", 200, &P::spouse_1},
+    {"spouse_2", 202, &P::spouse_2},
+    {"spouse_3", 204, &P::spouse_3},
+    {"extra_link_1", 206, &P::extra_link_1},
+    {"extra_link_2", 208, &P::extra_link_2},
     {"extra_link_3", 210, &P::extra_link_3},
 };
 
 using G = GroupRecord;
 const std::vector<TextAt<G>> kGrpText = {
-    {"edit_flags", 1, 4, &G::edit_flags},   {"date_ld", 7, 10, &G::date_ld},
-    {"date_cd", 17, 10, &G::date_cd},       {"place_cp_1", 27, 18, &G::place_cp_1},
-    {"place_cp_2", 45, 10, &G::place_cp_2}, {"place_cp_3", 55, 14, &G::place_cp_3},
-    {"place_mp_1", 69, 18, &G::place_mp_1}, {"place_mp_2", 87, 10, &G::place_mp_2},
-    {"place_mp_3", 97, 14, &G::place_mp_3}, {"date_ud", 111, 10, &G::date_ud},
+    {"edit_flags", 1, 4, &G::edit_flags},    {"date_ld", 7, 10, &G::date_ld},
+    {"date_cd", 17, 10, &G::date_cd},        {"place_cp_1", 27, 18, &G::place_cp_1},
+    {"place_cp_2", 45, 10, &G::place_cp_2},  {"place_cp_3", 55, 14, &G::place_cp_3},
+    {"place_mp_1", 69, 18, &G::place_mp_1},  {"place_mp_2", 87, 10, &G::place_mp_2},
+    {"place_mp_3", 97, 14, &G::place_mp_3},  {"date_ud", 111, 10, &G::date_ud},
     {"place_up_1", 121, 18, &G::place_up_1}, {"place_up_2", 139, 10, &G::place_up_2},
     {"place_up_3", 149, 14, &G::place_up_3}, {"date_pd", 163, 10, &G::date_pd},
-    {"text_pt", 173, 10, &G::text_pt},      {"date_ed", 183, 10, &G::date_ed},
-    {"text_et", 193, 10, &G::text_et},      {"date_sd", 203, 10, &G::date_sd},
+    {"text_pt", 173, 10, &G::text_pt},       {"date_ed", 183, 10, &G::date_ed},
+    {"text_et", 193, 10, &G::text_et},       {"date_sd", 203, 10, &G::date_sd},
     {"text_st", 213, 10, &G::text_st},
 };
 const std::vector<NumberAt<G>> kGrpNumbers = {{"record_number", 5, &G::record_number}};
@@ -79,12 +93,18 @@ const std::vector<NumberAt<G>> kGrpNumbers = {{"record_number", 5, &G::record_nu
 using A = AddressRecord;
 const std::vector<TextAt<A>> kAdrText = {
     {"edit_flags", 1, 4, &A::edit_flags},
-    {"address_line_1", 7, 30, &A::address_line_1},   {"address_line_2", 37, 30, &A::address_line_2},
-    {"address_line_3", 67, 30, &A::address_line_3},  {"address_line_4", 97, 30, &A::address_line_4},
-    {"phone", 127, 14, &A::phone},                   {"address_extra_1", 141, 14, &A::address_extra_1},
-    {"address_extra_2", 155, 14, &A::address_extra_2}, {"address_extra_3", 169, 14, &A::address_extra_3},
-    {"address_extra_4", 183, 14, &A::address_extra_4}, {"address_extra_5", 197, 14, &A::address_extra_5},
-    {"address_extra_6", 211, 14, &A::address_extra_6}, {"print_flag", 229, 1, &A::print_flag},
+    {"address_line_1", 7, 30, &A::address_line_1},
+    {"address_line_2", 37, 30, &A::address_line_2},
+    {"address_line_3", 67, 30, &A::address_line_3},
+    {"address_line_4", 97, 30, &A::address_line_4},
+    {"phone", 127, 14, &A::phone},
+    {"address_extra_1", 141, 14, &A::address_extra_1},
+    {"address_extra_2", 155, 14, &A::address_extra_2},
+    {"address_extra_3", 169, 14, &A::address_extra_3},
+    {"address_extra_4", 183, 14, &A::address_extra_4},
+    {"address_extra_5", 197, 14, &A::address_extra_5},
+    {"address_extra_6", 211, 14, &A::address_extra_6},
+    {"print_flag", 229, 1, &A::print_flag},
     {"filler", 230, 5, &A::filler},
 };
 const std::vector<NumberAt<A>> kAdrNumbers = {
@@ -115,8 +135,7 @@ void check_layout(std::size_t length, const std::vector<TextAt<R>>& texts, const
   ASSERT_EQ(out.size(), length);
   EXPECT_EQ(out[0], 'Z');
   for (const auto& f : texts)
-    EXPECT_EQ(out.substr(f.offset, f.width), (std::string(f.name) + std::string(40, '@')).substr(0, f.width))
-        << f.name;
+    EXPECT_EQ(out.substr(f.offset, f.width), (std::string(f.name) + std::string(40, '@')).substr(0, f.width)) << f.name;
   v = -20000;
   for (const auto& f : numbers) EXPECT_EQ(le(out, f.offset), (v += 1237)) << f.name;
 
@@ -322,8 +341,7 @@ TEST(RecordLayout, PedigreeExtensionByPosition) {
   q.set_extension("..........//////////............filler");
   EXPECT_EQ(q.extra_date_1, "..........");
   EXPECT_EQ(q.extra_date_2, "//////////");
-  for (int16_t P::*m : {&P::spouse_1, &P::spouse_2, &P::spouse_3, &P::extra_link_1, &P::extra_link_2,
-                        &P::extra_link_3})
+  for (int16_t P::*m : {&P::spouse_1, &P::spouse_2, &P::spouse_3, &P::extra_link_1, &P::extra_link_2, &P::extra_link_3})
     EXPECT_EQ(q.*m, 0x2E2E);
   EXPECT_EQ(q.filler, "filler");
   EXPECT_EQ(q.to_bytes().substr(180, 38), "..........//////////............filler");

@@ -18,16 +18,16 @@ namespace {
 class RuntimeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("gnxrt-" + std::to_string(getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = fs::temp_directory_path() /
+          ("gnxrt-" + std::to_string(getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir / "A");
     drive_b = dir / "elsewhere" / "B";
     fs::create_directories(drive_b / "Family");
     write(drive_b / "Family" / "Notes.txt", "x");
     write(dir / "Proginfo.gnx", "x");
-    std::string devices = "# test drives\nA: A\nB: " + drive_b.string() + "\nC: NOFOLDER\n" +
-                          "LPT1: file PRINTED.OUT\r\n";
+    std::string devices =
+        "# test drives\nA: A\nB: " + drive_b.string() + "\nC: NOFOLDER\n" + "LPT1: file PRINTED.OUT\r\n";
     rt = std::make_unique<Runtime>(console, clock, dir, DeviceMap::parse(devices, dir));
   }
   void TearDown() override {
@@ -153,10 +153,18 @@ TEST_F(RuntimeTest, SymlinksOutOfADriveAreRefused) {
     int error;  // of host_path, and of every open below
   };
   const Case cases[] = {
-      {"A:FAMILY.GDC", 64},        {"A:\\FAMILY.PED", 64},      {"A:DANGLE.TXT", 64},
-      {"A:LOOP", 64},              {"A:\\UP\\VICTIM.TXT", 76},  {"A:\\UP\\NEW.TXT", 76},
-      {"B:\\LINK\\VICTIM.TXT", 76}, {"B:\\LINK\\NEW.TXT", 76},  {"A:IN.TXT", 0},
-      {"A:ABS.TXT", 0},            {"B:\\INLINK\\NOTES.TXT", 0}, {"A:\\SUB\\BACK\\IN.TXT", 0},
+      {"A:FAMILY.GDC", 64},
+      {"A:\\FAMILY.PED", 64},
+      {"A:DANGLE.TXT", 64},
+      {"A:LOOP", 64},
+      {"A:\\UP\\VICTIM.TXT", 76},
+      {"A:\\UP\\NEW.TXT", 76},
+      {"B:\\LINK\\VICTIM.TXT", 76},
+      {"B:\\LINK\\NEW.TXT", 76},
+      {"A:IN.TXT", 0},
+      {"A:ABS.TXT", 0},
+      {"B:\\INLINK\\NOTES.TXT", 0},
+      {"A:\\SUB\\BACK\\IN.TXT", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -167,8 +175,16 @@ TEST_F(RuntimeTest, SymlinksOutOfADriveAreRefused) {
                 rt->close_file(1);
               }),
               c.error);
-    EXPECT_EQ(error_of([&] { rt->open_text_input(c.name, 1); rt->close_file(1); }), c.error);
-    EXPECT_EQ(error_of([&] { rt->open_random(c.name, 2, 8); rt->close_file(2); }), c.error);
+    EXPECT_EQ(error_of([&] {
+                rt->open_text_input(c.name, 1);
+                rt->close_file(1);
+              }),
+              c.error);
+    EXPECT_EQ(error_of([&] {
+                rt->open_random(c.name, 2, 8);
+                rt->close_file(2);
+              }),
+              c.error);
     EXPECT_EQ(error_of([&] { rt->rewrite_text_file(c.name, {"NEW"}); }), c.error);
   }
   EXPECT_FALSE(rt->folder_exists("B:\\LINK\\"));
@@ -200,8 +216,9 @@ TEST_F(RuntimeTest, RandomFileRecords) {
     long n;
     std::string bytes;
   };
-  for (const Read& r : {Read{1, "AAAAAAAAAA"}, Read{2, "BBBBBBBBBB"}, Read{3, std::string("CCCCC") + std::string(5, '\0')},
-                        Read{4, std::string(10, '\0')}, Read{500, std::string(10, '\0')}}) {
+  for (const Read& r :
+       {Read{1, "AAAAAAAAAA"}, Read{2, "BBBBBBBBBB"}, Read{3, std::string("CCCCC") + std::string(5, '\0')},
+        Read{4, std::string(10, '\0')}, Read{500, std::string(10, '\0')}}) {
     SCOPED_TRACE(r.n);
     EXPECT_EQ(rt->get_record(1, r.n), r.bytes);
   }
@@ -243,7 +260,7 @@ TEST_F(RuntimeTest, TextLineEnds) {
       {"\r\r", {"", ""}},
       {"\n\r\n", {"", ""}},
       {"A, B  ,C \r\n", {"A, B  ,C "}},  // a line is read whole
-      {"ONE\r\n\x1aJUNK\r\n", {"ONE"}},   // Ctrl-Z ends a DOS text file
+      {"ONE\r\n\x1aJUNK\r\n", {"ONE"}},  // Ctrl-Z ends a DOS text file
       {"", {}},
       // Around the end of the 64 KiB block the file is read in.
       {std::string(65535, 'x') + "\r\nNEXT\r", {std::string(65535, 'x'), "NEXT"}},
@@ -315,7 +332,8 @@ TEST_F(RuntimeTest, Devices) {
   EXPECT_EQ(rt->cursor_row(), 6);
 
   // A print command that fails is a device fault; one that works gets the bytes.
-  DeviceMap map = DeviceMap::parse("LPT1: command false\nLPT2: command tee " + (dir / "PIPED.OUT").string() + "\n", dir);
+  DeviceMap map =
+      DeviceMap::parse("LPT1: command false\nLPT2: command tee " + (dir / "PIPED.OUT").string() + "\n", dir);
   Runtime piped(console, clock, dir, map);
   piped.open_text_output("LPT1:", 1);
   // The fault shows at the write when the command has already ended, else at
@@ -344,7 +362,7 @@ TEST_F(RuntimeTest, APrinterCommandThatStopsReading) {
   const std::string big(300000, 'x');  // far more than a pipe holds
   const std::string note = "***** PRINTER IS NOT TAKING THE OUTPUT, waiting . . .  Press <Esc> to stop";
   struct Case {
-    const char* keys;   // typed while the program waits
+    const char* keys;  // typed while the program waits
     int limit_ms;
     const char* after;  // the key the program reads afterwards
   };
@@ -438,8 +456,8 @@ TEST_F(RuntimeTest, ScreenIsShownBeforeWaitingForAPrinterCommand) {
 
 TEST_F(RuntimeTest, RunModuleFindsProgramsIgnoringCase) {
   fs::create_directories(dir / "bin");
-  make_program(dir / "gnxdatac");        // the working folder
-  make_program(drive_b / "GnxAdrPr");    // a drive prefix
+  make_program(dir / "gnxdatac");          // the working folder
+  make_program(drive_b / "GnxAdrPr");      // a drive prefix
   make_program(dir / "bin" / "GNXMMENU");  // the program's own folder
   write(dir / "GNXTEXTE", "not executable");
   rt->set_program_dirs({dir / "bin"});
@@ -454,8 +472,8 @@ TEST_F(RuntimeTest, RunModuleFindsProgramsIgnoringCase) {
       {"B:GNXADRPR", drive_b / "GnxAdrPr", 0},
       {"B:\\GNXADRPR", drive_b / "GnxAdrPr", 0},
       {"GNXMMENU", dir / "bin" / "GNXMMENU", 0},
-      {"GNXADRPR", {}, 53},   // not in the working folder nor the program folder
-      {"GNXTEXTE", {}, 53},   // there, but no program
+      {"GNXADRPR", {}, 53},  // not in the working folder nor the program folder
+      {"GNXTEXTE", {}, 53},  // there, but no program
       {"B:\\NOPE\\GNXDATAC", {}, 76},
       {"D:GNXDATAC", {}, 71},
       {"..\\GNXDATAC", {}, 64},

@@ -31,8 +31,7 @@ struct Recorder : CellSink {
   void scroll_up(int top, int bottom, int lines) override {
     scrolls.push_back({top, bottom, lines});
     for (int r = top; r <= bottom; ++r)
-      for (int c = 1; c <= kCols; ++c)
-        at(r, c) = r + lines <= bottom ? at(r + lines, c) : Cell{' ', 0xee, 0xee};
+      for (int c = 1; c <= kCols; ++c) at(r, c) = r + lines <= bottom ? at(r + lines, c) : Cell{' ', 0xee, 0xee};
   }
   void put_cells(int row, int col, const Cell* cells, int count) override {
     ASSERT_GE(count, 1);
@@ -53,8 +52,7 @@ struct Recorder : CellSink {
   std::string differs(const ScreenModel& m) {
     for (int r = 1; r <= kRows; ++r)
       for (int c = 1; c <= kCols; ++c)
-        if (!(at(r, c) == m.at(r, c)))
-          return "row " + std::to_string(r) + " col " + std::to_string(c);
+        if (!(at(r, c) == m.at(r, c))) return "row " + std::to_string(r) + " col " + std::to_string(c);
     return "";
   }
 };
@@ -190,11 +188,22 @@ TEST_F(DiffTest, RandomChangesReplayToTheModelSendingOnlyChanges) {
   const std::string words[] = {"a", "record 12345", std::string(80, '-'), "DONE", "  ", "\xc9\xcd\xbb"};
   for (int step = 0; step < 3000; ++step) {
     switch (pick(0, 9)) {
-      case 0: model.set_colours(pick(0, 31), pick(0, 7), 0); break;
-      case 1: case 2: model.new_line(); break;
-      case 3: if (pick(0, 30) == 0) model.clear(); break;
-      case 4: model.set_cursor(pick(1, kRows), pick(1, kCols)); break;
-      default: model.put_text(words[pick(0, 5)]); break;
+      case 0:
+        model.set_colours(pick(0, 31), pick(0, 7), 0);
+        break;
+      case 1:
+      case 2:
+        model.new_line();
+        break;
+      case 3:
+        if (pick(0, 30) == 0) model.clear();
+        break;
+      case 4:
+        model.set_cursor(pick(1, kRows), pick(1, kCols));
+        break;
+      default:
+        model.put_text(words[pick(0, 5)]);
+        break;
     }
     if (pick(0, 6) == 0) {
       diff.flush(model, term);

@@ -157,7 +157,8 @@ TEST(TextFiles, WorkingLinesApplyTheDirectives) {
 }
 
 TEST(TextSelection, NameRule) {
-  for (const char* ok : {"NOTES", "A", "ABCDEFGH", "FAM-1", "X_Y"}) EXPECT_TRUE(text::TextSelection::acceptable_text_name(ok)) << ok;
+  for (const char* ok : {"NOTES", "A", "ABCDEFGH", "FAM-1", "X_Y"})
+    EXPECT_TRUE(text::TextSelection::acceptable_text_name(ok)) << ok;
   // A name is joined with ".TXT" and must not reach another folder or drive.
   for (const char* bad : {"", "????????", "ABCDEFGHI", "..", "..\\X", "A.B", "C:X", "A\\B", "A/B", "A B", "*"})
     EXPECT_FALSE(text::TextSelection::acceptable_text_name(bad)) << bad;
@@ -166,9 +167,9 @@ TEST(TextSelection, NameRule) {
 TEST(TextSelection, PathRule) {
   for (const char* ok : {"\\", "\\DATA\\", "\\DATA\\TEXT\\", "\\A\\", "\\A-B_C\\"})
     EXPECT_TRUE(text::TextSelection::acceptable_text_path(ok)) << ok;
-  for (const char* bad : {"DATA\\", "\\DATA", "\\D.T\\", "\\A B\\", "\\\\", "\\..\\", "\\A:\\", "\\A/B\\", "\\A+B\\",
-                          "\\A,B\\", "\\A;B\\", "\\A=B\\", "\\A|B\\", "\\A<B\\", "\\A[B\\", "\\A\"B\\", "\\A\\\\B\\",
-                          "\\ABCDEFGHI\\", "\\A*\\", "\\\x01\\", "\\\xe9\\"})
+  for (const char* bad : {"DATA\\",  "\\DATA",   "\\D.T\\",    "\\A B\\",       "\\\\",    "\\..\\",   "\\A:\\",
+                          "\\A/B\\", "\\A+B\\",  "\\A,B\\",    "\\A;B\\",       "\\A=B\\", "\\A|B\\",  "\\A<B\\",
+                          "\\A[B\\", "\\A\"B\\", "\\A\\\\B\\", "\\ABCDEFGHI\\", "\\A*\\",  "\\\x01\\", "\\\xe9\\"})
     EXPECT_FALSE(text::TextSelection::acceptable_text_path(bad)) << bad;
 }
 

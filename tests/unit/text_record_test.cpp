@@ -89,8 +89,11 @@ TEST(TextRecord, AppendedAndEmptiedRecords) {
 
 TEST(TextRecord, StatusLetter) {
   TextRecord r = TextRecord::appended(1);
-  for (auto [flags, active, inactive] : {std::tuple{"A788", true, false}, {"I...", false, true},
-                                         {"D...", false, true}, {"a788", false, false}, {"X...", false, false}}) {
+  for (auto [flags, active, inactive] : {std::tuple{"A788", true, false},
+                                         {"I...", false, true},
+                                         {"D...", false, true},
+                                         {"a788", false, false},
+                                         {"X...", false, false}}) {
     r.edit_flags = flags;
     EXPECT_EQ(r.is_active(), active) << flags;
     EXPECT_EQ(r.is_inactive(), inactive) << flags;
@@ -102,9 +105,9 @@ TEST(TextRecord, SavedEditFlags) {
     const char* today;
     const char* flags;
   };
-  for (const Case c : {Case{"07-23-1988", "A788"}, Case{"10-01-1988", "AO88"}, Case{"03-15-2001", "A301"},
-                       Case{"11-30-1999", "AN99"}, Case{"12-31-2024", "AD24"}, Case{"01-01-2000", "A100"},
-                       Case{"09-09-1909", "A909"}})
+  for (const Case c :
+       {Case{"07-23-1988", "A788"}, Case{"10-01-1988", "AO88"}, Case{"03-15-2001", "A301"}, Case{"11-30-1999", "AN99"},
+        Case{"12-31-2024", "AD24"}, Case{"01-01-2000", "A100"}, Case{"09-09-1909", "A909"}})
     EXPECT_EQ(saved_edit_flags(c.today), c.flags) << c.today;
   EXPECT_EQ(std::string(1, month_code(1)) + month_code(9) + month_code(10) + month_code(11) + month_code(12), "19OND");
   EXPECT_THROW(month_code(13), std::out_of_range);
@@ -117,15 +120,13 @@ TEST(TextRecord, LineKinds) {
     bool blank, eject, skip;
   };
   const std::string blanks(60, ' ');
-  for (const Case& c : {Case{blanks, true, false, false}, Case{"", true, false, false},
-                        Case{fit("[eject]", 60), false, true, false}, Case{"[eject]more text", false, true, false},
-                        Case{"e ", false, true, false}, Case{"e", false, false, false},
-                        Case{"eject", false, false, false}, Case{"E ", false, false, false},
-                        Case{" [eject]", false, false, false}, Case{"[EJECT]", false, false, false},
-                        Case{fit("[skip]", 60), false, false, true}, Case{"s x", false, false, true},
-                        Case{"s", false, false, false}, Case{"[skip", false, false, false},
-                        Case{std::string(kRulerLine), false, false, false},
-                        Case{fit("Some text", 60), false, false, false}}) {
+  for (const Case& c :
+       {Case{blanks, true, false, false}, Case{"", true, false, false}, Case{fit("[eject]", 60), false, true, false},
+        Case{"[eject]more text", false, true, false}, Case{"e ", false, true, false}, Case{"e", false, false, false},
+        Case{"eject", false, false, false}, Case{"E ", false, false, false}, Case{" [eject]", false, false, false},
+        Case{"[EJECT]", false, false, false}, Case{fit("[skip]", 60), false, false, true},
+        Case{"s x", false, false, true}, Case{"s", false, false, false}, Case{"[skip", false, false, false},
+        Case{std::string(kRulerLine), false, false, false}, Case{fit("Some text", 60), false, false, false}}) {
     EXPECT_EQ(is_blank_line(c.line), c.blank) << '"' << c.line << '"';
     EXPECT_EQ(is_eject_line(c.line), c.eject) << '"' << c.line << '"';
     EXPECT_EQ(is_skip_line(c.line), c.skip) << '"' << c.line << '"';

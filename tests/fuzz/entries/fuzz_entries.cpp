@@ -23,10 +23,10 @@
 #include "framework/runtime/headless_console.h"
 #include "framework/runtime/keys.h"
 #include "framework/runtime/runtime.h"
+#include "framework/text_files.h"
 #include "gedcom/document.h"
 #include "gedcom/export.h"
 #include "gedcom/import.h"
-#include "framework/text_files.h"
 #include "textprint/layout.h"
 
 namespace gnx::fuzz {
@@ -231,8 +231,8 @@ std::string line_file(const uint8_t* data, std::size_t size) {
     std::vector<std::string> info = lines;
     info.resize(kInfoLineCount);
     CountsRead counts = read_counts(info);
-    if (counts.ok() && (counts.counts.person_count < 0 || counts.counts.group_count < 0 ||
-                        counts.counts.address_count < 0))
+    if (counts.ok() &&
+        (counts.counts.person_count < 0 || counts.counts.group_count < 0 || counts.counts.address_count < 0))
       return "a count read in range is negative";
     for (auto& l : lines) {
       CountValue v = parse_count(l);
@@ -269,8 +269,8 @@ std::string check_text_record(const TextRecord& r, int reads) {
   if (w.present_count() < 0 || w.present_count() > kTextLineCount) return "present lines out of 0..8";
   for (int k = 0; k < kTextLineCount; ++k) {
     if (w.line[static_cast<std::size_t>(k)].size() > kTextLineWidth + 7) return "working line too long";
-    std::string d = textprint::display_line(w.line[static_cast<std::size_t>(k)], r.record_number,
-                                            r.paragraph_number, reads, k + 1);
+    std::string d =
+        textprint::display_line(w.line[static_cast<std::size_t>(k)], r.record_number, r.paragraph_number, reads, k + 1);
     std::string p = textprint::print_form_line(w.line[static_cast<std::size_t>(k)]);
     if (d.size() > 132 || p.size() > 132) return "report line wider than the printer";
   }
@@ -332,8 +332,7 @@ std::string dates(const uint8_t* data, std::size_t size) {
           parts->year.size() != 4 || parts->date.size() != kDateWidth)
         return "date parts of the wrong widths";
       DateParts clean = clean_parts(*parts, fill);
-      if (clean.day.size() != 2 || clean.month_no.size() != 2 || clean.month_abbr.size() != 3 ||
-          clean.year.size() != 4)
+      if (clean.day.size() != 2 || clean.month_no.size() != 2 || clean.month_abbr.size() != 3 || clean.year.size() != 4)
         return "cleaned parts of the wrong widths";
       for (const char* t : {"1", "2", "3", "4"})
         if (compose_date(clean, t).size() != kDateWidth) return "composed date is not 10 characters";
@@ -393,7 +392,8 @@ std::string dos_name(const uint8_t* data, std::size_t size) {
     for (char c = 'A'; c <= 'Z'; ++c)
       if (auto p = map.drive(c); p && !inside(*p, root_of_all) && p->lexically_normal() != root_of_all) return "";
     char drive = 0;
-    if (name.size() >= 2 && name[1] == ':') drive = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+    if (name.size() >= 2 && name[1] == ':')
+      drive = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
     fs::path p;
     try {
       p = resolve_dos_name(map, name);
@@ -447,9 +447,8 @@ std::string key_decoder(const uint8_t* data, std::size_t size) {
 
 const std::vector<NamedEntry>& all_entries() {
   static const std::vector<NamedEntry> entries = {
-      {"gedcom", gedcom_reader}, {"linefile", line_file}, {"textrecord", text_record},
-      {"dates", dates},          {"dosname", dos_name},   {"keys", key_decoder},
-      {"stdgedcom", standard_gedcom},
+      {"gedcom", gedcom_reader}, {"linefile", line_file}, {"textrecord", text_record},    {"dates", dates},
+      {"dosname", dos_name},     {"keys", key_decoder},   {"stdgedcom", standard_gedcom},
   };
   return entries;
 }

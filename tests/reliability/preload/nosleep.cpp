@@ -54,7 +54,7 @@ int clock_gettime(clockid_t id, struct timespec* ts) {
 }
 
 int gettimeofday(struct timeval* tv, void*) {
-  struct timespec ts{};
+  struct timespec ts {};
   int rc = clock_gettime(CLOCK_REALTIME, &ts);
   {
     tv->tv_sec = ts.tv_sec;
@@ -64,7 +64,7 @@ int gettimeofday(struct timeval* tv, void*) {
 }
 
 time_t time(time_t* out) {
-  struct timespec ts{};
+  struct timespec ts {};
   clock_gettime(CLOCK_REALTIME, &ts);
   if (out) *out = ts.tv_sec;
   return ts.tv_sec;

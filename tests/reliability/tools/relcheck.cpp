@@ -3,8 +3,8 @@
 // unreadable or short; with --counts info counts that differ from the
 // records, with --running counts that differ by more than the record being
 // written; with --dates dates not in the format the info file, or a date
-// conversion's progress file, names) and exits 1 when there is one. Temporary files of an interrupted rewrite are only counted: the
-// file they were to replace is still whole.
+// conversion's progress file, names) and exits 1 when there is one. Temporary files of an interrupted rewrite are only
+// counted: the file they were to replace is still whole.
 #include <cstdio>
 #include <cstring>
 #include <string>

@@ -19,7 +19,10 @@ using gnx::test::WorkFolder;
 
 // The codes a run sends with the start switches (printer 1, compressed off):
 // compressed off, second mode off, third mode off, 66 lines.
-inline const std::string kStartCodes = "\x12\x1b" "F\x1bH\x1b" "CB";
+inline const std::string kStartCodes =
+    "\x12\x1b"
+    "F\x1bH\x1b"
+    "CB";
 
 struct Db {
   std::vector<PedigreeRecord> persons;
@@ -27,8 +30,7 @@ struct Db {
   std::vector<AddressRecord> addresses;
 
   // A person numbered persons.size(); returns the number.
-  int person(std::string_view name, int group = 0, int address = 0, int spouse1 = 0, int spouse2 = 0,
-             int spouse3 = 0) {
+  int person(std::string_view name, int group = 0, int address = 0, int spouse1 = 0, int spouse2 = 0, int spouse3 = 0) {
     PedigreeRecord p;
     p.record_id = 'P';
     p.edit_flags = "P...";
@@ -76,7 +78,9 @@ struct Db {
     return person(name, group, a, spouse1);
   }
   // Sets a person's group once the group is known.
-  void set_group(int person, int group) { persons[static_cast<std::size_t>(person - 1)].group_record = static_cast<int16_t>(group); }
+  void set_group(int person, int group) {
+    persons[static_cast<std::size_t>(person - 1)].group_record = static_cast<int16_t>(group);
+  }
 
   void write(const WorkFolder& wf) const {
     gnx::test::write_records(wf, "FAMILY.PED", persons);
@@ -106,8 +110,7 @@ inline std::string labels_of(const Db& db, const std::vector<int>& numbers, int 
 // One run of the program with every screen it showed while it waited.
 struct ApRun : gnx::test::ProgramRun {
   ApRun(const WorkFolder& wf, std::string_view keys)
-      : ProgramRun(wf, keys, [this](Runtime&) { m.run(); }, {.skip_repeats = true, .final_screen = true}),
-        m(*s.rt) {}
+      : ProgramRun(wf, keys, [this](Runtime&) { m.run(); }, {.skip_repeats = true, .final_screen = true}), m(*s.rt) {}
   AddressPrintModule m;
 };
 

@@ -31,11 +31,11 @@ TEST(Descendants, WhoGetsALabelAndInWhichOrder) {
       {"no group: the ancestor alone", [](Db& db) { db.labelled("ANC"); }, {1}},
       {"children with a child's spouse; the ancestor's spouse left out",
        [](Db& db) {
-         db.labelled("ANC", 0, 2);  // 1, spouse 2
-         db.labelled("ANCSPOUSE");  // 2
+         db.labelled("ANC", 0, 2);     // 1, spouse 2
+         db.labelled("ANCSPOUSE");     // 2
          db.labelled("CHILD1", 0, 5);  // 3, married to 5
-         db.labelled("CHILD2");  // 4
-         db.labelled("CHILD1SP");  // 5
+         db.labelled("CHILD2");        // 4
+         db.labelled("CHILD1SP");      // 5
          db.set_group(1, db.group({3, 4}));
        },
        {1, 3, 5, 4}},
@@ -49,17 +49,18 @@ TEST(Descendants, WhoGetsALabelAndInWhichOrder) {
        {1, 3}},
       {"a grandchild's spouse left out; slot 1 empty stops the line",
        [](Db& db) {
-         db.labelled("ANC");  // 1
-         db.labelled("CHILD", 0);  // 2
+         db.labelled("ANC");          // 1
+         db.labelled("CHILD", 0);     // 2
          db.labelled("GRAND", 0, 4);  // 3, married to 4
-         db.labelled("GRANDSP");  // 4
-         db.labelled("GREAT");  // 5: in slot 2 of 3's group, never reached
+         db.labelled("GRANDSP");      // 4
+         db.labelled("GREAT");        // 5: in slot 2 of 3's group, never reached
          db.set_group(1, db.group({2}));
          db.set_group(2, db.group({3}));
          db.set_group(3, db.group({0, 5}));
        },
        {1, 2, 3}},
-      {"13 generations below the ancestor: the 13th is not searched", [](Db& db) { chain(db, 14); },
+      {"13 generations below the ancestor: the 13th is not searched",
+       [](Db& db) { chain(db, 14); },
        {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}},
       {"a person who is their own child: twelve searches, then the end",
        [](Db& db) {
@@ -75,13 +76,15 @@ TEST(Descendants, WhoGetsALabelAndInWhichOrder) {
          db.set_group(1, db.group({2, 3}));
          db.set_group(2, db.group({}, 0));  // group 2: an empty record
        },
-       {1, 2, 3}, "***** Group record 2 not found, check your record pointers"},
+       {1, 2, 3},
+       "***** Group record 2 not found, check your record pointers"},
       {"the ancestor's group of type P",
        [](Db& db) {
          db.labelled("ANC");
          db.set_group(1, db.group({1}, 'P'));
        },
-       {}, "***** Group record 1 is type P or C, check record pointers"},
+       {},
+       "***** Group record 1 is type P or C, check record pointers"},
   };
   for (const Family& f : families) {
     SCOPED_TRACE(f.name);
@@ -123,10 +126,10 @@ TEST(Descendants, AncestorChecks) {
     SCOPED_TRACE(c.typed);
     WorkFolder wf;
     Db db;
-    db.labelled("ANC");                  // 1: no spouse
-    db.persons.emplace_back();           // 2: an empty record
-    db.person("BOTH", 0, 0, 1, 2);       // 3: spouse 2 is the empty record
-    db.person("FIRST", 0, 0, 2);         // 4: spouse 1 is the empty record
+    db.labelled("ANC");             // 1: no spouse
+    db.persons.emplace_back();      // 2: an empty record
+    db.person("BOTH", 0, 0, 1, 2);  // 3: spouse 2 is the empty record
+    db.person("FIRST", 0, 0, 2);    // 4: spouse 1 is the empty record
     db.write(wf);
     ApRun r(wf, std::string("5{ENTER}{ENTER}") + c.typed + "{ENTER}" + (c.searched ? "" : "{ESC}") + kLeave);
     EXPECT_EQ(r.go().how, Outcome::kChained);
@@ -195,7 +198,7 @@ TEST(Descendants, SaveQuestionByProgramInformationLine99) {
     bool asked;
     bool saved;
   } cases[] = {
-      {"Y", "", false, true},  {"N", "", false, false},  {"X", "Y", true, true},
+      {"Y", "", false, true},       {"N", "", false, false},        {"X", "Y", true, true},
       {"", "{ENTER}", true, false}, {"X", "Q{ENTER}", true, false},
   };
   for (const Case& c : cases) {

@@ -33,8 +33,8 @@ TEST(AddressPrintMenu, OptionEightOnlyWithALoadedList) {
     if (with_list) wf.write("FAMILY.ARR", list_bytes({1, 4}));
     ApRun r(wf, with_list ? "L" : "8");
     EXPECT_EQ(r.go().how, Outcome::kScriptEnd);  // waiting at the menu again
-    EXPECT_EQ(r.s.trimmed_row(9), " \xba  Address Print Module Main Menu:  (Current Database: FAMILY)" +
-                                      std::string(15, ' ') + "\xba");
+    EXPECT_EQ(r.s.trimmed_row(9),
+              " \xba  Address Print Module Main Menu:  (Current Database: FAMILY)" + std::string(15, ' ') + "\xba");
     EXPECT_NE(r.s.row(17).find("7.......To PRINT a TEST LABEL and/or reset STARTING POSITION"), std::string::npos);
     if (with_list) {
       EXPECT_NE(r.s.row(18).find("8.......To PRINT ADDRESS LABELS using current MEMORY ARRAY "), std::string::npos);
@@ -50,9 +50,9 @@ TEST(AddressPrintMenu, OptionEightOnlyWithALoadedList) {
 // One run per case: the keys after start-up and the bytes of LPT1.PRN.
 struct PrintCase {
   const char* name;
-  const char* keys;  // from the main menu back to it
+  const char* keys;                                // from the main menu back to it
   std::function<std::string(const Db&)> expected;  // the labels, between the codes
-  int code_runs = 1;  // print runs, each sending the codes once
+  int code_runs = 1;                               // print runs, each sending the codes once
 };
 
 TEST(AddressPrintLabels, BytesOnThePrinterByChoice) {
@@ -60,8 +60,7 @@ TEST(AddressPrintLabels, BytesOnThePrinterByChoice) {
       {"choice 2, flag Y", "2{ENTER}1{ENTER}{ESC}", [](const Db& db) { return addr(db, 1); }},
       {"choice 2 prints flag N", "2{ENTER}3{ENTER}{ESC}", [](const Db& db) { return addr(db, 2); }},
       {"choice 2 prints flag n", "2{ENTER}4{ENTER}{ESC}", [](const Db& db) { return addr(db, 3); }},
-      {"choice 2, two labels", "2{ENTER}4{ENTER}1{ENTER}{ESC}",
-       [](const Db& db) { return addr(db, 3) + addr(db, 1); }},
+      {"choice 2, two labels", "2{ENTER}4{ENTER}1{ENTER}{ESC}", [](const Db& db) { return addr(db, 3) + addr(db, 1); }},
       {"choice 3 leaves out N, no address, missing address", "3{ENTER}1{ENTER}5{ENTER}",
        [](const Db& db) { return addr(db, 1) + addr(db, 3); }},
       {"choice 6 the same", "6{ENTER}", [](const Db& db) { return addr(db, 1) + addr(db, 3); }},
@@ -168,8 +167,8 @@ TEST(AddressPrintLabels, LeavingSendsResetCodesOnlyAfterPrinting) {
     const char* keys;
     const char* prn;  // "" when no file
   } cases[] = {
-      {"", ""},                      // nothing at all
-      {"2{ENTER}{ESC}", "codes"},    // codes sent, no label: no reset
+      {"", ""},                            // nothing at all
+      {"2{ENTER}{ESC}", "codes"},          // codes sent, no label: no reset
       {"2{ENTER}2{ENTER}{ESC}", "codes"},  // person without address: no label
   };
   for (const Case& c : cases) {
@@ -192,7 +191,8 @@ TEST(AddressPrintLabels, ChoiceOneShowsAtColumn25AndRestoresTheColumn) {
   for (const char* name : {"ANNA", "CARL"}) {
     bool at25 = false;
     for (const auto& screen : r.screens)
-      if (screen.find("\n" + std::string(24, ' ') + name + std::string(26, ' ') + " ") != std::string::npos) at25 = true;
+      if (screen.find("\n" + std::string(24, ' ') + name + std::string(26, ' ') + " ") != std::string::npos)
+        at25 = true;
     EXPECT_TRUE(at25) << name;
   }
   // The printer got the label at column 5, and the codes of the choice 7
@@ -205,12 +205,9 @@ TEST(AddressPrintLabels, OneLabelChecks) {
     const char* typed;
     const char* message;
   } cases[] = {
-      {"6", "***** TOO HIGH, CANNOT EXCEED 5"},
-      {"0", "***** TOO LOW, CANNOT BE LESS THAN 1"},
-      {"AB", "***** TOO LOW, CANNOT BE LESS THAN 1"},
-      {"-3", "***** TOO LOW, CANNOT BE LESS THAN 1"},
-      {"2", "***** NO ADR RECORD FOR THIS PED RECORD"},
-      {"5", "***** ADR RECORD NOT FOUND, CHECK YOUR POINTERS"},
+      {"6", "***** TOO HIGH, CANNOT EXCEED 5"},         {"0", "***** TOO LOW, CANNOT BE LESS THAN 1"},
+      {"AB", "***** TOO LOW, CANNOT BE LESS THAN 1"},   {"-3", "***** TOO LOW, CANNOT BE LESS THAN 1"},
+      {"2", "***** NO ADR RECORD FOR THIS PED RECORD"}, {"5", "***** ADR RECORD NOT FOUND, CHECK YOUR POINTERS"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -239,8 +236,8 @@ Db hundred_persons() {
 
 TEST(AddressPrintRange, ChecksInOrder) {
   struct Case {
-    const char* keys;       // after "3{ENTER}"
-    const char* message;    // "" for none
+    const char* keys;     // after "3{ENTER}"
+    const char* message;  // "" for none
     std::vector<int> printed;
   } cases[] = {
       {"10{ENTER}10{ENTER}", "", {10}},

@@ -37,7 +37,13 @@ TEST(CopyDates, LinkedAndGroupCopiesWriteTheTargetsFormatAndEmptyDate) {
   set_info_line(wf, "B/TGT.DBI", 42, "D");
 
   // A linked copy of person 1, then a group copy of groups 1 and 2.
-  CdRun run(wf, std::string(kToCopyMenu) + "12" "1{ENTER}1{ENTER}" "S{ENTER}" "2" "1{ENTER}2{ENTER}{ESC}4{ENTER}" "S{ENTER}");
+  CdRun run(wf, std::string(kToCopyMenu) +
+                    "12"
+                    "1{ENTER}1{ENTER}"
+                    "S{ENTER}"
+                    "2"
+                    "1{ENTER}2{ENTER}{ESC}4{ENTER}"
+                    "S{ENTER}");
   run.go();
   const auto persons = records_of(wf, "B/TGT.PED", kPedigreeRecordLength);
   const auto groups = records_of(wf, "B/TGT.GRP", kGroupRecordLength);

@@ -56,8 +56,8 @@ TEST_F(Dialog, DrivePathEntries) {
   write_db(wf, "", "TGT", numbered_db(3, 2, 1));  // the default drive's TGT
   struct Case {
     const char* typed;
-    const char* row9;      // what row 9 shows afterwards ("" = not checked)
-    const char* target;    // the COPY menu's target pedigree line ("" = none)
+    const char* row9;    // what row 9 shows afterwards ("" = not checked)
+    const char* target;  // the COPY menu's target pedigree line ("" = none)
     long beeps;
   };
   const Case cases[] = {
@@ -241,7 +241,9 @@ TEST_F(Dialog, VectorEdits) {
 }
 
 TEST_F(Dialog, VectorRefusesZeroAndNumbersAboveTheCount) {
-  CdRun run(wf, std::string(kToCopyMenu) + "13" "0{ENTER}11{ENTER}99999{ENTER}");
+  CdRun run(wf, std::string(kToCopyMenu) +
+                    "13"
+                    "0{ENTER}11{ENTER}99999{ENTER}");
   run.go();
   EXPECT_EQ(run.s.beeps(), 3);
   // The message for 11 and for 99999.
@@ -253,7 +255,12 @@ TEST_F(Dialog, VectorRefusesZeroAndNumbersAboveTheCount) {
 }
 
 TEST_F(Dialog, EmptiedVectorBeginsAnEmptyRun) {
-  CdRun run(wf, std::string(kToCopyMenu) + "13" "5{ENTER}{ESC}" "25{ENTER}{ESC}" "4{ENTER}" "S{ENTER}");
+  CdRun run(wf, std::string(kToCopyMenu) +
+                    "13"
+                    "5{ENTER}{ESC}"
+                    "25{ENTER}{ESC}"
+                    "4{ENTER}"
+                    "S{ENTER}");
   run.go();
   EXPECT_TRUE(run.seen("    Are you sure? (Press <Enter> for Yes, N for No)"));
   EXPECT_TRUE(run.s.screen_has("Target: B:\\TGT.PED 10"));
@@ -263,7 +270,11 @@ TEST_F(Dialog, EmptiedVectorBeginsAnEmptyRun) {
 
 TEST_F(Dialog, EmptyVectorAtDeleteOrSortStartsOver) {
   for (const char* k : {"2", "3"}) {
-    CdRun run(wf, std::string(kToCopyMenu) + "13" "5{ENTER}{ESC}" "25{ENTER}{ESC}" + k + "{ENTER}");
+    CdRun run(wf, std::string(kToCopyMenu) +
+                      "13"
+                      "5{ENTER}{ESC}"
+                      "25{ENTER}{ESC}" +
+                      k + "{ENTER}");
     run.go();
     EXPECT_TRUE(run.seen(*k == '2' ? "    Vector empty, Press <Enter>" : "    Vector empty, press <Enter>")) << k;
     EXPECT_TRUE(run.s.screen_has("    Enter the FIRST PED record number in the vector")) << k;

@@ -27,7 +27,10 @@ struct ExampleCopy : ::testing::Test {
 };
 
 TEST_F(ExampleCopy, LinkedRangeCopyGivesTheListedRecordsAndCounts) {
-  CdRun run(wf, std::string(kToCopyMenu) + "12" "1{ENTER}3{ENTER}" "S{ENTER}");
+  CdRun run(wf, std::string(kToCopyMenu) +
+                    "12"
+                    "1{ENTER}3{ENTER}"
+                    "S{ENTER}");
   EXPECT_EQ(run.go().how, Outcome::kScriptEnd);
   // The COPY menu again, with the new counts.
   EXPECT_TRUE(run.s.screen_has("Target: B:\\TGT.PED 13")) << run.s.screen_text();
@@ -78,7 +81,10 @@ TEST_F(ExampleCopy, LinkedRangeCopyGivesTheListedRecordsAndCounts) {
 }
 
 TEST_F(ExampleCopy, LogOnTheScreenShowsHeadingAndOneLinePerRecord) {
-  CdRun run(wf, std::string(kToCopyMenu) + "12" "1{ENTER}3{ENTER}" "S");
+  CdRun run(wf, std::string(kToCopyMenu) +
+                    "12"
+                    "1{ENTER}3{ENTER}"
+                    "S");
   EXPECT_EQ(run.go().how, Outcome::kScriptEnd);
   EXPECT_TRUE(run.seen("KINSTEMWEAVERS, CD MODULE, DATE:12-23-2026, TIME:10:00:"));
   EXPECT_TRUE(run.seen(", PAGE: 1"));
@@ -89,8 +95,7 @@ TEST_F(ExampleCopy, LogOnTheScreenShowsHeadingAndOneLinePerRecord) {
   // The log stays on the screen until Enter, under an empty line and the
   // prompt; the target's counts are written already.
   const int row = run.s.rt->cursor_row();
-  EXPECT_EQ(run.s.trimmed_row(row - 2),
-            "Source Records:    3      3      0      Target Records:   13     11      0");
+  EXPECT_EQ(run.s.trimmed_row(row - 2), "Source Records:    3      3      0      Target Records:   13     11      0");
   EXPECT_EQ(run.s.trimmed_row(row - 1), "");
   EXPECT_EQ(run.s.row(row).substr(0, 14), "Press <Enter> ");
   EXPECT_EQ(run.s.trimmed_row(25), "");
@@ -98,7 +103,11 @@ TEST_F(ExampleCopy, LogOnTheScreenShowsHeadingAndOneLinePerRecord) {
 }
 
 TEST_F(ExampleCopy, LogOnThePrinterAlsoShowsEachRecordAndEndsWithAFormFeed) {
-  CdRun run(wf, std::string(kToCopyMenu) + "12" "1{ENTER}3{ENTER}" "{ENTER}" "{ESC}");
+  CdRun run(wf, std::string(kToCopyMenu) +
+                    "12"
+                    "1{ENTER}3{ENTER}"
+                    "{ENTER}"
+                    "{ESC}");
   run.go();
   EXPECT_TRUE(run.seen("From: (PED     2  GRP     2  ADR     1) To: (PED    12  GRP    10  ADR    10)"));
   const std::string paper = wf.read("LPT1.PRN");
@@ -110,14 +119,21 @@ TEST_F(ExampleCopy, LogOnThePrinterAlsoShowsEachRecordAndEndsWithAFormFeed) {
 }
 
 TEST_F(ExampleCopy, SecondRunIntoTheSameTargetContinuesNumbersAndLogPage) {
-  CdRun run(wf, std::string(kToCopyMenu) + "12" "1{ENTER}1{ENTER}" "{ENTER}" "12" "3{ENTER}3{ENTER}" "{ENTER}{ESC}");
+  CdRun run(wf, std::string(kToCopyMenu) +
+                    "12"
+                    "1{ENTER}1{ENTER}"
+                    "{ENTER}"
+                    "12"
+                    "3{ENTER}3{ENTER}"
+                    "{ENTER}{ESC}");
   run.go();
   EXPECT_EQ(counts_of(wf, "B/TGT.DBI"), (std::vector<std::string>{" 12", " 10", " 9"}));
   const std::string paper = wf.read("LPT1.PRN");
   std::size_t headings = 0;
   for (std::size_t at = paper.find("PAGE:"); at != std::string::npos; at = paper.find("PAGE:", at + 1)) ++headings;
   EXPECT_EQ(headings, 1u);
-  EXPECT_NE(paper.find("Source Records:    3      3      0      Target Records:   12     10      0"), std::string::npos);
+  EXPECT_NE(paper.find("Source Records:    3      3      0      Target Records:   12     10      0"),
+            std::string::npos);
 }
 
 TEST(CopyRun, SharedGroupAndTwiceSelectedPersonEachGetTheirOwnCopies) {
@@ -129,7 +145,13 @@ TEST(CopyRun, SharedGroupAndTwiceSelectedPersonEachGetTheirOwnCopies) {
   write_db(wf, "", "FAMILY", db);
   write_db(wf, "B", "TGT", numbered_db(0, 0, 0));
   // Range 1-2, then a vector of 2, 2.
-  CdRun run(wf, std::string(kToCopyMenu) + "12" "1{ENTER}2{ENTER}" "S{ENTER}" "13" "2{ENTER}2{ENTER}{ESC}4{ENTER}" "S");
+  CdRun run(wf, std::string(kToCopyMenu) +
+                    "12"
+                    "1{ENTER}2{ENTER}"
+                    "S{ENTER}"
+                    "13"
+                    "2{ENTER}2{ENTER}{ESC}4{ENTER}"
+                    "S");
   run.go();
   EXPECT_EQ(counts_of(wf, "B/TGT.DBI"), (std::vector<std::string>{" 4", " 4", " 4"}));
   const auto groups = records_of(wf, "B/TGT.GRP", kGroupRecordLength);
@@ -153,7 +175,10 @@ TEST(CopyRun, GroupOnlyCopyKeepsLinksAndLogsZeroPersonAndAddress) {
   write_db(wf, "", "FAMILY", db);
   write_db(wf, "B", "TGT", numbered_db(1, 5, 0));
   // GRP vector: 4 is above the group count and refused; then 3 and 1.
-  CdRun run(wf, std::string(kToCopyMenu) + "2" "4{ENTER}3{ENTER}1{ENTER}{ESC}4{ENTER}" "S");
+  CdRun run(wf, std::string(kToCopyMenu) +
+                    "2"
+                    "4{ENTER}3{ENTER}1{ENTER}{ESC}4{ENTER}"
+                    "S");
   run.go();
   EXPECT_TRUE(run.seen("    Enter the FIRST GRP record number in the vector"));
   EXPECT_TRUE(run.seen("    Number to high, cannot exceed 3"));
@@ -171,7 +196,10 @@ TEST(CopyRun, GroupOnlyCopyKeepsLinksAndLogsZeroPersonAndAddress) {
 }
 
 TEST_F(ExampleCopy, EscDuringTheRunStopsAfterTheCurrentRecord) {
-  CdRun run(wf, std::string(kToCopyMenu) + "12" "1{ENTER}3{ENTER}" "S{POLL}{ESC}{ENTER}");
+  CdRun run(wf, std::string(kToCopyMenu) +
+                    "12"
+                    "1{ENTER}3{ENTER}"
+                    "S{POLL}{ESC}{ENTER}");
   run.go();
   EXPECT_TRUE(run.s.screen_has("Target: B:\\TGT.PED 11"));
   EXPECT_FALSE(run.seen("Target Records:   12"));
@@ -182,7 +210,10 @@ TEST(CopyRun, FiftySevenRecordsFillTheFirstLogPage) {
   WorkFolder wf;
   write_db(wf, "", "FAMILY", numbered_db(58, 0, 0));
   write_db(wf, "B", "TGT", numbered_db(0, 0, 0));
-  CdRun run(wf, std::string(kToCopyMenu) + "12" "1{ENTER}58{ENTER}" "{ENTER}{ESC}");
+  CdRun run(wf, std::string(kToCopyMenu) +
+                    "12"
+                    "1{ENTER}58{ENTER}"
+                    "{ENTER}{ESC}");
   run.go();
   const std::string paper = wf.read("LPT1.PRN");
   const std::size_t ff = paper.find('\x0c');
@@ -216,15 +247,20 @@ TEST(CopyRun, TrappedFailureMidRunLeavesCountsOfTheRecordsWritten) {
       WorkFolder wf;
       write_db(wf, "", "FAMILY", three_persons());
       write_db(wf, "B", "TGT", numbered_db(10, 8, 9));
-      CdRun run(wf, std::string(kToCopyMenu) + "12" "1{ENTER}3{ENTER}" "{ENTER}" "{ENTER}" "{ESC}");
+      CdRun run(wf, std::string(kToCopyMenu) +
+                        "12"
+                        "1{ENTER}3{ENTER}"
+                        "{ENTER}"
+                        "{ENTER}"
+                        "{ESC}");
       run.s.rt->inject_fault(FaultPlan{c.kind, nth, c.error, false});
       run.go();
       const std::string where = std::to_string(c.error) + " at " + std::to_string(nth);
       const auto p = records_of(wf, "B/TGT.PED", kPedigreeRecordLength).size();
       const auto g = records_of(wf, "B/TGT.GRP", kGroupRecordLength).size();
       const auto a = records_of(wf, "B/TGT.ADR", kAddressRecordLength).size();
-      EXPECT_EQ(counts_of(wf, "B/TGT.DBI"), (std::vector<std::string>{" " + std::to_string(p), " " + std::to_string(g),
-                                                                      " " + std::to_string(a)}))
+      EXPECT_EQ(counts_of(wf, "B/TGT.DBI"),
+                (std::vector<std::string>{" " + std::to_string(p), " " + std::to_string(g), " " + std::to_string(a)}))
           << where;
       hits += run.seen(c.message);
     }
@@ -235,7 +271,10 @@ TEST(CopyRun, TrappedFailureMidRunLeavesCountsOfTheRecordsWritten) {
 // A run stopped by disk full, then the same target chosen again: the second
 // run must append after the records of the first, not write over them.
 TEST(CopyRun, TargetChosenAgainAfterATrappedFailureContinuesAfterItsRecords) {
-  const std::string copy = std::string(kToCopyMenu) + "12" "1{ENTER}3{ENTER}" "S";
+  const std::string copy = std::string(kToCopyMenu) +
+                           "12"
+                           "1{ENTER}3{ENTER}"
+                           "S";
   int hits = 0;
   for (long nth = 1; nth <= 12; ++nth) {
     // The stopped run alone, then the same run followed by a second copy.
@@ -284,7 +323,11 @@ TEST(CopyRun, CopyStopsBeforeATargetFileWouldPassTheLastRecordNumber) {
   WorkFolder wf;
   write_db(wf, "", "FAMILY", three_persons());
   write_db(wf, "B", "TGT", numbered_db(1, 1, 1), 32766, 1, 1);
-  CdRun run(wf, std::string(kToCopyMenu) + "12" "1{ENTER}3{ENTER}" "S" "{ENTER}{ENTER}");
+  CdRun run(wf, std::string(kToCopyMenu) +
+                    "12"
+                    "1{ENTER}3{ENTER}"
+                    "S"
+                    "{ENTER}{ENTER}");
   run.go();
   EXPECT_TRUE(run.seen("***** TARGET FILE FULL"));
   EXPECT_TRUE(run.seen("Target Records:32767      2      0"));

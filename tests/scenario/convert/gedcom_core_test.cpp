@@ -6,8 +6,8 @@
 
 #include <functional>
 
-#include "convert/gedcom_run.h"
 #include "convert/convert_texts.h"
+#include "convert/gedcom_run.h"
 #include "tests/scenario/convert/gedcom_fixture.h"
 
 namespace gnx::convert::test {
@@ -223,7 +223,8 @@ TEST(GedcomCoreImport, RoundTripGivesTheExportedPersons) {
   WorkFolder target;
   write_empty_database(target, s);
   const std::string screen = import_text(target, source.read("A/FAMILY.GDC"));
-  EXPECT_NE(screen.find("From: (GEDCOM II REC:" + fit("6", 14) + "   To: (PED     6  GRP     6  ADR     6)"), std::string::npos)
+  EXPECT_NE(screen.find("From: (GEDCOM II REC:" + fit("6", 14) + "   To: (PED     6  GRP     6  ADR     6)"),
+            std::string::npos)
       << screen;
 
   const auto persons = read_records<P>(target, "FAMILY.PED");
@@ -251,8 +252,8 @@ TEST(GedcomCoreImport, RoundTripGivesTheExportedPersons) {
     EXPECT_EQ(got.address_record, n);
     EXPECT_EQ(got.filler, "filler");
     // Bytes outside 32 to 126 arrive as "?" (person 5).
-    for (auto f : {&P::sex, &P::middle_name, &P::birth_place_1, &P::birth_place_2, &P::birth_place_3,
-                   &P::death_place_1, &P::death_place_2, &P::death_place_3, &P::log_id})
+    for (auto f : {&P::sex, &P::middle_name, &P::birth_place_1, &P::birth_place_2, &P::birth_place_3, &P::death_place_1,
+                   &P::death_place_2, &P::death_place_3, &P::log_id})
       EXPECT_EQ(got.*f, printable(want.*f)) << "person " << n;
     EXPECT_EQ(got.given_name, printable(want.given_name));
     EXPECT_EQ(got.surname, printable(want.surname));
@@ -265,9 +266,9 @@ TEST(GedcomCoreImport, RoundTripGivesTheExportedPersons) {
     EXPECT_EQ(addresses[i].group_record, n);
     if (want.group_record >= 1 && want.group_record <= 3) {
       const G& wg = family.groups[static_cast<std::size_t>(want.group_record - 1)];
-      for (auto f : {&G::place_cp_1, &G::place_cp_2, &G::place_cp_3, &G::place_mp_1, &G::place_mp_2, &G::place_mp_3,
-                     &G::place_up_1, &G::place_up_2, &G::place_up_3, &G::date_pd, &G::text_pt, &G::date_ed,
-                     &G::text_et})
+      for (auto f :
+           {&G::place_cp_1, &G::place_cp_2, &G::place_cp_3, &G::place_mp_1, &G::place_mp_2, &G::place_mp_3,
+            &G::place_up_1, &G::place_up_2, &G::place_up_3, &G::date_pd, &G::text_pt, &G::date_ed, &G::text_et})
         EXPECT_EQ(groups[i].*f, wg.*f) << "person " << n;
       for (auto f : {&G::date_ld, &G::date_cd, &G::date_ud})
         EXPECT_EQ(date_meaning(groups[i].*f), date_meaning(wg.*f)) << "person " << n;

@@ -3,8 +3,8 @@
 // missing-file message. The module's shared pieces come from a small host.
 #include <gtest/gtest.h>
 
-#include "convert/gedcom_dialogs.h"
 #include "convert/convert_texts.h"
+#include "convert/gedcom_dialogs.h"
 #include "tests/scenario/convert/gedcom_fixture.h"
 
 namespace gnx::convert::test {
@@ -101,15 +101,15 @@ TEST(GedcomDialogue, SenderFormRedoKeyAndASecondExportOfTheRun) {
   s.file_option = 4;
   write_family(wf, fixture_family(), s);
   const std::string keys =
-      "{ENTER}A:{ENTER}{ENTER}"          // explanation, drive, disk
-      "{C-F10}"                          // untouched line 1: title again, line 1
-      "Jane Doe{ENTER}1 Elm St{ENTER}"   // lines 1 and 2
-      "ABC{C-F10}"                       // line 3 typed then redo: line 3 again
-      "{C-F10}"                          // untouched line 3: back to line 2
-      "{ENTER}"                          // line 2 kept
-      "lower case{ENTER}{ENTER*5}"       // line 3, lines 4 to 8
-      "{C-F10}{ENTER*8}"                 // redo at the prompt: all lines again, kept
-      "{ENTER}"                          // continue
+      "{ENTER}A:{ENTER}{ENTER}"         // explanation, drive, disk
+      "{C-F10}"                         // untouched line 1: title again, line 1
+      "Jane Doe{ENTER}1 Elm St{ENTER}"  // lines 1 and 2
+      "ABC{C-F10}"                      // line 3 typed then redo: line 3 again
+      "{C-F10}"                         // untouched line 3: back to line 2
+      "{ENTER}"                         // line 2 kept
+      "lower case{ENTER}{ENTER*5}"      // line 3, lines 4 to 8
+      "{C-F10}{ENTER*8}"                // redo at the prompt: all lines again, kept
+      "{ENTER}"                         // continue
       // Second export: the overwrite question, then the form as it was.
       "{ENTER}A:{ENTER}{ENTER}{ENTER}{ENTER*8}{ENTER}";
   Session session(wf.path(), keys);
@@ -136,7 +136,8 @@ TEST(GedcomDialogue, SenderFormRedoKeyAndASecondExportOfTheRun) {
   EXPECT_EQ(header_of(wf), want);
   EXPECT_EQ(session.beeps(), 3 + 1);  // the redo keys on lines (not at the prompt), the overwrite question
   const auto lines = cr_lines(wf.read("A/FAMILY.GDC"));
-  EXPECT_EQ(lines.back(), "0ND" + std::to_string(lines.size() - 1) + " <---Number of GEDCOM Records Preceding `ND' line");
+  EXPECT_EQ(lines.back(),
+            "0ND" + std::to_string(lines.size() - 1) + " <---Number of GEDCOM Records Preceding `ND' line");
 }
 
 TEST(GedcomDialogue, OverwriteQuestionListsWithPAndKeepsTheFileOnEsc) {
@@ -160,7 +161,9 @@ TEST(GedcomDialogue, OverwriteQuestionListsWithPAndKeepsTheFileOnEsc) {
 TEST(GedcomDialogue, ImportAndPrintOfAMissingFile) {
   WorkFolder wf;
   write_family(wf, fixture_family(), DbSettings{});
-  Session session(wf.path(), "{ENTER}A:\\{ENTER}{ENTER}{ENTER}" "A:{ENTER}{ENTER}{ENTER}");
+  Session session(wf.path(),
+                  "{ENTER}A:\\{ENTER}{ENTER}{ENTER}"
+                  "A:{ENTER}{ENTER}{ENTER}");
   bool import_missing = false;
   run_dialogue(session, [&](TestHost& host) {
     import_dialogue(host);

@@ -77,14 +77,13 @@ inline Family fixture_family() {
        "SMITH-JH-0001", "01-02-1880", "..-..-1890", 1, 1},
       {"F", "MARY ANN", "", "JONES", "..-..-1852", "06-01-1875", "MM-DD-YYYY", "SALEM", "", "MA", "JONES-MA-0002",
        "..........", "..........", 2, 0},
-      {"M", "Pierre", "", "de la Cruz", "07-  -1900", "..-..-....", "..-..-....", "Lyon", "Rhone", "France",
-       "", "..........", "..........", 0, 2},
-      {"F", "ELSA", "M", "LINDQVIST", "12-24-1901", "..-..-1925", "01-01-1990", "", "", "", "LIND-0004",
-       "..........", "..........", 99, 3},
+      {"M", "Pierre", "", "de la Cruz", "07-  -1900", "..-..-....", "..-..-....", "Lyon", "Rhone", "France", "",
+       "..........", "..........", 0, 2},
+      {"F", "ELSA", "M", "LINDQVIST", "12-24-1901", "..-..-1925", "01-01-1990", "", "", "", "LIND-0004", "..........",
+       "..........", 99, 3},
       {"U", "J\x82RGEN", "", "M\x94LLER", "05-05-1930", "..........", "..........", "K\x94LN", "", "", "MUELLER",
        "..........", "..........", 3, 3},
-      {"M", "", "", "", "..........", "..........", "..........", "", "", "", "", "..........", "..........", 1,
-       1},
+      {"M", "", "", "", "..........", "..........", "..........", "", "", "", "", "..........", "..........", 1, 1},
   };
   int n = 0;
   for (const Person& q : persons) {
@@ -312,7 +311,8 @@ inline std::vector<std::string> expected_export(const Family& f, const DbSetting
       // The six extras carry the tags ZH to ZM in order.
       const std::string* extras[] = {&a.address_extra_1, &a.address_extra_2, &a.address_extra_3,
                                      &a.address_extra_4, &a.address_extra_5, &a.address_extra_6};
-      for (int k = 0; k < 6; ++k) out.push_back("1Z" + std::string(1, static_cast<char>('H' + k)) + printable(*extras[k]));
+      for (int k = 0; k < 6; ++k)
+        out.push_back("1Z" + std::string(1, static_cast<char>('H' + k)) + printable(*extras[k]));
       out.push_back("1ZN" + printable(a.address_line_1));
       out.push_back("1ZO" + printable(a.address_line_2));
       out.push_back("1ZP" + printable(a.address_line_3));

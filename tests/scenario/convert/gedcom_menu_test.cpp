@@ -93,7 +93,6 @@ TEST(GedcomMenu, ImportAndListingFromTheMenu) {
   EXPECT_NE(screens.find("0ND"), std::string::npos);
 }
 
-
 // Disk full in the middle of an import: the persons written so far stay, the
 // info file gets exactly their counts when the module is left, and a second
 // import of the run appends after them.
@@ -140,7 +139,6 @@ TEST(GedcomMenu, TrappedFailureMidImportKeepsThePersonsAndTheirCounts) {
   EXPECT_GE(hits, 6);
 }
 
-
 // A record list entry above the person count: the export stops with the bad
 // record message instead of writing an empty record as a person.
 TEST(GedcomMenu, RecordListEntryAboveTheCountStopsTheExport) {
@@ -157,15 +155,19 @@ TEST(GedcomMenu, RecordListEntryAboveTheCountStopsTheExport) {
   EXPECT_FALSE(wf.exists("A/FAMILY.~NW"));
 }
 
-
 // The sender's form lives for the program run: a second export only needs
 // Enter on every line, and the overwrite question's Enter.
 TEST(GedcomMenu, SecondExportOfTheRunKeepsTheSenderForm) {
   WorkFolder wf(true);
   write_family(wf, family_of(wf), DbSettings{});
   const std::string export_start = "2{ENTER}A:{ENTER}{ENTER}";
-  ASSERT_TRUE(run_cd(wf, export_start + "Me{ENTER}Street 1{ENTER}{ENTER*6}{ENTER}2" "1{ENTER}1{ENTER}" +
-                             export_start + "{ENTER}" "{ENTER*8}{ENTER}2" "2{ENTER}2{ENTER}"));
+  ASSERT_TRUE(run_cd(wf, export_start +
+                             "Me{ENTER}Street 1{ENTER}{ENTER*6}{ENTER}2"
+                             "1{ENTER}1{ENTER}" +
+                             export_start +
+                             "{ENTER}"
+                             "{ENTER*8}{ENTER}2"
+                             "2{ENTER}2{ENTER}"));
   const auto lines = cr_lines(wf.read("A/FAMILY.GDC"));
   ASSERT_GE(lines.size(), 12u);
   EXPECT_EQ(lines[1], "1HNMe");

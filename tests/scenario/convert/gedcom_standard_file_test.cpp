@@ -17,7 +17,9 @@ TEST(GedcomStandardFile, ImportNamesTheFileAndLeavesTheDatabaseAsItWas) {
     bool standard;
   } cases[] = {
       {"0 HEAD\r\n1 SOUR X\r\n0 @I1@ INDI\r\n1 NAME John /Smith/\r\n0 TRLR\r\n", true},
-      {"\xEF\xBB\xBF" "0 HEAD\n0 @I1@ INDI\n1 NAME Ann /Smith/\n0 TRLR\n", true},
+      {"\xEF\xBB\xBF"
+       "0 HEAD\n0 @I1@ INDI\n1 NAME Ann /Smith/\n0 TRLR\n",
+       true},
       // Not beginning with the header line: read as any other file, silently.
       {"1 NAME John /Smith/\n0 @I1@ INDI\n", false},
   };
@@ -44,7 +46,9 @@ TEST(GedcomStandardFile, ImportNamesTheFileAndLeavesTheDatabaseAsItWas) {
 
 TEST(GedcomStandardFile, HeaderLine) {
   EXPECT_TRUE(is_standard_gedcom_head("0 HEAD"));
-  EXPECT_TRUE(is_standard_gedcom_head("\xEF\xBB\xBF" "0 HEAD \r"));
+  EXPECT_TRUE(
+      is_standard_gedcom_head("\xEF\xBB\xBF"
+                              "0 HEAD \r"));
   EXPECT_FALSE(is_standard_gedcom_head("0HHData exported using KINSTEMWEAVERS 3.2 software"));
   EXPECT_FALSE(is_standard_gedcom_head("1 HEAD"));
   EXPECT_FALSE(is_standard_gedcom_head(""));

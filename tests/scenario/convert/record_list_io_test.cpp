@@ -57,9 +57,9 @@ TEST(RecordListOffer, LoadsUpToTheFirstValueBelowOneOrTwoThousandEntries) {
     std::size_t length;
     bool loaded;
   };
-  for (const Case& c : {Case{file_of({12, 7, 0, 9, 3}), 2, true}, Case{file_of({12, -7, 9}), 1, true},
-                        Case{"", 0, false}, Case{file_of({0, 4}), 0, false}, Case{file_of(many), 2000, true},
-                        Case{file_of({5}) + "\x01", 2, true}}) {
+  for (const Case& c :
+       {Case{file_of({12, 7, 0, 9, 3}), 2, true}, Case{file_of({12, -7, 9}), 1, true}, Case{"", 0, false},
+        Case{file_of({0, 4}), 0, false}, Case{file_of(many), 2000, true}, Case{file_of({5}) + "\x01", 2, true}}) {
     WorkFolder wf;
     wf.write("B/FAMILY.ARR", c.file);
     const Offer o = offer(wf, ModuleCode::CD, "L");

@@ -68,15 +68,15 @@ TEST(ConversionRun, SpotChecksOfTheDateRules) {
     run_cf(session);
   }
   const auto p = split(wf.read("FAMILY.PED"), 218);
-  EXPECT_EQ(get_date(p[0], 44), "02-23-1984");  // 23FEB1984
-  EXPECT_EQ(get_date(p[0], 54), "04-23-1984");  // 23apr1984
-  EXPECT_EQ(get_date(p[0], 64), "MM-Ja-YYYY");  // "Jan": the day passes through
-  EXPECT_EQ(get_date(p[0], 180), "MM-DD-YYYY"); // ..MMM....
-  EXPECT_EQ(get_date(p[0], 190), "MM-DD-YYYY"); // DDMMMYYYY
-  EXPECT_EQ(get_date(p[1], 54), "MM-23-1984");  // 23aPR1984: letters not recognised
-  EXPECT_EQ(get_date(p[1], 64), "MM-05-1900");  // 05XYZ1900
-  EXPECT_EQ(get_date(p[1], 180), "MM-DD-YYYY"); // blank field
-  EXPECT_EQ(get_date(p[1], 190), "12-31-1999"); // 31Dec1999
+  EXPECT_EQ(get_date(p[0], 44), "02-23-1984");   // 23FEB1984
+  EXPECT_EQ(get_date(p[0], 54), "04-23-1984");   // 23apr1984
+  EXPECT_EQ(get_date(p[0], 64), "MM-Ja-YYYY");   // "Jan": the day passes through
+  EXPECT_EQ(get_date(p[0], 180), "MM-DD-YYYY");  // ..MMM....
+  EXPECT_EQ(get_date(p[0], 190), "MM-DD-YYYY");  // DDMMMYYYY
+  EXPECT_EQ(get_date(p[1], 54), "MM-23-1984");   // 23aPR1984: letters not recognised
+  EXPECT_EQ(get_date(p[1], 64), "MM-05-1900");   // 05XYZ1900
+  EXPECT_EQ(get_date(p[1], 180), "MM-DD-YYYY");  // blank field
+  EXPECT_EQ(get_date(p[1], 190), "12-31-1999");  // 31Dec1999
   const auto g = split(wf.read("FAMILY.GRP"), 281);
   EXPECT_EQ(get_date(g[1], 163), "BIC       ");
 }
@@ -90,8 +90,8 @@ TEST(ConversionRun, OneToThreeAndBackReturnsEveryCleanDate) {
     const std::string d = std::string(fill) == "D" ? ".." : std::string(fill) == "B" ? "  " : "DD";
     const std::string m = std::string(fill) == "D" ? ".." : std::string(fill) == "B" ? "  " : "MM";
     const std::string y = std::string(fill) == "D" ? "...." : std::string(fill) == "B" ? "    " : "YYYY";
-    const std::vector<std::string> clean = {"02-23-1984", empty_date("1", fill), "12-" + d + "-1900",
-                                            m + "-15-" + y, "01-01-2000", m + "-" + d + "-1890"};
+    const std::vector<std::string> clean = {"02-23-1984",   empty_date("1", fill), "12-" + d + "-1900",
+                                            m + "-15-" + y, "01-01-2000",          m + "-" + d + "-1890"};
     std::size_t k = 0;
     for (auto& r : f.persons)
       for (std::size_t off : kPedOffsets) put_date(r, off, clean[k++ % clean.size()]);
@@ -161,8 +161,8 @@ TEST(ConversionRun, OptionalGroupDatesFollowLdsAndLine36) {
     const char* line36;
     bool converted;
   };
-  for (const Case& c : {Case{"LDS", "", true}, Case{"NO", "DAT", true}, Case{"NO", "LDS", true},
-                        Case{"NO", "", false}, Case{"NO", "OTH", false}}) {
+  for (const Case& c : {Case{"LDS", "", true}, Case{"NO", "DAT", true}, Case{"NO", "LDS", true}, Case{"NO", "", false},
+                        Case{"NO", "OTH", false}}) {
     WorkFolder wf;
     const Fixture f = make_fixture(1);
     write_database(wf, f, "1", "D", c.line7, c.line36);
@@ -215,7 +215,10 @@ std::vector<std::string> grp_listed(const std::string& r, bool lds) {
 }
 
 // The default printer codes of a working folder.
-const std::string kStartCodes = "\x12\x1b" "F\x1bH\x1b" "CX";
+const std::string kStartCodes =
+    "\x12\x1b"
+    "F\x1bH\x1b"
+    "CX";
 const std::string kEject = "\x0c";
 
 TEST(ConversionListing, ThreePersonsTwoGroupsAt88LinesToFileAndPrinter) {
@@ -231,7 +234,8 @@ TEST(ConversionListing, ThreePersonsTwoGroupsAt88LinesToFileAndPrinter) {
     const Fixture e = expected_after(f, "1", "2", "D", false);
     std::string want = kStartCodes + heading("FAMILY.PED", 1);
     for (int i = 0; i < 3; ++i)
-      want += line(i + 1, ped_listed(f.persons[i]), "before", true) + line(i + 1, ped_listed(e.persons[i]), "after", true);
+      want +=
+          line(i + 1, ped_listed(f.persons[i]), "before", true) + line(i + 1, ped_listed(e.persons[i]), "after", true);
     want += kEject + heading("FAMILY.GRP", 1);
     for (int i = 0; i < 2; ++i)
       want += line(i + 1, grp_listed(f.groups[i], false), "before", true) +
@@ -309,7 +313,8 @@ TEST(ConversionListing, TheListingIsWholeOnceTheRunIsBackAtTheMenu) {
     const Fixture e = expected_after(f, "1", "2", "D", false);
     std::string want = kStartCodes + heading("FAMILY.PED", 1);
     for (int i = 0; i < 3; ++i)
-      want += line(i + 1, ped_listed(f.persons[i]), "before", true) + line(i + 1, ped_listed(e.persons[i]), "after", true);
+      want +=
+          line(i + 1, ped_listed(f.persons[i]), "before", true) + line(i + 1, ped_listed(e.persons[i]), "after", true);
     want += kEject + heading("FAMILY.GRP", 1);
     for (int i = 0; i < 2; ++i)
       want += line(i + 1, grp_listed(f.groups[i], false), "before", true) +
@@ -470,8 +475,8 @@ TEST(StoppedListing, ConversionGoesOnAndTheInfoFileNamesTheTarget) {
     Session session(wf.path(), std::string("2{ENTER}") + c.printer_keys);
     session.rt->inject_fault({c.kind, c.nth, c.error, c.kind == FaultKind::kDevice});
     EXPECT_EQ(run_cf(session).how, Outcome::kScriptEnd);
-    EXPECT_TRUE(session.screen_has(std::string("***** The listing stopped at ") + c.where +
-                                   "; every date was converted."))
+    EXPECT_TRUE(
+        session.screen_has(std::string("***** The listing stopped at ") + c.where + "; every date was converted."))
         << session.screen_text();
     EXPECT_TRUE(session.screen_has(c.message));
   }
@@ -502,11 +507,15 @@ TEST(StoppedRun, RecordWriteFailureSaysHowFarTheRunCame) {
   };
   const Case cases[] = {
       {1, 0, 0, {"***** Run stopped at record 1 of FAMILY.PED, before any date was converted."}},
-      {2, 1, 0,
+      {2,
+       1,
+       0,
        {"***** Run stopped at record 2 of FAMILY.PED.",
         "***** The records before it are in format 2, the rest in format 1.",
         "***** The database now holds both; restore it from your backup."}},
-      {5, 3, 1,
+      {5,
+       3,
+       1,
        {"***** Run stopped at record 2 of FAMILY.GRP.",
         "***** All persons and groups before it are in format 2, the rest in format 1.",
         "***** The database now holds both; restore it from your backup."}},

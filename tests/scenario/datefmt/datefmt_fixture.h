@@ -16,7 +16,8 @@ using gnx::test::WorkFolder;
 
 inline std::string filler(std::size_t length, char id, int seed) {
   std::string r(length, '\0');
-  for (std::size_t i = 0; i < length; ++i) r[i] = static_cast<char>((i * 37 + 11 + static_cast<std::size_t>(seed) * 5) % 256);
+  for (std::size_t i = 0; i < length; ++i)
+    r[i] = static_cast<char>((i * 37 + 11 + static_cast<std::size_t>(seed) * 5) % 256);
   r[0] = id;
   return r;
 }
@@ -33,17 +34,17 @@ inline std::string get_date(const std::string& rec, std::size_t offset) { return
 inline std::vector<std::string> sample_dates(int format) {
   switch (format) {
     case 1:
-      return {"02-23-1984", "..-..-....", "MM-DD-YYYY", "  -  -    ", "..-15-1900", "13-05-1900", "          ",
-              "1-5-1900", "12-31-1999", "07-..-2001"};
+      return {"02-23-1984", "..-..-....", "MM-DD-YYYY", "  -  -    ", "..-15-1900",
+              "13-05-1900", "          ", "1-5-1900",   "12-31-1999", "07-..-2001"};
     case 2:
-      return {"23/02/1984", "../../....", "DD/MM/YYYY", "  /  /    ", "15/../1900", "05/13/1900", "          ",
-              "1/5/1900", "31/12/1999", "../07/2001"};
+      return {"23/02/1984", "../../....", "DD/MM/YYYY", "  /  /    ", "15/../1900",
+              "05/13/1900", "          ", "1/5/1900",   "31/12/1999", "../07/2001"};
     case 3:
-      return {"23FEB1984 ", "23apr1984 ", "Jan", "..MMM.... ", "DDMMMYYYY ", "  ...    ", "23aPR1984 ",
-              "05XYZ1900 ", "          ", "31Dec1999 "};
+      return {"23FEB1984 ", "23apr1984 ", "Jan",        "..MMM.... ", "DDMMMYYYY ",
+              "  ...    ",  "23aPR1984 ", "05XYZ1900 ", "          ", "31Dec1999 "};
     default:
-      return {"19840223  ", "........  ", "YYYYMMDD  ", "        ", "1900..15  ", "19001305  ", "          ",
-              "19991231  ", "2001MM..  ", "198402"};
+      return {"19840223  ", "........  ", "YYYYMMDD  ", "        ",   "1900..15  ",
+              "19001305  ", "          ", "19991231  ", "2001MM..  ", "198402"};
   }
 }
 
@@ -92,9 +93,8 @@ inline std::vector<std::string> split(const std::string& bytes, std::size_t leng
 }
 
 // The database FAMILY of the working folder with these records and settings.
-inline void write_database(const WorkFolder& wf, const Fixture& f, const std::string& format,
-                           const std::string& fill, const std::string& lds_line7 = "LDS",
-                           const std::string& line36 = "") {
+inline void write_database(const WorkFolder& wf, const Fixture& f, const std::string& format, const std::string& fill,
+                           const std::string& lds_line7 = "LDS", const std::string& line36 = "") {
   wf.write("FAMILY.PED", joined(f.persons));
   wf.write("FAMILY.GRP", joined(f.groups));
   wf.set_line("FAMILY.DBI", 1, format);
@@ -113,6 +113,8 @@ inline std::string menu_text(const Session& s, int row) {
   return t.substr(0, t.find_last_not_of(' ') + 1);
 }
 
-inline Outcome run_cf(Session& s) { return s.run([](Runtime& rt) { run_datefmt(rt); }); }
+inline Outcome run_cf(Session& s) {
+  return s.run([](Runtime& rt) { run_datefmt(rt); });
+}
 
 }  // namespace gnx::datefmt::test

@@ -78,8 +78,14 @@ TEST(DateMenu, LeavingAfterARunSendsTheResetCodes) {
   EXPECT_EQ(o.how, Outcome::kChained);
   EXPECT_EQ(o.next, "GNXMMENU");
   const std::string out = wf.read("LPT1.PRN");
-  const std::string run_codes = "\x0f\x1b" "E\x1bG\x1b" "CX";
-  const std::string reset_codes = "\x12\x1b" "F\x1bH\x1b" "CX";
+  const std::string run_codes =
+      "\x0f\x1b"
+      "E\x1bG\x1b"
+      "CX";
+  const std::string reset_codes =
+      "\x12\x1b"
+      "F\x1bH\x1b"
+      "CX";
   EXPECT_EQ(out.substr(0, run_codes.size()), run_codes);
   ASSERT_GE(out.size(), reset_codes.size() + 1);
   // The last eject of the run, then the reset codes once.

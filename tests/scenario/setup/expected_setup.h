@@ -11,16 +11,16 @@
 namespace gnx::setup::expected {
 
 struct Case {
-  int children = 11;            // S
-  int persons = 25;             // P
+  int children = 11;  // S
+  int persons = 25;   // P
   int file_option = 1;
   std::string fill_style = "B";       // info line 41
   std::string date_fill_style = "L";  // info line 42
   std::string date_format = "1";
-  std::string extra_usage;            // info line 35
-  std::string address_flag = "Y";     // info line 10
-  std::string default_sex = "U";      // info line 11
-  int line36 = 25;                    // program information line 36
+  std::string extra_usage;         // info line 35
+  std::string address_flag = "Y";  // info line 10
+  std::string default_sex = "U";   // info line 11
+  int line36 = 25;                 // program information line 36
 };
 
 inline int groups(const Case& c) { return c.file_option == 3 || c.file_option == 4 ? 0 : c.persons; }
@@ -39,9 +39,9 @@ inline char fill(const Case& c) { return c.fill_style == "B" ? ' ' : '.'; }
 
 // Records above this number have parents 0 (the last generation).
 inline int last_parents(int s, int p) {
-  static const std::map<std::pair<int, int>, int> table = {
-      {{11, 25}, 17}, {{11, 41}, 25}, {{11, 73}, 41}, {{11, 137}, 73},
-      {{1, 15}, 7},   {{1, 31}, 15},  {{1, 63}, 31},  {{1, 127}, 63}};
+  static const std::map<std::pair<int, int>, int> table = {{{11, 25}, 17},  {{11, 41}, 25}, {{11, 73}, 41},
+                                                           {{11, 137}, 73}, {{1, 15}, 7},   {{1, 31}, 15},
+                                                           {{1, 63}, 31},   {{1, 127}, 63}};
   return table.at({s, p});
 }
 

@@ -38,7 +38,6 @@ std::string row_of(const std::string& screen, int r) {
 const char* kBeginPrompt = "Press <Esc> to Exit or TURN ON YOUR PRINTER and Press <Enter> to Begin.";
 const char* kExitPrompt = "Press <Enter> to Exit or <Esc> to Restart DS Module ";
 
-
 // The text at row r from column col, as long as `text`.
 std::string at(const Session& s, int r, int col, std::string_view text) {
   return s.row(r).substr(static_cast<std::size_t>(col - 1), text.size());
@@ -50,8 +49,8 @@ std::string at(const Session& s, int r, int col, std::string_view text) {
 struct RunCase {
   const char* label;
   expected::Case c;
-  const char* line35;  // program information line 35
-  bool option_in_info; // file option from info lines 12-13 instead of line 60
+  const char* line35;   // program information line 35
+  bool option_in_info;  // file option from info lines 12-13 instead of line 60
 };
 
 TEST(SetupRun, FilesAreByteExact) {
@@ -142,8 +141,8 @@ TEST(SetupRun, FirstExampleRecords) {
     int father, mother, spouse;
   };
   const Row rows[] = {
-      {12, "YOU", "IF", "MALE", 14, 15, 13},       {15, "Mother", "of", "12", 20, 21, 14},
-      {18, "Father", "of", "14", 0, 0, 19},        {25, "Mother", "of", "17", 0, 0, 24},
+      {12, "YOU", "IF", "MALE", 14, 15, 13}, {15, "Mother", "of", "12", 20, 21, 14},
+      {18, "Father", "of", "14", 0, 0, 19},  {25, "Mother", "of", "17", 0, 0, 24},
       {7, "Your", "Child", "7", 12, 13, 0},
   };
   for (const Row& r : rows) {
@@ -160,8 +159,10 @@ TEST(SetupRun, FirstExampleRecords) {
   const GroupRecord g12 = GroupRecord::from_bytes(wf.read("FAMILY.GRP").substr(281u * 11, 281));
   for (int link = 6; link <= 29; ++link) EXPECT_EQ(g12.group_link(link), link <= 16 ? link - 5 : 0) << link;
   // The extension of the person whose spouse is record 13.
-  EXPECT_EQ(person(12).extension(), "          " "          " + std::string("\x0d\x00", 2) + std::string(10, '\0') +
-                                        "filler");
+  EXPECT_EQ(person(12).extension(),
+            "          "
+            "          " +
+                std::string("\x0d\x00", 2) + std::string(10, '\0') + "filler");
 }
 
 // ------------------------------------------------------------ the listing
@@ -193,7 +194,8 @@ TEST(SetupListing, PrinterGetsHeaderLinesAndPageEject) {
   EXPECT_EQ(prn.back(), '\x0c');
   std::vector<std::string> lines;
   std::size_t at = 0;
-  for (std::size_t e; (e = prn.find("\r\n", at)) != std::string::npos; at = e + 2) lines.push_back(prn.substr(at, e - at));
+  for (std::size_t e; (e = prn.find("\r\n", at)) != std::string::npos; at = e + 2)
+    lines.push_back(prn.substr(at, e - at));
   EXPECT_EQ(prn.substr(at), "\x0c");
   ASSERT_EQ(lines.size(), kHeader.size() + 25);
   for (std::size_t i = 0; i < kHeader.size(); ++i) EXPECT_EQ(lines[i], kHeader[i]);
@@ -282,7 +284,10 @@ TEST(SetupCheck, ScreenAEscLeavesEverythingAlone) {
 TEST(SetupCheck, ScreenBVerifiesThenRestarts) {
   WorkFolder wf;
   wf.set_line("PROGINFO.GNX", 35, "25");
-  { DsRun first(wf, "{ENTER}{ENTER}"); first.go(); }
+  {
+    DsRun first(wf, "{ENTER}{ENTER}");
+    first.go();
+  }
   test::set_record_counts(wf, 0, 0, 0);
   DsRun run(wf, "{ESC}pv");
   run.go();
@@ -300,7 +305,10 @@ TEST(SetupCheck, ScreenBVerifiesThenRestarts) {
 TEST(SetupCheck, ScreenBEscDuringTheCountChangesNothing) {
   WorkFolder wf;
   wf.set_line("PROGINFO.GNX", 35, "25");
-  { DsRun first(wf, "{ENTER}{ENTER}"); first.go(); }
+  {
+    DsRun first(wf, "{ENTER}{ENTER}");
+    first.go();
+  }
   test::set_record_counts(wf, 0, 0, 0);
   const std::string before = wf.read("FAMILY.DBI");
   DsRun run(wf, "v{POLL}{ESC}");
@@ -327,7 +335,10 @@ TEST(SetupCheck, ScreenCProceedsAndWritesFromRecordOne) {
 TEST(SetupCheck, ScreenDTwicePDestroysAndRecreates) {
   WorkFolder wf;
   wf.set_line("PROGINFO.GNX", 35, "41");
-  { DsRun first(wf, "{ENTER}{ENTER}"); first.go(); }
+  {
+    DsRun first(wf, "{ENTER}{ENTER}");
+    first.go();
+  }
   ASSERT_EQ(wf.read("FAMILY.PED").size(), 41u * 218);
   wf.set_line("PROGINFO.GNX", 35, "25");
   DsRun run(wf, "PxP");
@@ -350,7 +361,10 @@ TEST(SetupCheck, ScreenDTwicePDestroysAndRecreates) {
 TEST(SetupCheck, ScreenDEscAtTheSecondQuestionKeepsTheFiles) {
   WorkFolder wf;
   wf.set_line("PROGINFO.GNX", 35, "25");
-  { DsRun first(wf, "{ENTER}{ENTER}"); first.go(); }
+  {
+    DsRun first(wf, "{ENTER}{ENTER}");
+    first.go();
+  }
   const std::string ped = wf.read("FAMILY.PED");
   DsRun run(wf, "P{ESC}{ENTER}");
   EXPECT_EQ(run.go().next, "GNXMMENU");
@@ -378,10 +392,8 @@ TEST(SetupInformation, TextsByParameters) {
        "(if female).  Record number 1 will be setup as your first child.  If",
        "..... 63 PED records will be written into the FAMILY.PED file.",
        "(File Option = 1 , PEDADD = 63 , GRPADD = 63 , ADRADD = 15 )"},
-      {"41", "11", "4", nullptr, nullptr, nullptr,
-       "(File Option = 4 , PEDADD = 41 , GRPADD = 0 , ADRADD = 0 )"},
-      {"25", "11", "3", nullptr, nullptr, nullptr,
-       "(File Option = 3 , PEDADD = 25 , GRPADD = 0 , ADRADD = 25 )"},
+      {"41", "11", "4", nullptr, nullptr, nullptr, "(File Option = 4 , PEDADD = 41 , GRPADD = 0 , ADRADD = 0 )"},
+      {"25", "11", "3", nullptr, nullptr, nullptr, "(File Option = 3 , PEDADD = 25 , GRPADD = 0 , ADRADD = 25 )"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.row22);
@@ -391,9 +403,15 @@ TEST(SetupInformation, TextsByParameters) {
     wf.set_line("PROGINFO.GNX", 60, r.option);
     DsRun run(wf, "");
     run.go();
-    if (r.row12) { EXPECT_AT(run.s, 12, 4, r.row12); }
-    if (r.row13) { EXPECT_AT(run.s, 13, 4, r.row13); }
-    if (r.row15) { EXPECT_AT(run.s, 15, 4, r.row15); }
+    if (r.row12) {
+      EXPECT_AT(run.s, 12, 4, r.row12);
+    }
+    if (r.row13) {
+      EXPECT_AT(run.s, 13, 4, r.row13);
+    }
+    if (r.row15) {
+      EXPECT_AT(run.s, 15, 4, r.row15);
+    }
     EXPECT_AT(run.s, 22, 15, r.row22);
   }
 }

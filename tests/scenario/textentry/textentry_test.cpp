@@ -24,8 +24,7 @@ const std::string kRuler(kRulerLine);
 
 // One program run that keeps the screen as it was at every key wait.
 struct TeRun : test::ProgramRun {
-  TeRun(const WorkFolder& wf, std::string_view keys)
-      : ProgramRun(wf, keys, run_text_entry, {.skip_repeats = true}) {}
+  TeRun(const WorkFolder& wf, std::string_view keys) : ProgramRun(wf, keys, run_text_entry, {.skip_repeats = true}) {}
 };
 
 // A work folder whose FAMILY.TXT holds `n` records appended empty.
@@ -172,8 +171,7 @@ TEST(TextEntry, EnterOffersTheNextRecordsThenExceeds) {
   TeRun run(wf, keys);
   EXPECT_EQ(run.go().how, Outcome::kScriptEnd);
   for (int n = 1; n <= 5; ++n) {
-    EXPECT_TRUE(run.seen("    Next Record in TXT File is:" + std::string(37, ' ') + " " + std::to_string(n)))
-        << n;
+    EXPECT_TRUE(run.seen("    Next Record in TXT File is:" + std::string(37, ' ') + " " + std::to_string(n))) << n;
   }
   EXPECT_TRUE(run.seen("Do You Wish to EMPTY This Record? (<Enter>=Yes/N=No/<Esc>=Exit)"));
   EXPECT_TRUE(run.s.screen_has("Record 6 Exceeds TXT Size"));
@@ -237,9 +235,9 @@ TEST(TextEntry, NextRecordAfterEarlierSelections) {
     TeRun run(wf, c.keys);
     EXPECT_EQ(run.go().how, Outcome::kScriptEnd);
     const std::string last = run.screens.back();
-    EXPECT_NE(last.find("    Next Record in TXT File is:" + std::string(37, ' ') + " " + std::to_string(c.offered) +
-                        " "),
-              std::string::npos)
+    EXPECT_NE(
+        last.find("    Next Record in TXT File is:" + std::string(37, ' ') + " " + std::to_string(c.offered) + " "),
+        std::string::npos)
         << last;
   }
 }
@@ -287,7 +285,9 @@ TEST(TextEntry, PrintToThePrinterSendsItsCodes) {
 TEST(TextEntry, EditorFormAndSave) {
   WorkFolder wf;
   write_text_file(wf, 3);
-  wf.set_line("PROGINFO.GNX", 61, "ab\xdb" "c");
+  wf.set_line("PROGINFO.GNX", 61,
+              "ab\xdb"
+              "c");
   TeRun run(wf, "U2{ENTER}Hello {F1}{ENTER}{INS}12{F10}{ENTER}{ESC}{ESC}{ENTER}");
   EXPECT_EQ(run.go().how, Outcome::kChained);
   EXPECT_TRUE(run.seen(" UPDATE ROUTINE: (Press <F10> to Save or <Esc> to Exit)"));

@@ -3,8 +3,8 @@
 // PRINTTXT.n file.
 #include <gtest/gtest.h>
 
-#include "textprint/layout.h"
 #include "tests/scenario/textprint/tp_support.h"
+#include "textprint/layout.h"
 
 namespace gnx::tptest {
 namespace {
@@ -24,8 +24,10 @@ std::vector<std::vector<int>> listed_numbers(const std::string& file) {
     size_t end = file.find("\r\n", pos);
     if (end == std::string::npos) end = file.size();
     const std::string line = file.substr(pos, end - pos);
-    if (line.find("Records from ") != std::string::npos && line.find("PAGE: 1") != std::string::npos) out.emplace_back();
-    if (line.size() == 131 && line.substr(5, 1) == "T" && !out.empty()) out.back().push_back(std::stoi(line.substr(0, 5)));
+    if (line.find("Records from ") != std::string::npos && line.find("PAGE: 1") != std::string::npos)
+      out.emplace_back();
+    if (line.size() == 131 && line.substr(5, 1) == "T" && !out.empty())
+      out.back().push_back(std::stoi(line.substr(0, 5)));
     pos = end + 2;
   }
   return out;
@@ -52,12 +54,12 @@ TEST_F(ListingFixture, InactiveSelectionsByLine20) {
     std::vector<int> numbers;
   };
   const std::vector<Case> cases = {
-      {"1", "", {1, 2, 3, 4, 5, 6}},           // no question
-      {"4", "N", {1, 4, 6}},                   // active only
-      {"4", "{ENTER}Y", {2, 3, 5}},            // inactive only
+      {"1", "", {1, 2, 3, 4, 5, 6}},  // no question
+      {"4", "N", {1, 4, 6}},          // active only
+      {"4", "{ENTER}Y", {2, 3, 5}},   // inactive only
       {"4", "{ENTER}{ENTER}", {1, 2, 3, 4, 5, 6}},
-      {"2", "{ENTER}", {1, 2, 3, 4, 5, 6}},    // the first question only
-      {"3", "Y", {2, 3, 5}},                   // the second question only
+      {"2", "{ENTER}", {1, 2, 3, 4, 5, 6}},  // the first question only
+      {"3", "Y", {2, 3, 5}},                 // the second question only
   };
   for (const Case& c : cases) {
     wf.set_line("PROGINFO.GNX", 20, c.option);
@@ -67,8 +69,8 @@ TEST_F(ListingFixture, InactiveSelectionsByLine20) {
     EXPECT_EQ(listed_numbers(wf.read("PRINTTXT.1")), std::vector<std::vector<int>>{c.numbers}) << c.option << c.keys;
     EXPECT_FALSE(r->seen("Press <Esc> to exit or Press <Enter> to begin")) << c.option;
     EXPECT_EQ(r->seen("Print inactive records?"), c.option[0] == '4' || c.option[0] == '2') << c.option;
-    EXPECT_EQ(r->seen("Print ONLY inactive records?"), c.option[0] == '3' || std::string(c.keys) == "{ENTER}Y" ||
-                                                           std::string(c.keys) == "{ENTER}{ENTER}")
+    EXPECT_EQ(r->seen("Print ONLY inactive records?"),
+              c.option[0] == '3' || std::string(c.keys) == "{ENTER}Y" || std::string(c.keys) == "{ENTER}{ENTER}")
         << c.option << c.keys;
   }
 }

@@ -96,8 +96,8 @@ TEST_F(MenuFixture, LeavingWritesProginfoAndChains) {
     const char* line40;
     const char* written;  // read as Text Entry reads it
   };
-  for (const Case c : {Case{"x", " 1"}, Case{"12", " 1"}, Case{"0", " 1"}, Case{"9", " 9"}, Case{"2.5", " 2"},
-                       Case{"3.5", " 4"}}) {
+  for (const Case c :
+       {Case{"x", " 1"}, Case{"12", " 1"}, Case{"0", " 1"}, Case{"9", " 9"}, Case{"2.5", " 2"}, Case{"3.5", " 4"}}) {
     wf.set_line("PROGINFO.GNX", 40, c.line40);
     const std::vector<std::string> before = wf.lines("PROGINFO.GNX");
     TpRun r(wf, "{ESC}{ENTER}");

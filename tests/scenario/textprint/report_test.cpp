@@ -33,15 +33,16 @@ struct ReportFixture : ::testing::Test {
 
 TEST_F(ReportFixture, ParagraphsSeparatedByAnEmptyLine) {
   file({rec(1, 1, 0, {"One a", "One b"}), rec(2, 1, 0, {"Two a"}), rec(3, 2, 0, {"Three a"})});
-  const std::string expected = kPrintCodes + "\r\n" + printed("One a") + printed("One b") + printed("Two a") +
-                               "\r\n" + printed("Three a") + kEject + kPrintCodes;
+  const std::string expected = kPrintCodes + "\r\n" + printed("One a") + printed("One b") + printed("Two a") + "\r\n" +
+                               printed("Three a") + kEject + kPrintCodes;
   EXPECT_EQ(print(""), expected);
   EXPECT_EQ(beeps, 0);
 }
 
 TEST_F(ReportFixture, LinkJumpsOverARecord) {
   file({rec(1, 1, 3, {"One"}), rec(2, 1, 0, {"Two"}), rec(3, 1, 0, {"Three"}), rec(4, 1, 0, {"Four"})});
-  EXPECT_EQ(print(""), kPrintCodes + "\r\n" + printed("One") + printed("Three") + printed("Four") + kEject + kPrintCodes);
+  EXPECT_EQ(print(""),
+            kPrintCodes + "\r\n" + printed("One") + printed("Three") + printed("Four") + kEject + kPrintCodes);
 }
 
 TEST_F(ReportFixture, LoopAnsweredYesAndFive) {
@@ -68,8 +69,8 @@ TEST_F(ReportFixture, BlankRulerSkipAndEjectLines) {
   file({rec(1, 1, 0, {"Text", blanks, std::string(kRulerLine), skip_directive_line(), "s short skip"}),
         rec(2, 1, 0, {eject_directive_line(), "After eject", "e short eject"})});
   const std::string expected = kPrintCodes + "\r\n" + printed("Text") + printed(std::string(kRulerLine)) +
-                               printed(blanks) + printed(blanks) + kEject + printed(blanks) +
-                               printed("After eject") + printed("  short eject") + kEject + kPrintCodes;
+                               printed(blanks) + printed(blanks) + kEject + printed(blanks) + printed("After eject") +
+                               printed("  short eject") + kEject + kPrintCodes;
   EXPECT_EQ(print(""), expected);
 }
 
@@ -117,14 +118,15 @@ TEST_F(ReportFixture, DisplayFormOnTheScreen) {
       "",
       line("One", "   1    1    1    1"),
       line("", "   1    1    1    3"),  // the skip line: empty, but counted
-      "",                                // paragraph 2 begins
+      "",                               // paragraph 2 begins
       line("", "   3    2    2    1"),  // the eject line: blank, no page effect
       line("Three", "   3    2    2    2"),
       line("Four", "   4    2    3    1"),
       "",
       "Press <Enter>",
   };
-  for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(r.s.trimmed_row(6 + static_cast<int>(i)), fit(rows[i], 79).substr(0, rows[i].size())) << i;
+  for (size_t i = 0; i < rows.size(); ++i)
+    EXPECT_EQ(r.s.trimmed_row(6 + static_cast<int>(i)), fit(rows[i], 79).substr(0, rows[i].size())) << i;
   EXPECT_FALSE(r.seen("Select the printer codes"));
 }
 

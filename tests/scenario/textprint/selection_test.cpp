@@ -34,7 +34,9 @@ TEST(TextPrintSelection, NameEntryRefusals) {
   // "????????" and Enter alone are refused; the 9th character of abcdefghi is
   // not taken as part of the name (it reaches "Entered OK?", which beeps);
   // "N" there asks for the name again.
-  TpRun r(wf, "????????{ENTER}..{ENTER}zz{ENTER}N" "abcdefghi{ENTER}{ENTER}");
+  TpRun r(wf,
+          "????????{ENTER}..{ENTER}zz{ENTER}N"
+          "abcdefghi{ENTER}{ENTER}");
   EXPECT_EQ(r.go().how, Outcome::kScriptEnd);
   EXPECT_TRUE(r.seen("Former TEXTFILE Name in use was:                       FAMILY"));
   EXPECT_TRUE(r.s.row(9).find(menu_title("ABCDEFGH.TXT", 1)) != std::string::npos) << r.s.row(9);
@@ -65,8 +67,9 @@ TEST(TextPrintSelection, PathRefusalsThenAccepted) {
   wf.set_line("PROGINFO.GNX", 79, "B:");
   wf.set_line("PROGINFO.GNX", 85, "Y");
   wf.write("B/DATA/TEXT/NOTES.TXT", file_of({rec(1, 1, 0, {"x"}), rec(2, 1, 0, {"y"})}));
-  TpRun r(wf, "notes{ENTER}{ENTER}B{ENTER}"
-              "DATA\\{ENTER}\\DATA{ENTER}\\D.T\\{ENTER}\\A B\\{ENTER}\\DATA\\TEXT\\{ENTER}");
+  TpRun r(wf,
+          "notes{ENTER}{ENTER}B{ENTER}"
+          "DATA\\{ENTER}\\DATA{ENTER}\\D.T\\{ENTER}\\A B\\{ENTER}\\DATA\\TEXT\\{ENTER}");
   EXPECT_EQ(r.go().how, Outcome::kScriptEnd);
   EXPECT_TRUE(r.seen("Note: If you want to change the Path, the Sub-directory must already exist."));
   EXPECT_TRUE(r.seen("Enter a Path Name, Starting and Ending with `\\' (or Press <Enter> for None)"));
@@ -81,11 +84,12 @@ TEST(TextPrintSelection, PathWithoutTextDriveForcesASecondDriveChoiceAndIsRememb
   wf.set_line("PROGINFO.GNX", 40, "12");
   wf.write("B/DATA/NOTES.TXT", file_of({rec(1, 1, 0, {"x"})}));
   const std::vector<std::string> before = wf.lines("PROGINFO.GNX");
-  TpRun r(wf, "notes{ENTER}{ENTER}{ENTER}"  // name, default drive
-              "\\DATA\\{ENTER}"              // a path needs an explicit drive
-              "{ENTER}B{ENTER}"              // the message, then the drive menu again
-              "\\DATA\\{ENTER}"              // the path again: accepted
-              "{ESC}{ENTER}");               // leave
+  TpRun r(wf,
+          "notes{ENTER}{ENTER}{ENTER}"  // name, default drive
+          "\\DATA\\{ENTER}"             // a path needs an explicit drive
+          "{ENTER}B{ENTER}"             // the message, then the drive menu again
+          "\\DATA\\{ENTER}"             // the path again: accepted
+          "{ESC}{ENTER}");              // leave
   EXPECT_EQ(r.go().how, Outcome::kChained);
   EXPECT_TRUE(r.seen("To Have a Path,\nTEXT DRIVE ID MUST BE EXPLICITLY SPECIFIED, Press <Enter>"));
   EXPECT_EQ(r.m.selection.text_file_name, "B:\\DATA\\NOTES.TXT");
@@ -93,11 +97,16 @@ TEST(TextPrintSelection, PathWithoutTextDriveForcesASecondDriveChoiceAndIsRememb
   ASSERT_EQ(after.size(), 120u);
   for (size_t i = 0; i < after.size(); ++i) {
     const int line = static_cast<int>(i) + 1;
-    if (line == 40) EXPECT_EQ(after[i], " 1");
-    else if (line == 78) EXPECT_EQ(after[i], "NOTES");
-    else if (line == 79) EXPECT_EQ(after[i], "B:");
-    else if (line == 83) EXPECT_EQ(after[i], "\\DATA\\");
-    else EXPECT_EQ(after[i], before[i]) << "line " << line;
+    if (line == 40)
+      EXPECT_EQ(after[i], " 1");
+    else if (line == 78)
+      EXPECT_EQ(after[i], "NOTES");
+    else if (line == 79)
+      EXPECT_EQ(after[i], "B:");
+    else if (line == 83)
+      EXPECT_EQ(after[i], "\\DATA\\");
+    else
+      EXPECT_EQ(after[i], before[i]) << "line " << line;
   }
 }
 
@@ -124,8 +133,9 @@ TEST(TextPrintSelection, PathErrorAtOpeningAsksAgain) {
   wf.set_line("PROGINFO.GNX", 85, "Y");
   // \NOPE\ passes the path rules but does not exist: the file is "not found";
   // C then fails to open it with the path error, and the dialog runs again.
-  TpRun r(wf, "notes{ENTER}{ENTER}B{ENTER}\\NOPE\\{ENTER}C"
-              "notes{ENTER}{ENTER}B{ENTER}{ENTER}C");
+  TpRun r(wf,
+          "notes{ENTER}{ENTER}B{ENTER}\\NOPE\\{ENTER}C"
+          "notes{ENTER}{ENTER}B{ENTER}{ENTER}C");
   EXPECT_EQ(r.go().how, Outcome::kScriptEnd);
   EXPECT_TRUE(r.seen("B:\\NOPE\\NOTES.TXT not found, Press C to Create"));
   EXPECT_TRUE(r.seen("PATH ERROR, CHECK SUB-DIRECTORY NAME"));

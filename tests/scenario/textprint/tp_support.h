@@ -27,7 +27,9 @@ struct TpRun {
       if (shown.empty() || shown.back() != text) shown.push_back(text);
     });
   }
-  Outcome go() { return s.run([&](Runtime&) { m.run(); }); }
+  Outcome go() {
+    return s.run([&](Runtime&) { m.run(); });
+  }
   bool seen(std::string_view text) const {
     for (auto& t : shown)
       if (t.find(text) != std::string::npos) return true;
@@ -43,7 +45,8 @@ inline TextRecord rec(int16_t n, int16_t paragraph, int16_t following, std::vect
                       std::string flags = "A788") {
   TextRecord r = TextRecord::appended(n);
   r.edit_flags = std::move(flags);
-  for (int k = 1; k <= 8; ++k) r.set_line(k, k <= static_cast<int>(lines.size()) ? lines[static_cast<size_t>(k - 1)] : "");
+  for (int k = 1; k <= 8; ++k)
+    r.set_line(k, k <= static_cast<int>(lines.size()) ? lines[static_cast<size_t>(k - 1)] : "");
   r.paragraph_number = paragraph;
   r.following_record = following;
   return r;
@@ -65,8 +68,15 @@ inline std::vector<std::string> full(const std::string& tag) {
 // The default PTRCODE1.GNX lines.
 inline const std::string kEject = "\x0c";
 inline const std::string kCompressedOn = "\x0f", kCompressedOff = "\x12";
-inline const std::string kLines88 = "\x1b" "CX", kLines66 = "\x1b" "CB";
-inline const std::string kThirdOff = "\x1bH", kSecondOff = "\x1b" "F";
+inline const std::string kLines88 =
+                             "\x1b"
+                             "CX",
+                         kLines66 =
+                             "\x1b"
+                             "CB";
+inline const std::string kThirdOff = "\x1bH", kSecondOff =
+                                                  "\x1b"
+                                                  "F";
 
 // A report line in PRINT form, with its line end.
 inline std::string printed(const std::string& text) { return std::string(13, ' ') + fit(text, 60) + "\r\n"; }

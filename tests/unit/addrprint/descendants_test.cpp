@@ -71,9 +71,9 @@ TEST(ReadFamilyGroup, StatusByNumberAndType) {
 
 TEST(FirstGeneration, AncestorThenEachChildWithTheChildsSpouses) {
   Records r;
-  r.person(1, 1, {2});            // the ancestor; spouse 2 gets no place
-  r.group(1, {0, 3, -1, 5});      // slot 1 empty, slot 3 negative
-  r.person(3, 0, {7, 0, 8});      // child with spouses 1 and 3
+  r.person(1, 1, {2});        // the ancestor; spouse 2 gets no place
+  r.group(1, {0, 3, -1, 5});  // slot 1 empty, slot 3 negative
+  r.person(3, 0, {7, 0, 8});  // child with spouses 1 and 3
   r.person(5);
   NumberList gen(kListRoom), parents(kListRoom);
   find_first_generation(1, read_family_group(1, r.groups_reader()), r.persons_reader(), gen, parents);
@@ -91,8 +91,8 @@ TEST(NextGeneration, ChildrenOnlyAndParentsWithAFirstChild) {
   // Parents 10 and 20. 10's group 1 has children 11 (married, own family),
   // 12 (own group with slot 1 empty), 13 (group number to an empty record).
   r.person(10, 1);
-  r.person(20, 0);       // no group: skipped
-  r.person(11, 2, {99}); // a grandchild's spouse is not listed
+  r.person(20, 0);        // no group: skipped
+  r.person(11, 2, {99});  // a grandchild's spouse is not listed
   r.person(12, 3);
   r.person(13, 8);
   r.group(1, {11, 12, 13});

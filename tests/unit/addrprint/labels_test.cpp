@@ -52,9 +52,8 @@ TEST(LabelLines, OnlyChoicesThreeAndSixLeaveOutFlaggedAddresses) {
     int choice;
     bool left_out;
   } cases[] = {
-      {"N", 1, false}, {"N", 2, false}, {"N", 3, true},  {"N", 4, false}, {"N", 5, false},
-      {"N", 6, true},  {"N", 7, false}, {"N", 8, false}, {"n", 3, false}, {"n", 6, false},
-      {"Y", 3, false}, {" ", 6, false},
+      {"N", 1, false}, {"N", 2, false}, {"N", 3, true},  {"N", 4, false}, {"N", 5, false}, {"N", 6, true},
+      {"N", 7, false}, {"N", 8, false}, {"n", 3, false}, {"n", 6, false}, {"Y", 3, false}, {" ", 6, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.flag) + " choice " + std::to_string(c.choice));

@@ -129,16 +129,16 @@ TEST(DrivePath, Verdicts) {
     PathCheck::Verdict verdict;
     const char* drive_path;
   };
-  for (const Case& c : {Case{"X", PathCheck::kAccepted, ""}, Case{"XYZ:\\..\\", PathCheck::kAccepted, ""},
-                        Case{"B:", PathCheck::kAccepted, "B:"}, Case{"G:\\", PathCheck::kAccepted, "G:\\"},
-                        Case{"A:\\FAMILY\\OLD\\", PathCheck::kAccepted, "A:\\FAMILY\\OLD\\"},
-                        Case{"", PathCheck::kBeep, ""}, Case{"H:\\", PathCheck::kBeep, ""},
-                        Case{"b:\\", PathCheck::kBeep, ""}, Case{"\\", PathCheck::kBeep, ""},
-                        Case{"B", PathCheck::kMessage, ""}, Case{"B;\\", PathCheck::kMessage, ""},
-                        Case{"B:FAM\\", PathCheck::kMessage, ""}, Case{"B:\\FAM", PathCheck::kMessage, ""},
-                        Case{"B:\\..\\", PathCheck::kMessage, ""}, Case{"B:\\A\\..\\..\\", PathCheck::kMessage, ""},
-                        Case{"B:\\\\", PathCheck::kMessage, ""}, Case{"B:\\TOOLONGNAME\\", PathCheck::kMessage, ""},
-                        Case{"B:\\A:B\\", PathCheck::kMessage, ""}}) {
+  for (const Case& c :
+       {Case{"X", PathCheck::kAccepted, ""}, Case{"XYZ:\\..\\", PathCheck::kAccepted, ""},
+        Case{"B:", PathCheck::kAccepted, "B:"}, Case{"G:\\", PathCheck::kAccepted, "G:\\"},
+        Case{"A:\\FAMILY\\OLD\\", PathCheck::kAccepted, "A:\\FAMILY\\OLD\\"}, Case{"", PathCheck::kBeep, ""},
+        Case{"H:\\", PathCheck::kBeep, ""}, Case{"b:\\", PathCheck::kBeep, ""}, Case{"\\", PathCheck::kBeep, ""},
+        Case{"B", PathCheck::kMessage, ""}, Case{"B;\\", PathCheck::kMessage, ""},
+        Case{"B:FAM\\", PathCheck::kMessage, ""}, Case{"B:\\FAM", PathCheck::kMessage, ""},
+        Case{"B:\\..\\", PathCheck::kMessage, ""}, Case{"B:\\A\\..\\..\\", PathCheck::kMessage, ""},
+        Case{"B:\\\\", PathCheck::kMessage, ""}, Case{"B:\\TOOLONGNAME\\", PathCheck::kMessage, ""},
+        Case{"B:\\A:B\\", PathCheck::kMessage, ""}}) {
     const PathCheck p = check_drive_path(c.typed);
     EXPECT_EQ(p.verdict, c.verdict) << c.typed;
     EXPECT_EQ(p.drive_path, c.drive_path) << c.typed;
@@ -147,7 +147,8 @@ TEST(DrivePath, Verdicts) {
 
 TEST(TargetName, PlainFileNamesOnly) {
   for (const char* ok : {"TGT", "ABCDEFGH", "A1_-"}) EXPECT_TRUE(valid_target_name(ok)) << ok;
-  for (const char* bad : {"", "..", "A.B", "A\\B", "B:X", "ABCDEFGHI", "A B"}) EXPECT_FALSE(valid_target_name(bad)) << bad;
+  for (const char* bad : {"", "..", "A.B", "A\\B", "B:X", "ABCDEFGHI", "A B"})
+    EXPECT_FALSE(valid_target_name(bad)) << bad;
 }
 
 TEST(SameDatabase, LengthsFirstThenLettersIgnoringCase) {

@@ -45,25 +45,18 @@ TEST(GedcomEncoding, DatesByFormat) {
     const char* format;
     const char* want;
   } cases[] = {
-      {"12-25-1900", "1", "19001225"},
-      {"25/12/1900", "2", "19001225"},
-      {"25DEC1900 ", "3", "19001225"},
-      {"25Dec1900 ", "3", "19001225"},
-      {"25dec1900 ", "3", "19001225"},
-      {"25dEC1900 ", "3", "19000025"},  // a mixed spelling is no month
-      {"01jan2000 ", "3", "20000101"},
-      {"19001225  ", "4", "19001225"},
+      {"12-25-1900", "1", "19001225"}, {"25/12/1900", "2", "19001225"},
+      {"25DEC1900 ", "3", "19001225"}, {"25Dec1900 ", "3", "19001225"},
+      {"25dec1900 ", "3", "19001225"}, {"25dEC1900 ", "3", "19000025"},  // a mixed spelling is no month
+      {"01jan2000 ", "3", "20000101"}, {"19001225  ", "4", "19001225"},
       {"12-  -1900", "1", "19001200"},  // day of two blanks
       {"12-..-1900", "1", "19001200"},  // month and year known, day "00"
       {"MM-DD-1900", "1", "19000000"},  // only the year known
-      {"MM-DD-YYYY", "1", "00000000"},
-      {"..........", "1", "00000000"},
-      {"          ", "2", "00000000"},
-      {"DDMMMYYYY ", "3", "00000000"},
-      {"YYYYMMDD  ", "4", "00000000"},
-      {"00-00-0000", "1", "00000000"},
+      {"MM-DD-YYYY", "1", "00000000"}, {"..........", "1", "00000000"},
+      {"          ", "2", "00000000"}, {"DDMMMYYYY ", "3", "00000000"},
+      {"YYYYMMDD  ", "4", "00000000"}, {"00-00-0000", "1", "00000000"},
       {"5 -1 -1900", "1", "19005 1 "},  // non-zero parts stay as stored
-      {"12-25", "1", "00001225"},      // short date: blank-padded first
+      {"12-25", "1", "00001225"},       // short date: blank-padded first
       {"12-25-1900", "9", "00000000"},  // unknown format: no positions
   };
   for (const Case& c : cases) EXPECT_EQ(to_gedcom_date(c.date, c.format), c.want) << c.date << " / " << c.format;
@@ -341,11 +334,11 @@ TEST(GedcomDecoding, Names) {
   } cases[] = {
       {"MARY_ANN _/SMITH/    ", {"MARY ANN", " ", "SMITH"}},
       {"John Paul /Smith/    ", {"John", "Paul ", "Smith"}},
-      {"John/Smith/    ", {"John", " ", "Smith"}},        // no blank before "/"
+      {"John/Smith/    ", {"John", " ", "Smith"}},  // no blank before "/"
       {"/Smith/    ", {" ", " ", "Smith"}},
-      {"John Henry    ", {"John", "Henry", " "}},          // no "/" at all
+      {"John Henry    ", {"John", "Henry", " "}},  // no "/" at all
       {"Cher    ", {"Cher", " ", " "}},
-      {"Ann /Lee    ", {"Ann", " ", "Lee"}},               // no closing "/"
+      {"Ann /Lee    ", {"Ann", " ", "Lee"}},  // no closing "/"
       {"    ", {" ", " ", " "}},
       {"", {" ", " ", " "}},
   };
@@ -369,7 +362,7 @@ TEST(GedcomDecoding, PlacesAndCrossReferences) {
     const char* tag;
     const char* value;
   } xrefs[] = {
-      {"0@25@II    ", "II", "25"}, {"0@@FI    ", "FI", " "},  {"0@25 II    ", "??", "??"},
+      {"0@25@II    ", "II", "25"}, {"0@@FI    ", "FI", " "},    {"0@25 II    ", "??", "??"},
       {"0@25@", "  ", "25"},       {"0@A@B@II    ", "B@", "A"}, {"@", "??", "??"},
   };
   for (const XrefCase& c : xrefs) {
@@ -441,14 +434,13 @@ TEST(GedcomReader, OwnFileGivesBackTheExportedFields) {
     const P& want = i == 0 ? p1 : p2;
     const P& got = r.persons[i];
     EXPECT_EQ(got.edit_flags, "I...");
-    for (auto f : {&P::sex, &P::given_name, &P::middle_name, &P::surname, &P::birth_date, &P::date_md,
-                   &P::death_date, &P::birth_place_1, &P::birth_place_2, &P::birth_place_3, &P::log_id,
-                   &P::extra_date_1})
+    for (auto f : {&P::sex, &P::given_name, &P::middle_name, &P::surname, &P::birth_date, &P::date_md, &P::death_date,
+                   &P::birth_place_1, &P::birth_place_2, &P::birth_place_3, &P::log_id, &P::extra_date_1})
       EXPECT_EQ(got.*f, want.*f);
     // An empty date ("..-..-....") comes back as the database's empty date.
     EXPECT_EQ(got.extra_date_2, "..........");
-    for (auto f : {&G::date_ld, &G::date_cd, &G::place_cp_1, &G::place_mp_2, &G::date_pd, &G::text_pt,
-                   &G::date_ed, &G::text_et, &G::date_sd, &G::text_st})
+    for (auto f : {&G::date_ld, &G::date_cd, &G::place_cp_1, &G::place_mp_2, &G::date_pd, &G::text_pt, &G::date_ed,
+                   &G::text_et, &G::date_sd, &G::text_st})
       EXPECT_EQ(r.groups[i].*f, g.*f);
     for (auto f : {&A::address_line_1, &A::address_line_2, &A::address_line_3, &A::address_line_4, &A::phone,
                    &A::address_extra_1, &A::address_extra_6, &A::print_flag})
@@ -471,7 +463,7 @@ TEST(GedcomReader, ForeignFileTakesOnlyTheCommonTags) {
       "1LD19000101",  // LDS lines ignored with the LDS option off
       "1PT TEMPLE",
       "1CPYORK,,",
-      "1",            // too short: skipped
+      "1",  // too short: skipped
       "0@I2@II",
       "1NMANN /ROE/",
   });
@@ -544,16 +536,16 @@ TEST(GedcomReader, BadInputNeverCrashesAndKeepsRecordsWhole) {
   ExportSettings es;
   es.file_option = 1;
   es.lds = true;
-  const std::string good = file_of(export_file({sample_person(1), sample_person(2), sample_person(3)},
-                                               sample_group(), sample_address(), es));
+  const std::string good = file_of(
+      export_file({sample_person(1), sample_person(2), sample_person(3)}, sample_group(), sample_address(), es));
   std::vector<std::string> inputs = {
       "",
       "\r\r\n\n",
       std::string(100000, 'X'),
       "0@" + std::string(100000, '1') + "@II\r1NM" + std::string(100000, 'A') + "\r",
-      "0@25\r1NMJOHN /DOE/\r",          // "@" without a closing "@"
+      "0@25\r1NMJOHN /DOE/\r",  // "@" without a closing "@"
       std::string("0@1@II\r1SX\0\0\r", 14),
-      good.substr(0, good.size() / 2),  // cut in the middle of a record
+      good.substr(0, good.size() / 2),    // cut in the middle of a record
       good.substr(0, good.rfind("0ND")),  // no count line
   };
   std::mt19937 rng(12345);

@@ -14,10 +14,13 @@ TEST(ImportLog, PersonLineIsThePicturesLine) {
     std::string id;
     int person, group, address;
   } cases[] = {
-      {"1", 1, 1, 1},           {"32767", 32767, 32767, 32767}, {"", 0, 0, 0},
-      {"12345678901234", 5, 0, 17},  // the identifier's 14 places filled
+      {"1", 1, 1, 1},
+      {"32767", 32767, 32767, 32767},
+      {"", 0, 0, 0},
+      {"12345678901234", 5, 0, 17},            // the identifier's 14 places filled
       {"123456789012345678", 99999, 10, 100},  // a longer one cut
-      {"7", 100000, 1, 1},      {"8", -1, 0, 0},  // past five places: print_using's own form
+      {"7", 100000, 1, 1},
+      {"8", -1, 0, 0},  // past five places: print_using's own form
   };
   test::WorkFolder wf;
   test::Session s(wf.path(), "");

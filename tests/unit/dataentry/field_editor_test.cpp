@@ -19,12 +19,11 @@ TEST(DateCheck, MonthsAndDays) {
     const char* format;
     bool doubtful;
   } cases[] = {
-      {"05-17-1950", "1", false}, {"13-05-1950", "1", true},  {"05-32-1950", "1", true},
-      {"MM-DD-1950", "1", false}, {"..-..-....", "1", false}, {"          ", "1", false},
-      {"00-01-1950", "1", true},  {"17/05/1950", "2", false}, {"17/13/1950", "2", true},
-      {"23apr1984 ", "3", false}, {"23Apr1984 ", "3", false}, {"23aPR1984 ", "3", true},
-      {"40JAN1984 ", "3", true},  {"DDMMM1984 ", "3", false}, {"19840203  ", "4", false},
-      {"19841503  ", "4", true},  {"19840299  ", "4", true},  {"13-05-1950", "9", false},
+      {"05-17-1950", "1", false}, {"13-05-1950", "1", true},  {"05-32-1950", "1", true},  {"MM-DD-1950", "1", false},
+      {"..-..-....", "1", false}, {"          ", "1", false}, {"00-01-1950", "1", true},  {"17/05/1950", "2", false},
+      {"17/13/1950", "2", true},  {"23apr1984 ", "3", false}, {"23Apr1984 ", "3", false}, {"23aPR1984 ", "3", true},
+      {"40JAN1984 ", "3", true},  {"DDMMM1984 ", "3", false}, {"19840203  ", "4", false}, {"19841503  ", "4", true},
+      {"19840299  ", "4", true},  {"13-05-1950", "9", false},
   };
   for (const auto& c : cases) EXPECT_EQ(date_doubtful(c.date, c.format), c.doubtful) << c.date << " " << c.format;
 }
@@ -113,13 +112,13 @@ FieldEditor person_editor(bool saved_before = false) {
 struct KeyCase {
   const char* name;
   const char* keys;
-  int field;            // where the cursor is afterwards
-  int top;              // the page's first field
-  const char* line;     // the line being edited, fitted to its field
+  int field;         // where the cursor is afterwards
+  int top;           // the page's first field
+  const char* line;  // the line being edited, fitted to its field
   int pos;
   int beeps;
   const char* message;
-  int checked;          // a field whose stored value is checked (0: none)
+  int checked;  // a field whose stored value is checked (0: none)
   const char* value;
   bool saved_before = false;  // a record was saved before in the run
 };
@@ -135,8 +134,7 @@ TEST(FieldEditor, KeyTable) {
       {"ctrl-f1 keeps the line being typed for ctrl-f3", "{DOWN}Ann{C-F1}{C-F3}", 2, 1, "U", 1, 0, "", 3,
        "Ann........."},
       {"ctrl-f3 after ctrl-f1 restores", "{DOWN}Ann{ENTER}{C-F1}{C-F3}", 2, 1, "U", 1, 0, "", 3, "Ann........."},
-      {"ctrl-f3 alone restores the loaded record", "{DOWN}Ann{ENTER}{C-F3}", 2, 1, "U", 1, 0, "", 3,
-       "............"},
+      {"ctrl-f3 alone restores the loaded record", "{DOWN}Ann{ENTER}{C-F3}", 2, 1, "U", 1, 0, "", 3, "............"},
       // Ctrl-F10: the last text accepted with Enter, fitted to this field.
       {"ctrl-f10 into a narrower field", "{DOWN}Ann{ENTER}{C-F10}", 4, 1, "Ann.......", 10, 0, "", 4, ".........."},
       {"ctrl-f10 then enter stores it", "{DOWN}Ann{ENTER}{C-F10}{ENTER}", 5, 1, "..............", 1, 0, "", 4,

@@ -47,8 +47,8 @@ TEST(ConvertRecord, GroupDatesByLdsAndTheBicRule) {
     bool pd_converted;
   };
   const Case cases[] = {
-      {true, "02-23-1984", true},   {true, "BIC       ", false}, {true, "bic 1900  ", false},
-      {true, "Bic..-..-.", false},  {true, "bIC       ", true},  {false, "02-23-1984", false},
+      {true, "02-23-1984", true},  {true, "BIC       ", false}, {true, "bic 1900  ", false},
+      {true, "Bic..-..-.", false}, {true, "bIC       ", true},  {false, "02-23-1984", false},
   };
   for (const Case& c : cases) {
     std::string grp = filler(281, 'G');
@@ -101,7 +101,8 @@ TEST(ListingLines, DateOrdersOfListingAndProgress) {
   EXPECT_EQ(pedigree_dates(ped),
             (std::vector<std::string>{"birth     ", "death     ", "married   ", "extra1    ", "extra2    "}));
   std::string grp = filler(281, 'G');
-  const std::pair<std::size_t, const char*> g[] = {{7, "ld"}, {17, "cd"}, {111, "ud"}, {163, "pd"}, {183, "ed"}, {203, "sd"}};
+  const std::pair<std::size_t, const char*> g[] = {{7, "ld"},   {17, "cd"},  {111, "ud"},
+                                                   {163, "pd"}, {183, "ed"}, {203, "sd"}};
   for (auto& [off, text] : g) {
     std::string f(text);
     f.resize(10, ' ');

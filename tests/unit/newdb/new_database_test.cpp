@@ -10,9 +10,9 @@ TEST(NewDatabase, Names) {
   struct Case {
     const char* name;
     bool ok;
-  } cases[] = {{"SMITH", true}, {"A", true}, {"ABCDEFGH", true}, {"SMITH-2", true}, {"", false},
-               {"ABCDEFGHI", false}, {"A.B", false}, {"A B", false}, {"A*", false}, {"..", false},
-               {"A\\B", false}, {"A:", false}};
+  } cases[] = {{"SMITH", true}, {"A", true},          {"ABCDEFGH", true}, {"SMITH-2", true},
+               {"", false},     {"ABCDEFGHI", false}, {"A.B", false},     {"A B", false},
+               {"A*", false},   {"..", false},        {"A\\B", false},    {"A:", false}};
   for (const auto& c : cases) EXPECT_EQ(valid_database_name(c.name), c.ok) << c.name;
 }
 

@@ -46,8 +46,7 @@ TEST(SampleFamily, LinksAreConsistent) {
     EXPECT_EQ(p.record_id, 'P');
     EXPECT_EQ(p.record_number, k);
     EXPECT_EQ(p.filler, "filler");
-    for (int16_t link : {p.father, p.mother, p.spouse_1, p.group_record})
-      EXPECT_TRUE(link >= 0 && link <= np);
+    for (int16_t link : {p.father, p.mother, p.spouse_1, p.group_record}) EXPECT_TRUE(link >= 0 && link <= np);
     if (p.father) {
       EXPECT_EQ(person(p.father).sex, "M");
     }
@@ -139,13 +138,16 @@ TEST(FileDump, ShowsEveryKindFieldByField) {
     std::vector<std::string> want;
   };
   const Row rows[] = {
-      {"X.PED", p.to_bytes() + std::string(10, 'x'),
+      {"X.PED",
+       p.to_bytes() + std::string(10, 'x'),
        {"X.PED: pedigree file, 228 bytes", "1 records of 218 bytes and a partial record of 10 bytes",
         "  surname           30   14  \"O\\x22Neil        \"", "  father            172  2   300",
         "  mother            174  2   -1", "record 2 (partial: 10 bytes, the rest shown as 0)"}},
-      {"x.grp", g.to_bytes() + std::string(281, '\0'),
+      {"x.grp",
+       g.to_bytes() + std::string(281, '\0'),
        {"1:0 2:0 3:0 4:0 5:0 6:7 7:0", "record 2 (empty: first byte 0)"}},
-      {"L.ARR", std::string("\x05\x00\x00\x00\x09\x00", 6),
+      {"L.ARR",
+       std::string("\x05\x00\x00\x00\x09\x00", 6),
        {"3 entries in the file; a load takes 1", "entry 2: 0  (a load ends here)", "entry 3: 9"}},
       {"FAMILY.DBI", "1\r\nN\r\n\r\n 25\r\n", {"4 lines", "line    4: \" 25\"", "line    3: \"\""}},
   };

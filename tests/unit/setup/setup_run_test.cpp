@@ -21,16 +21,16 @@ TEST(SetupParameters, FromProgramInformationLines) {
       {"25", "25", "11", 1, 25, 25, 25, 11, "4", "12", "13"},
       {"41", "0", "11", 1, 41, 41, 0, 11, "5", "12", "13"},
       {"137", "137", "11", 1, 137, 137, 137, 11, "7", "12", "13"},
-      {"200", "25", "11", 1, 73, 73, 25, 11, "6", "12", "13"},      // out of range: 73
-      {"200", "25", "1", 1, 63, 63, 15, 1, "6", "2", "3"},          // one child: 10 fewer
+      {"200", "25", "11", 1, 73, 73, 25, 11, "6", "12", "13"},  // out of range: 73
+      {"200", "25", "1", 1, 63, 63, 15, 1, "6", "2", "3"},      // one child: 10 fewer
       {"-1", "138", "11", 1, 73, 73, 25, 11, "6", "12", "13"},
       {"25", "25", "1", 1, 15, 15, 15, 1, "4", "2", "3"},
-      {"30", "25", "11", 1, 30, 30, 25, 11, "?", "12", "13"},       // used as given
-      {"73", "25", "7", 1, 73, 73, 25, 11, "6", "12", "13"},        // child count other than 1
+      {"30", "25", "11", 1, 30, 30, 25, 11, "?", "12", "13"},  // used as given
+      {"73", "25", "7", 1, 73, 73, 25, 11, "6", "12", "13"},   // child count other than 1
       {"73", "25", "11", 2, 73, 73, 0, 11, "6", "12", "13"},
       {"73", "25", "11", 3, 73, 0, 25, 11, "6", "12", "13"},
       {"73", "25", "11", 4, 73, 0, 0, 11, "6", "12", "13"},
-      {"5", "5", "1", 1, 0, 0, 0, 1, "?", "2", "3"},                 // never below 0
+      {"5", "5", "1", 1, 0, 0, 0, 1, "?", "2", "3"},  // never below 0
       {" 25", "abc", "1", 1, 15, 15, 0, 1, "4", "2", "3"},
   };
   for (const Row& r : rows) {
@@ -52,7 +52,7 @@ TEST(SetupParameters, DateTemplate) {
     const char *format, *fill, *want;
   };
   const Row rows[] = {
-      {"1", "L", "MM-DD-YYYY"}, {"2", "L", "DD/MM/YYYY"}, {"3", "", "DDMMMYYYY "}, {"4", "X", "YYYYMMDD  "},
+      {"1", "L", "MM-DD-YYYY"}, {"2", "L", "DD/MM/YYYY"}, {"3", "", "DDMMMYYYY "},  {"4", "X", "YYYYMMDD  "},
       {"4", "D", ".........."}, {"1", "B", "          "}, {"9", "L", "MM-DD-YYYY"}, {"2", "d", "DD/MM/YYYY"},
   };
   for (const Row& r : rows) EXPECT_EQ(date_template(r.format, r.fill), r.want) << r.format << "/" << r.fill;
@@ -61,8 +61,7 @@ TEST(SetupParameters, DateTemplate) {
 // The numbering against the independent chart-number account, for every
 // standard count.
 TEST(SetupNumbering, MatchesTheChartNumbersForEveryStandardCount) {
-  const std::pair<int, int> counts[] = {{11, 25}, {11, 41}, {11, 73}, {11, 137},
-                                        {1, 15},  {1, 31},  {1, 63},  {1, 127}};
+  const std::pair<int, int> counts[] = {{11, 25}, {11, 41}, {11, 73}, {11, 137}, {1, 15}, {1, 31}, {1, 63}, {1, 127}};
   for (auto [s, p] : counts) {
     expected::Case c;
     c.children = s;
@@ -111,7 +110,7 @@ TEST(SetupNumbering, NoLinkPastTheLastPerson) {
   EXPECT_EQ(plan_person(24, 11, 30, "U").spouse, 25);  // within the count: kept
   EXPECT_EQ(plan_person(14, 11, 30, "U").father, 18);
   EXPECT_EQ(plan_person(20, 11, 30, "U").father, 30);
-  EXPECT_EQ(plan_person(20, 11, 30, "U").mother, 0);   // record 31 is not written
+  EXPECT_EQ(plan_person(20, 11, 30, "U").mother, 0);  // record 31 is not written
 }
 
 TEST(SetupNames, Split) {

@@ -40,7 +40,7 @@ struct LineCase {
   const char* name;
   const char* start;  // text of LINE#1
   const char* keys;
-  std::string line;   // the line afterwards, as 60 characters
+  std::string line;  // the line afterwards, as 60 characters
   int pos;
   int beeps;
 };
@@ -63,8 +63,10 @@ TEST(Editor, LineKeys) {
       {"ctrl-end and ctrl-home", "one", "{C-END}", fit_line("one"), 60, 0},
       {"left at 1 beeps", "one", "{LEFT}", fit_line("one"), 1, 1},
       {"right at 60 beeps", "one", "{C-END}{RIGHT}", fit_line("one"), 60, 1},
-      {"typed at 60 replaces the 60th, the cursor stays", kRulerLine.data(), "{C-END}xy", kRuler.substr(0, 59) + "y", 60, 0},
-      {"typing runs on to 60 and stays", "", "zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz", std::string(60, 'z'), 60, 0},
+      {"typed at 60 replaces the 60th, the cursor stays", kRulerLine.data(), "{C-END}xy", kRuler.substr(0, 59) + "y",
+       60, 0},
+      {"typing runs on to 60 and stays", "", "zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz",
+       std::string(60, 'z'), 60, 0},
       {"insert at 60 keeps 60 characters", kRulerLine.data(), "{C-END}{INS}x", kRuler.substr(0, 59) + "x", 60, 0},
       {"alt-f7 blanks before the cursor", "one  two", "{C-RIGHT}{A-F7}", fit_line("     two"), 6, 0},
       {"alt-f7 at 1 beeps", "one", "{A-F7}", fit_line("one"), 1, 1},
@@ -111,11 +113,11 @@ TEST(Editor, InsertModeIsPerLine) {
 // Every key with a function-key twin acts the same as its twin.
 TEST(Editor, TwinKeysActAlike) {
   const std::pair<const char*, const char*> twins[] = {
-      {"{INS}", "{S-F9}"},     {"{DEL}", "{S-F10}"},    {"{BKSP}", "{A-F6}"},    {"{LEFT}", "{S-F5}"},
-      {"{RIGHT}", "{S-F6}"},   {"{C-LEFT}", "{C-F5}"},  {"{C-RIGHT}", "{C-F6}"}, {"{C-HOME}", "{C-F7}"},
-      {"{C-END}", "{C-F8}"},   {"{ENTER}", "{S-F3}"},   {"{DOWN}", "{S-F3}"},    {"{UP}", "{S-F1}"},
-      {"{PGUP}", "{S-F2}"},    {"{PGDN}", "{S-F4}"},    {"{TAB}", "{PGDN}"},     {"{HOME}", "{S-F7}"},
-      {"{END}", "{S-F8}"},     {"{C-PGUP}", "{C-F2}"},  {"{C-PGDN}", "{C-F4}"},
+      {"{INS}", "{S-F9}"},   {"{DEL}", "{S-F10}"},   {"{BKSP}", "{A-F6}"},    {"{LEFT}", "{S-F5}"},
+      {"{RIGHT}", "{S-F6}"}, {"{C-LEFT}", "{C-F5}"}, {"{C-RIGHT}", "{C-F6}"}, {"{C-HOME}", "{C-F7}"},
+      {"{C-END}", "{C-F8}"}, {"{ENTER}", "{S-F3}"},  {"{DOWN}", "{S-F3}"},    {"{UP}", "{S-F1}"},
+      {"{PGUP}", "{S-F2}"},  {"{PGDN}", "{S-F4}"},   {"{TAB}", "{PGDN}"},     {"{HOME}", "{S-F7}"},
+      {"{END}", "{S-F8}"},   {"{C-PGUP}", "{C-F2}"}, {"{C-PGDN}", "{C-F4}"},
   };
   const std::string before = "{DOWN}one  two three{C-HOME}{RIGHT*6}";
   for (const auto& [key, twin] : twins) {
@@ -153,9 +155,9 @@ TEST(Editor, AcceptWithoutChangeKeepsClipboard) {
 struct RangeCase {
   const char* name;
   const char* keys;
-  int field_after;         // where the cursor is afterwards
-  int field;               // the field checked
-  std::string value;       // its stored value
+  int field_after;    // where the cursor is afterwards
+  int field;          // the field checked
+  std::string value;  // its stored value
   const char* message;
   int beeps;
 };
@@ -203,10 +205,10 @@ TEST(Editor, Navigation) {
     const char* keys;
     int field;
   } cases[] = {
-      {"{ENTER}", 3},           {"{END}{ENTER}", 2},   {"{DOWN*11}{ENTER}", 2}, {"{UP}", 2},
-      {"{S-TAB}", 2},           {"{DOWN*3}{UP}", 4},   {"{DOWN*3}{S-TAB}", 4},  {"{DOWN*3}{HOME}", 2},
-      {"{END}", 13},            {"{C-PGDN}", 13},      {"{DOWN*5}{PGUP}", 2},   {"{DOWN*5}{PGDN}", 2},
-      {"{DOWN*5}{TAB}", 2},     {"{DOWN*5}{C-PGUP}", 2},
+      {"{ENTER}", 3},       {"{END}{ENTER}", 2},     {"{DOWN*11}{ENTER}", 2}, {"{UP}", 2},
+      {"{S-TAB}", 2},       {"{DOWN*3}{UP}", 4},     {"{DOWN*3}{S-TAB}", 4},  {"{DOWN*3}{HOME}", 2},
+      {"{END}", 13},        {"{C-PGDN}", 13},        {"{DOWN*5}{PGUP}", 2},   {"{DOWN*5}{PGDN}", 2},
+      {"{DOWN*5}{TAB}", 2}, {"{DOWN*5}{C-PGUP}", 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -251,14 +253,10 @@ TEST(Editor, Questions) {
     bool saved;
     int beeps;
   } cases[] = {
-      {"ab{ESC}", EditorMode::kField, false, 0},
-      {"ab{ESC}{ESC}", EditorMode::kEscQuestion, false, 0},
-      {"{ESC}{ENTER}", EditorMode::kDone, false, 0},
-      {"{ESC}x{ENTER}", EditorMode::kDone, false, 1},
-      {"{ESC}{ESC}", EditorMode::kField, false, 0},
-      {"{F10}", EditorMode::kSaveQuestion, false, 0},
-      {"{F10}{ESC}", EditorMode::kField, false, 0},
-      {"{F10}{ENTER}", EditorMode::kDone, true, 0},
+      {"ab{ESC}", EditorMode::kField, false, 0},         {"ab{ESC}{ESC}", EditorMode::kEscQuestion, false, 0},
+      {"{ESC}{ENTER}", EditorMode::kDone, false, 0},     {"{ESC}x{ENTER}", EditorMode::kDone, false, 1},
+      {"{ESC}{ESC}", EditorMode::kField, false, 0},      {"{F10}", EditorMode::kSaveQuestion, false, 0},
+      {"{F10}{ESC}", EditorMode::kField, false, 0},      {"{F10}{ENTER}", EditorMode::kDone, true, 0},
       {"{F10}q{F1}{ENTER}", EditorMode::kDone, true, 2},
   };
   for (const auto& c : cases) {

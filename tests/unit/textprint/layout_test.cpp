@@ -15,8 +15,8 @@ TEST(TextPrintLayout, ReportLines) {
 
   text::WorkingLines w;
   w.present = {true, true, false, true, false, false, false, false};
-  EXPECT_EQ(record_lines(true, false, w), 4);   // opening empty line + 3
-  EXPECT_EQ(record_lines(false, true, w), 4);   // paragraph gap + 3
+  EXPECT_EQ(record_lines(true, false, w), 4);  // opening empty line + 3
+  EXPECT_EQ(record_lines(false, true, w), 4);  // paragraph gap + 3
   EXPECT_EQ(record_lines(false, false, w), 3);
 }
 
@@ -62,8 +62,8 @@ TEST(TextPrintLayout, RecordBlock) {
     int16_t number;
     const char* start;
   };
-  for (const Case c : {Case{1, "   1 TI..."}, Case{9999, "9999 TI..."}, Case{10000, "10000TI..."},
-                       Case{12345, "12345TI..."}}) {
+  for (const Case c :
+       {Case{1, "   1 TI..."}, Case{9999, "9999 TI..."}, Case{10000, "10000TI..."}, Case{12345, "12345TI..."}}) {
     const std::string first = record_block(TextRecord::appended(c.number))[0];
     EXPECT_EQ(first.substr(0, 10), c.start) << c.number;
     EXPECT_EQ(first.size(), 131u);
@@ -75,8 +75,8 @@ TEST(TextPrintLayout, ListedBySelection) {
     const char* flags;
     bool all, active_only, inactive_only;
   };
-  for (const Case c : {Case{"A788", true, true, false}, Case{"I...", true, false, true},
-                       Case{"D...", true, false, true}}) {
+  for (const Case c :
+       {Case{"A788", true, true, false}, Case{"I...", true, false, true}, Case{"D...", true, false, true}}) {
     TextRecord r = TextRecord::appended(1);
     r.edit_flags = c.flags;
     EXPECT_EQ(listed(r, 'Y'), c.all) << c.flags;
