@@ -1,35 +1,14 @@
 // Descendant Print's own texts for the framework: banner, exit prompt, record
-// number messages, and its printer set-up screen with Address Print's switch
-// start values and resets.
+// number messages, and its printer set-up screen (the chart programs' one).
 #pragma once
+#include "charts/chart_printer_texts.h"
 #include "framework/module.h"
 #include "framework/printer.h"
 
 namespace gnx::desprint {
 
-inline const printer::PrinterTexts kDescendantPrintPrinterTexts{
-    .title = "Select the printer codes to apply, if other than as shown below:",
-    .option1 = "    1.......Compressed on/off switch",
-    .option4 = "    4.......On/off switch to change lines per page (66/88)",
-    .option5 = "    5.......On/off switch to print to a file called PRINTDES.n",
-    .option7 = "    7.......On/off switch to change page eject line (63/85)",
-    .file_status = "PRINTDES.n file",
-    .file_stem = "PRINTDES.",
-    .start = {false, false, false, false, false, false, false, false, false},
-    .start_eject_line = 85,
-    .beep_after_66_warning = false,
-    .check_printer_on_open = false,
-    .clear_after_open = true,
-    // each run starts with compressed, 88 lines and eject after 85 off
-    .before_run = {printer::SwitchReset::kKeep, printer::SwitchReset::kOff, printer::SwitchReset::kKeep,
-                   printer::SwitchReset::kKeep, printer::SwitchReset::kOff, printer::SwitchReset::kKeep,
-                   printer::SwitchReset::kKeep, printer::SwitchReset::kOff, printer::SwitchReset::kKeep},
-    // leaving after output was produced: switches 1 to 4 off
-    .on_leaving = {printer::SwitchReset::kKeep, printer::SwitchReset::kOff, printer::SwitchReset::kOff,
-                   printer::SwitchReset::kOff, printer::SwitchReset::kOff, printer::SwitchReset::kKeep,
-                   printer::SwitchReset::kKeep, printer::SwitchReset::kKeep, printer::SwitchReset::kKeep},
-    .clear_printed_on_leaving = true,
-};
+inline const printer::PrinterTexts kDescendantPrintPrinterTexts = charts::chart_printer_texts(
+    "    5.......On/off switch to print to a file called PRINTDES.n", "PRINTDES.n file", "PRINTDES.");
 
 inline const ModuleTexts kDescendantPrintTexts{
     .code = "DP",
