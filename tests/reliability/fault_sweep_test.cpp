@@ -21,7 +21,7 @@
 #include "pedprint/pedigree_print.h"
 #include "setup/setup_module.h"
 #include "special/gedcom_jobs.h"
-#include "special/special_module.h"
+#include "special/sf_module.h"
 #include "tests/harness/harness.h"
 #include "tests/reliability/rel_support.h"
 #include "textentry/textentry_module.h"

@@ -1,7 +1,7 @@
 # GNXSPCFT in a real terminal: reached from GNXMMENU by "SF", an export of
 # the sample database to a host path, its import back into the same
 # database, and back to the modules menu through the exit prompt.
-# Usage: bash special.sh BINDIR
+# Usage: bash sf.sh BINDIR
 source "$(dirname "$0")/lib.sh"
 BIN="$(cd "$1" && pwd)"
 WORK="$TM_TMPDIR/work"

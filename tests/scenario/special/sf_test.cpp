@@ -12,7 +12,7 @@
 
 #include "dbfiles/info_file.h"
 #include "special/gedcom_jobs.h"
-#include "special/special_module.h"
+#include "special/sf_module.h"
 #include "tests/harness/harness.h"
 
 namespace gnx::special {

@@ -1,8 +1,8 @@
-#include "special/special_module.h"
+#include "special/sf_module.h"
 
 #include "dbfiles/info_file.h"
 #include "framework/runtime/cp437.h"
-#include "special/special_texts.h"
+#include "special/sf_texts.h"
 
 namespace gnx::special {
 
