@@ -190,6 +190,30 @@ std::string place_text(std::string_view pa, std::string_view pb, std::string_vie
   return a + ", " + b + ", " + c;
 }
 
+// GIVN: the given names. A reader takes the first word of them as the given
+// name and the others as middle names; when that would not give back the
+// fields (a given name of two words, or middle names without a given name),
+// the names are written as the standard's comma-separated pieces, the given
+// name the first piece: "Mary Ann, Louise", ", Henry".
+std::string given_pieces(const std::string& given, const std::string& middle, const std::string& givens) {
+  const bool plain = !given.empty() && given.find(' ') == std::string::npos;
+  if (plain || given.find(',') != std::string::npos || middle.find(',') != std::string::npos) return givens;
+  std::string out = given;
+  out += ',';
+  std::size_t i = 0;
+  while (i < middle.size()) {
+    while (i < middle.size() && middle[i] == ' ') ++i;
+    const std::size_t b = i;
+    while (i < middle.size() && middle[i] != ' ') ++i;
+    if (i > b) {
+      out += ' ';
+      out.append(middle, b, i - b);
+      if (i < middle.size() && middle.find_first_not_of(' ', i) != std::string::npos) out += ',';
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string field_text(std::string_view f) {
@@ -373,6 +397,10 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
     if (f.wife) fams_of[static_cast<std::size_t>(f.wife)].push_back(static_cast<int>(i));
     for (int c : f.children) famc_of[static_cast<std::size_t>(c)].push_back(static_cast<int>(i));
   }
+  // Per person: the family of the group record when its FAMS line carries
+  // a note, and which note (1 the group's family, 2 that family, its partner
+  // not a spouse).
+  std::vector<std::pair<int, int>> group_mark(static_cast<std::size_t>(N) + 1, {-1, 0});
   auto find_fam = [&](int a, int b) {
     auto it = fam_of.find(key(a, b));
     return it == fam_of.end() ? -1 : it->second;
@@ -384,14 +412,54 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
     auto put = [&](int f) {
       if (f >= 0 && std::find(order.begin(), order.end(), f) == order.end()) order.push_back(f);
     };
+    const int group_partner = ok(l.link1) && l.link1 != n ? l.link1 : 0;
+    int group_fam = -1;
     {
-      const int partner = ok(l.link1) && l.link1 != n ? l.link1 : 0;
-      auto it = fam_of.find(key(n, partner) | (partner == 0 ? kLone : 0u));
-      if (it != fam_of.end()) put(it->second);
+      auto it = fam_of.find(key(n, group_partner) | (group_partner == 0 ? kLone : 0u));
+      if (it != fam_of.end()) group_fam = it->second;
     }
+    put(group_fam);
     for (int sp : l.spouse)
       if (ok(sp) && sp != n) put(find_fam(n, sp));
     for (int f : fams_of[static_cast<std::size_t>(n)]) put(f);
+    // A reader takes the group's family as the first, and the partners of
+    // the families in order as the spouses. When that does not give back
+    // the spouses (the group's partner is not the first spouse), the
+    // families go in the order of the spouses and the group's family is
+    // marked by a note on its FAMS line.
+    if (group_fam >= 0 && l.has_group) {
+      auto spouses_read = [&](const std::vector<int>& ord, int skip) {
+        std::array<int, 3> got{};
+        std::size_t k = 0;
+        for (int f : ord) {
+          if (f == skip) continue;
+          const Family& fm = fams[static_cast<std::size_t>(f)];
+          const int other = fm.husb == n ? fm.wife : fm.husb;
+          if (other && k < got.size()) got[k++] = other;
+        }
+        return got;
+      };
+      std::array<int, 3> want{};
+      bool partner_is_spouse = group_partner == 0;
+      for (std::size_t k = 0; k < 3; ++k) {
+        const int sp = l.spouse[k];
+        want[k] = ok(sp) && sp != n ? sp : 0;
+        if (want[k] && want[k] == group_partner) partner_is_spouse = true;
+      }
+      if (spouses_read(order, -1) != want) {
+        std::vector<int> by_spouse;
+        for (int sp : l.spouse)
+          if (ok(sp) && sp != n) {
+            const int f = find_fam(n, sp);
+            if (f >= 0 && std::find(by_spouse.begin(), by_spouse.end(), f) == by_spouse.end()) by_spouse.push_back(f);
+          }
+        for (int f : order)
+          if (std::find(by_spouse.begin(), by_spouse.end(), f) == by_spouse.end()) by_spouse.push_back(f);
+        order = by_spouse;
+        if (order.front() != group_fam || !partner_is_spouse)
+          group_mark[static_cast<std::size_t>(n)] = {group_fam, partner_is_spouse ? 1 : 2};
+      }
+    }
     fams_of[static_cast<std::size_t>(n)] = order;
     std::vector<int> corder;
     auto cput = [&](int f) {
@@ -493,7 +561,7 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
     std::string givens = given;
     if (!middle.empty()) givens += (givens.empty() ? "" : " ") + middle;
     w.text(1, "NAME", givens + (givens.empty() ? "" : " ") + "/" + surname + "/");
-    if (!givens.empty()) w.text(2, "GIVN", givens);
+    if (!givens.empty()) w.text(2, "GIVN", given_pieces(given, middle, givens));
     if (!surname.empty()) w.text(2, "SURN", surname);
     const char sx = pb[7];
     w.line(1, "SEX", sx == 'M' || sx == 'F' ? std::string(1, sx) : std::string("U"));
@@ -566,7 +634,11 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
     const std::string refn = field_text(pf(158, 14));
     if (!refn.empty()) w.text(1, "REFN", refn);
     for (int f : famc_of[static_cast<std::size_t>(n)]) w.line(1, "FAMC", pointer('F', f + 1));
-    for (int f : fams_of[static_cast<std::size_t>(n)]) w.line(1, "FAMS", pointer('F', f + 1));
+    for (int f : fams_of[static_cast<std::size_t>(n)]) {
+      w.line(1, "FAMS", pointer('F', f + 1));
+      const auto& mark = group_mark[static_cast<std::size_t>(n)];
+      if (mark.first == f) w.line(2, "NOTE", mark.second == 1 ? kGroupFamilyNote : kGroupFamilyNotSpouseNote);
+    }
     for (const TextRecord& t : src.texts_of(n)) {
       std::vector<std::string> lines;
       for (int k = 1; k <= kTextLineCount; ++k) {

@@ -64,6 +64,13 @@ ExportResult export_gedcom(ExportSource& source, const std::vector<int>& selecte
                            const std::function<void(std::string_view)>& sink,
                            const std::function<bool(int)>& progress = {});
 
+// The notes on a person's FAMS line that mark the family of the person's
+// group record when it is not the first family, or when its partner is not
+// one of the person's spouses (the import reads them back).
+inline constexpr std::string_view kGroupFamilyNote = "The family of this person's group record";
+inline constexpr std::string_view kGroupFamilyNotSpouseNote =
+    "The family of this person's group record; the partner is not among the spouses";
+
 // A text field's value for the file: fill characters and trailing blanks
 // taken off ("" for a field that holds only fill).
 std::string field_text(std::string_view field);

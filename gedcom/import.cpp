@@ -6,6 +6,7 @@
 
 #include "dbfiles/info_file.h"
 #include "framework/dates.h"
+#include "gedcom/export.h"
 #include "gedcom/gedcom_dates.h"
 
 namespace gnx::gedcom {
@@ -513,8 +514,24 @@ class Importer {
           if (const Node* sn = c.child("SURN")) surname = cp(sn->value, sn->line_no);
         if (!after.empty()) lossy = true;
         const auto w = split_words(given);
-        if (!w.empty()) lossy |= store(r, &P::given_name, w[0], c.line_no, "given name");
-        if (w.size() > 1) lossy |= store(r, &P::middle_name, join(w, 1), c.line_no, "middle name");
+        // The given name is the first word, the middle names the others;
+        // a GIVN that writes the same words as comma-separated pieces (the
+        // export's form for a given name of two words) gives the first piece
+        // as the given name instead.
+        std::string first_given = w.empty() ? std::string() : w[0], middles = join(w, 1);
+        if (const Node* gv = c.child("GIVN"); gv && gv->value.find(',') != std::string::npos) {
+          const std::string pieces = cp(gv->value, gv->line_no);
+          std::string plain = pieces;
+          std::replace(plain.begin(), plain.end(), ',', ' ');
+          const auto pw = split_words(plain);
+          if (trim(pieces) != trim(given) && pw == w) {
+            const auto comma = pieces.find(',');
+            first_given = join(split_words(pieces.substr(0, comma)), 0);
+            middles = join(split_words(plain.substr(comma + 1)), 0);
+          }
+        }
+        if (!first_given.empty()) lossy |= store(r, &P::given_name, first_given, c.line_no, "given name");
+        if (!middles.empty()) lossy |= store(r, &P::middle_name, middles, c.line_no, "middle name");
         lossy |= store(r, &P::surname, join(split_words(surname), 0), c.line_no, "surname");
         label_name = join(split_words(join(w, 0) + " " + surname), 0);
         for (const auto& sub : c.children)
@@ -591,16 +608,39 @@ class Importer {
       }
     }
 
-    // Families as a spouse.
+    // Families as a spouse. The group's family is the first, or the one
+    // whose FAMS line carries the export's note for it.
+    const Node* group_fams = nullptr;
+    bool group_not_spouse = false;
+    for (const auto& c : indi.children) {
+      if (c.tag != "FAMS" || group_fams) continue;
+      for (const auto& sub : c.children)
+        if (sub.tag == "NOTE" && sub.children.empty() &&
+            (sub.value == kGroupFamilyNote || sub.value == kGroupFamilyNotSpouseNote)) {
+          const int fr = doc_.find(c.pointer());
+          if (fr >= 0 && doc_.records()[static_cast<std::size_t>(fr)].tag == "FAM") {
+            group_fams = &c;
+            group_not_spouse = sub.value == kGroupFamilyNotSpouseNote;
+          }
+          break;
+        }
+    }
     int fams_index = 0, spouses = 0;
     for (const auto& c : indi.children) {
       if (c.tag != "FAMS") continue;
-      handled.push_back(&c);
+      // A FAMS line with more below it than the group family's note is
+      // written out too.
+      bool more = false;
+      for (const auto& sub : c.children)
+        if (!(&c == group_fams && sub.tag == "NOTE" && sub.children.empty() &&
+              (sub.value == kGroupFamilyNote || sub.value == kGroupFamilyNotSpouseNote)))
+          more = true;
+      if (!more) handled.push_back(&c);
       const int fr = target(c.pointer(), c.line_no, "FAM");
       if (fr < 0) continue;
       const Node& f = family(fr);
       ++fams_index;
-      const bool first = fams_index == 1;
+      const bool first = group_fams ? &c == group_fams : fams_index == 1;
       // The other partner.
       int partner_rec = -1;
       const Node* h = f.child("HUSB");
@@ -616,7 +656,7 @@ class Importer {
       if (partner_rec >= 0 && doc_.records()[static_cast<std::size_t>(partner_rec)].tag != "INDI") partner_rec = -1;
       const int partner = partner_rec >= 0 ? person_number_of(partner_rec) : 0;
       std::vector<std::string> fam_text;
-      if (partner_rec >= 0) {
+      if (partner_rec >= 0 && !(first && group_not_spouse)) {
         ++spouses;
         if (spouses == 1)
           r.spouse_1 = static_cast<int16_t>(partner);
