@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 
 namespace gnx::gedcom {
@@ -10,6 +11,31 @@ namespace {
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
+// The offset of the first CR or LF in data[from, end), or end. Lines are
+// short: eight bytes are tested at a time.
+std::size_t line_end(const char* data, std::size_t from, std::size_t end) {
+  constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+  constexpr std::uint64_t crs = ones * '\r', lfs = ones * '\n';
+  std::size_t i = from;
+  while (i + 8 <= end) {
+    std::uint64_t w;
+    std::memcpy(&w, data + i, 8);
+    const std::uint64_t a = w ^ crs, b = w ^ lfs;
+    // A zero byte in a or b: that byte of w is a CR or an LF.
+    const std::uint64_t hit = (((a - ones) & ~a) | ((b - ones) & ~b)) & highs;
+    if (hit) break;
+    i += 8;
+  }
+  while (i < end && data[i] != '\r' && data[i] != '\n') ++i;
+  return i;
+}
+
+std::size_t hash_of(std::string_view s) {
+  std::uint64_t h = 1469598103934665603ull;  // FNV-1a
+  for (char c : s) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  return static_cast<std::size_t>(h ^ (h >> 29));
+}
+
 // Calls f(line, line_no, offset) for every line of s[begin, end), the line
 // without its end (CR, LF or CR LF); f returns false to stop.
 template <typename F>
@@ -17,17 +43,8 @@ void for_each_line(std::string_view s, std::size_t begin, std::size_t end, int f
   std::size_t pos = begin;
   int no = first_line_no;
   const char* data = s.data();
-  // The next CR and the next LF, each found with memchr and looked for again
-  // only when the lines have passed it.
-  auto next_of = [&](char c, std::size_t from) {
-    const void* p = from < end ? std::memchr(data + from, c, end - from) : nullptr;
-    return p ? static_cast<std::size_t>(static_cast<const char*>(p) - data) : end;
-  };
-  std::size_t cr = next_of('\r', pos), lf = next_of('\n', pos);
   while (pos < end) {
-    if (cr < pos) cr = next_of('\r', pos);
-    if (lf < pos) lf = next_of('\n', pos);
-    const std::size_t stop = std::min(cr, lf);
+    const std::size_t stop = line_end(data, pos, end);
     if (!f(s.substr(pos, stop - pos), no, pos)) return;
     ++no;
     if (stop < end && data[stop] == '\r' && stop + 1 < end && data[stop + 1] == '\n')
@@ -127,11 +144,11 @@ Document::Document(SourceText source) : source_(std::move(source)) {
     ref.line_no = no;
     ref.tag = r.tag;
     ref.xref = r.xref;
-    if (!ref.xref.empty()) index_.emplace(r.xref, static_cast<int>(records_.size()));
     records_.push_back(std::move(ref));
     return true;
   });
   line_count_ = last_line;
+  build_index();
   if (is_gedcom_ && !records_.empty()) {
     const Node head = record(0, nullptr);
     if (const Node* gedc = head.child("GEDC"))
@@ -139,9 +156,32 @@ Document::Document(SourceText source) : source_(std::move(source)) {
   }
 }
 
+void Document::build_index() {
+  std::size_t size = 16;
+  while (size < 2 * records_.size()) size *= 2;
+  index_.assign(size, 0);
+  const std::size_t mask = size - 1;
+  for (std::size_t r = 0; r < records_.size(); ++r) {
+    const std::string_view x = records_[r].xref;
+    if (x.empty()) continue;
+    for (std::size_t i = hash_of(x) & mask;; i = (i + 1) & mask) {
+      if (index_[i] == 0) {
+        index_[i] = static_cast<int>(r) + 1;
+        break;
+      }
+      if (records_[static_cast<std::size_t>(index_[i] - 1)].xref == x) break;  // the first record keeps it
+    }
+  }
+}
+
 int Document::find(std::string_view xref) const {
-  auto it = index_.find(xref);
-  return it == index_.end() ? -1 : it->second;
+  if (xref.empty() || index_.empty()) return -1;
+  const std::size_t mask = index_.size() - 1;
+  for (std::size_t i = hash_of(xref) & mask;; i = (i + 1) & mask) {
+    const int r = index_[i];
+    if (r == 0) return -1;
+    if (records_[static_cast<std::size_t>(r - 1)].xref == xref) return r - 1;
+  }
 }
 
 Node Document::record(int i, std::vector<Problem>* problems) const {

@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "gedcom/charset.h"
@@ -87,11 +86,10 @@ class Document {
   std::string version_;
   int line_count_ = 0;
   std::vector<RecordRef> records_;
-  struct Hash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-  };
-  std::unordered_map<std::string_view, int, Hash> index_;
+  // The records by cross-reference: an open-addressed table of record
+  // numbers + 1 (0 an empty slot), its size a power of two.
+  std::vector<int> index_;
+  void build_index();
   std::vector<Problem> damaged_;
 };
 

@@ -180,14 +180,62 @@ bool template_line(const std::string& t) {
   return core.empty() || core == "State" || core == "Zip";
 }
 
-std::string place_text(std::string_view pa, std::string_view pb, std::string_view pc) {
-  const std::string a = field_text(pa), b = field_text(pb), c = field_text(pc);
-  if (c.empty()) {
-    if (b.empty()) return a;
-    return a + ", " + b;
+// The range of a field's text (as field_text takes it), [b, e).
+void field_range(std::string_view f, std::size_t& b, std::size_t& e) {
+  e = f.size();
+  while (e > 0 && (f[e - 1] == ' ' || f[e - 1] == '\0')) --e;
+  b = 0;
+  while (b < e && f[b] == ' ') ++b;
+  bool only_fill = true;
+  for (std::size_t i = b; i < e; ++i)
+    if (f[i] != '.' && f[i] != ' ') {
+      only_fill = false;
+      break;
+    }
+  if (only_fill) {
+    b = e = 0;
+    return;
   }
-  if (b.empty()) return a + ",, " + c;
-  return a + ", " + b + ", " + c;
+  if (e - b >= 2 && f[e - 1] == '.' && f[e - 2] == '.')
+    while (e > b && (f[e - 1] == '.' || f[e - 1] == ' ')) --e;
+}
+
+// field_text as a view into the field, or into `scratch` when the text holds
+// a zero byte (written as a blank).
+std::string_view field_view(std::string_view f, std::string& scratch) {
+  std::size_t b, e;
+  field_range(f, b, e);
+  const std::string_view v = f.substr(b, e - b);
+  if (v.find('\0') == std::string_view::npos) return v;
+  scratch.assign(v);
+  for (char& c : scratch)
+    if (c == '\0') c = ' ';
+  return scratch;
+}
+
+// The three parts of a place joined with ", " (an empty middle part as
+// nothing between the commas), into `out`.
+void place_into(std::string& out, std::string_view pa, std::string_view pb, std::string_view pc) {
+  std::string sa, sb, sc;
+  const std::string_view a = field_view(pa, sa), b = field_view(pb, sb), c = field_view(pc, sc);
+  out.assign(a);
+  if (c.empty()) {
+    if (!b.empty()) {
+      out += ", ";
+      out += b;
+    }
+    return;
+  }
+  out += b.empty() ? ",, " : ", ";
+  out += b;
+  if (!b.empty()) out += ", ";
+  out += c;
+}
+
+std::string place_text(std::string_view pa, std::string_view pb, std::string_view pc) {
+  std::string out;
+  place_into(out, pa, pb, pc);
+  return out;
 }
 
 // GIVN: the given names. A reader takes the first word of them as the given
@@ -219,19 +267,8 @@ std::string given_pieces(const std::string& given, const std::string& middle, co
 std::string field_text(std::string_view f) {
   // Trailing blanks (and zero bytes) off, then a run of fill dots after the
   // text; a field of fill only is empty.
-  std::size_t e = f.size();
-  while (e > 0 && (f[e - 1] == ' ' || f[e - 1] == '\0')) --e;
-  std::size_t b = 0;
-  while (b < e && f[b] == ' ') ++b;
-  bool only_fill = true;
-  for (std::size_t i = b; i < e; ++i)
-    if (f[i] != '.' && f[i] != ' ') {
-      only_fill = false;
-      break;
-    }
-  if (only_fill) return "";
-  if (e - b >= 2 && f[e - 1] == '.' && f[e - 2] == '.')
-    while (e > b && (f[e - 1] == '.' || f[e - 1] == ' ')) --e;
+  std::size_t b, e;
+  field_range(f, b, e);
   std::string s(f.substr(b, e - b));
   for (char& c : s)
     if (c == '\0') c = ' ';
@@ -502,7 +539,7 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
     std::string phrase;
     return !from_field_date(field, s.date_format, s.date_fill_style, &phrase).empty() || !phrase.empty();
   };
-  auto event = [&](const char* tag, std::string_view date, const std::string& place) {
+  auto event = [&](const char* tag, std::string_view date, std::string_view place) {
     std::string phrase;
     const std::string d = from_field_date(date, s.date_format, s.date_fill_style, &phrase);
     if (d.empty() && phrase.empty() && place.empty()) return;
@@ -543,6 +580,7 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
   w.line(1, "NAME", s.database_name.empty() ? std::string("Unknown") : utf8(s.database_name));
 
   std::vector<bool> living(static_cast<std::size_t>(N) + 1, false);
+  std::string place_buf, note;  // kept from person to person
   int done = 0;
   for (int n = 1; n <= N; ++n) {
     if (!sel[static_cast<std::size_t>(n)]) continue;
@@ -566,10 +604,18 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
     const char sx = pb[7];
     w.line(1, "SEX", sx == 'M' || sx == 'F' ? std::string(1, sx) : std::string("U"));
     if (!live) {
-      event("BIRT", pf(44, 10), place_text(pf(74, 18), pf(92, 10), pf(102, 14)));
-      if (gok) event("CHR", gf(17, 10), place_text(gf(27, 18), gf(45, 10), gf(55, 14)));
-      event("DEAT", pf(64, 10), place_text(pf(116, 18), pf(134, 10), pf(144, 14)));
-      if (gok) event("BURI", gf(111, 10), place_text(gf(121, 18), gf(139, 10), gf(149, 14)));
+      place_into(place_buf, pf(74, 18), pf(92, 10), pf(102, 14));
+      event("BIRT", pf(44, 10), place_buf);
+      if (gok) {
+        place_into(place_buf, gf(27, 18), gf(45, 10), gf(55, 14));
+        event("CHR", gf(17, 10), place_buf);
+      }
+      place_into(place_buf, pf(116, 18), pf(134, 10), pf(144, 14));
+      event("DEAT", pf(64, 10), place_buf);
+      if (gok) {
+        place_into(place_buf, gf(121, 18), gf(139, 10), gf(149, 14));
+        event("BURI", gf(111, 10), place_buf);
+      }
       if (address_no >= 1 && address_no <= AC) {
         const std::string ab = src.address_bytes(address_no);
         auto af = [&](std::size_t off, std::size_t width) { return std::string_view(ab).substr(off, width); };
@@ -639,22 +685,25 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
       const auto& mark = group_mark[static_cast<std::size_t>(n)];
       if (mark.first == f) w.line(2, "NOTE", mark.second == 1 ? kGroupFamilyNote : kGroupFamilyNotSpouseNote);
     }
-    for (const TextRecord& t : src.texts_of(n)) {
-      std::vector<std::string> lines;
-      for (int k = 1; k <= kTextLineCount; ++k) {
-        std::string l = t.line(k);
-        if (is_ruler_line(l)) l.clear();
-        while (!l.empty() && l.back() == ' ') l.pop_back();
-        lines.push_back(l);
-      }
-      while (!lines.empty() && lines.back().empty()) lines.pop_back();
-      if (lines.empty()) continue;
-      std::string all;
+    for (const std::string& tb : src.text_bytes_of(n)) {
+      // The record's lines by offset, ruler lines as empty, trailing blanks off.
+      std::array<std::string_view, kTextLineCount> lines;
+      std::size_t count = 0;
       for (std::size_t k = 0; k < lines.size(); ++k) {
-        if (k) all += '\n';
-        append_cp437_as_utf8(all, lines[k]);
+        const std::size_t at = TextRecord::kFirstLineOffset + k * kTextLineWidth;
+        std::string_view l = at < tb.size() ? std::string_view(tb).substr(at, kTextLineWidth) : std::string_view();
+        if (is_ruler_line(l)) l = {};
+        while (!l.empty() && l.back() == ' ') l.remove_suffix(1);
+        lines[k] = l;
+        if (!l.empty()) count = k + 1;
       }
-      w.line(1, "NOTE", all);
+      if (count == 0) continue;
+      note.clear();
+      for (std::size_t k = 0; k < count; ++k) {
+        if (k) note += '\n';
+        append_cp437_as_utf8(note, lines[k]);
+      }
+      w.line(1, "NOTE", note);
       ++res.counts.texts;
     }
     ++res.counts.persons;

@@ -43,6 +43,12 @@ class ExportSource {
   virtual std::string address_bytes(int n) { return address(n).to_bytes(); }
   // The text records whose pedigree_ref is `person`, in file order.
   virtual std::vector<TextRecord> texts_of(int person) = 0;
+  // Their bytes; by default the records encoded again.
+  virtual std::vector<std::string> text_bytes_of(int person) {
+    std::vector<std::string> out;
+    for (const TextRecord& t : texts_of(person)) out.push_back(t.to_bytes());
+    return out;
+  }
 };
 
 struct ExportCounts {

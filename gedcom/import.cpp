@@ -406,7 +406,33 @@ class Importer {
     for (const auto& c : n.children) render(c, depth + 1, out);
   }
 
+  // A person's new records: a copy of the prototype (made once, as
+  // make_prototype sets it) with the record numbers.
   void init(ImportedPerson& p, int number, int group_no) {
+    if (!proto_ready_) {
+      make_prototype(proto_);
+      proto_address_ = make_address();
+      proto_ready_ = true;
+    }
+    p.person = proto_.person;
+    p.person.record_number = static_cast<int16_t>(number);
+    p.person.group_record = static_cast<int16_t>(group_no);
+    if (proto_.group) {
+      p.group = *proto_.group;
+      p.group->record_number = static_cast<int16_t>(group_no);
+      p.group->set_group_link(G::kOwnerLink, static_cast<int16_t>(number));
+    }
+  }
+
+  AddressRecord new_address(int number, int group_no) {
+    A a = proto_address_;
+    a.person_record = static_cast<int16_t>(number);
+    a.group_record = static_cast<int16_t>(group_no);
+    return a;
+  }
+
+  void make_prototype(ImportedPerson& p) {
+    const int number = 0, group_no = 0;
     const char F = s_.fill;
     P& r = p.person;
     r.record_id = 'P';
@@ -435,7 +461,8 @@ class Importer {
     }
   }
 
-  AddressRecord new_address(int number, int group_no) {
+  AddressRecord make_address() {
+    const int number = 0, group_no = 0;
     const char F = s_.fill;
     A a;
     a.record_id = 'A';
@@ -892,6 +919,9 @@ class Importer {
 
   const Document& doc_;
   const ImportSettings& s_;
+  ImportedPerson proto_;
+  AddressRecord proto_address_;
+  bool proto_ready_ = false;
   std::string empty_;
   std::vector<int> ordinal_;
   std::vector<bool> fam_logged_;

@@ -287,6 +287,12 @@ class FileSource : public gedcom::ExportSource {
       for (int16_t n : notes_[static_cast<std::size_t>(p)]) out.push_back(TextRecord::from_bytes(txt_.read(n)));
     return out;
   }
+  std::vector<std::string> text_bytes_of(int p) override {
+    std::vector<std::string> out;
+    if (p >= 1 && static_cast<std::size_t>(p) < notes_.size())
+      for (int16_t n : notes_[static_cast<std::size_t>(p)]) out.push_back(txt_.read(n));
+    return out;
+  }
 
  private:
   const DbSettings& s_;
