@@ -431,6 +431,12 @@ std::string to_cp437(std::string_view v, Charset cs, bool* changed) {
     out.reserve(v.size());
     std::size_t i = 0;
     while (i < v.size()) {
+      // A run of plain ASCII in one append, but for its last byte, which a
+      // combining mark may follow.
+      if (const std::size_t j = plain_run_end(v, i); j > i + 1) {
+        out.append(v.data() + i, j - 1 - i);
+        i = j - 1;
+      }
       const auto b = static_cast<unsigned char>(v[i]);
       const bool mark_next = i + 1 < v.size() && (static_cast<unsigned char>(v[i + 1]) == 0xCC ||
                                                   static_cast<unsigned char>(v[i + 1]) == 0xCD ||

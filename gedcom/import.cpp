@@ -200,6 +200,7 @@ class Importer {
     ImportResult res;
     res.individuals = individuals_;
     for (const auto& p : doc_.damaged_top_lines()) change(p.line_no, p.text);
+    log_families_of_no_one();
     int written = 0;
     text_next_ = s_.text_count;
     for (std::size_t i = 0; i < doc_.records().size(); ++i) {
@@ -240,6 +241,35 @@ class Importer {
     if (p.group) ++counts_.groups;
     if (p.address) ++counts_.addresses;
     counts_.texts += static_cast<int>(p.texts.size());
+  }
+
+  // A family that names no partner and no child belongs to no person, and
+  // no record of the database can hold it: the log says so, and what it held.
+  void log_families_of_no_one() {
+    for (std::size_t i = 0; i < doc_.records().size(); ++i) {
+      const RecordRef& ref = doc_.records()[i];
+      if (ref.tag != "FAM") continue;
+      const Node f = doc_.record(static_cast<int>(i), nullptr);
+      bool linked = false;
+      std::vector<std::string> labels;
+      for (const auto& c : f.children) {
+        if (c.tag == "HUSB" || c.tag == "WIFE" || c.tag == "CHIL") {
+          const int r = doc_.find(c.pointer());
+          if (r >= 0 && doc_.records()[static_cast<std::size_t>(r)].tag == "INDI") {
+            linked = true;
+            break;
+          }
+        } else if (c.tag != "CHAN") {
+          const std::string l = label_of(c.tag);
+          if (std::find(labels.begin(), labels.end(), l) == labels.end()) labels.push_back(l);
+        }
+      }
+      if (linked) continue;
+      const std::string held = join(labels, 0, ", ");
+      const std::string name = ref.xref.empty() ? std::string("a family") : "family @" + std::string(ref.xref) + "@";
+      change(ref.line_no, name + " names no partner and no child: skipped" +
+                              (held.empty() ? std::string() : " (it held: " + held + ")"));
+    }
   }
 
   void change(int line, const std::string& text) {

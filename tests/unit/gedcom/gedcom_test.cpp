@@ -544,6 +544,16 @@ TEST(GedcomImport, SmallerMappingRules) {
   for (const auto& l : r.result.changes) EXPECT_EQ(l.find("VOID"), std::string::npos) << l;
 }
 
+// A family without partner and child belongs to no person: skipped, and the
+// log names it and what it held.
+TEST(GedcomImport, FamilyOfNoOneIsLogged) {
+  auto r = run_import("0 HEAD\n0 @F7@ FAM\n1 MARR\n2 DATE 1900\n1 NOTE Who?\n1 HUSB @VOID@\n0 @I1@ INDI\n1 NAME A /B/\n"
+                      "1 FAMS @F8@\n0 @F8@ FAM\n1 HUSB @I1@\n0 TRLR\n");
+  ASSERT_EQ(r.persons.size(), 1u);
+  ASSERT_EQ(r.result.changes.size(), 1u);
+  EXPECT_EQ(r.result.changes[0], "line 2: family @F7@ names no partner and no child: skipped (it held: Marriage, Note)");
+}
+
 TEST(GedcomImport, FileOptionsAndLdsOff) {
   ImportSettings s;
   s.file_option = 4;
