@@ -237,4 +237,121 @@ Node Document::record(int i, std::vector<Problem>* problems) const {
   return root;
 }
 
+const FlatNode* FlatNode::child(std::string_view t) const {
+  for (int i = first_child; i >= 0; i = base[i].next)
+    if (base[i].tag == t) return &base[i];
+  return nullptr;
+}
+
+std::string_view FlatNode::pointer() const { return pointer_of(value); }
+
+void Document::parse(int i, FlatRecord& out, std::vector<Problem>* problems) const {
+  const RecordRef& ref = records_.at(static_cast<std::size_t>(i));
+  auto& nodes = out.nodes;
+  auto& pool = out.pool;
+  auto& stack = out.stack;  // stack[k]: the open node of level k
+  nodes.clear();
+  pool.clear();
+  stack.clear();
+  const char* bytes = source_.bytes.data();
+  // The value of node k, made its own in the pool (at the pool's end) so
+  // that more can be appended.
+  auto own_at_end = [&](FlatNode& n) {
+    if (n.pooled && n.off + n.len == pool.size()) return;
+    const std::size_t at = pool.size();
+    if (n.pooled)
+      pool.append(pool, n.off, n.len);
+    else
+      pool.append(bytes + n.off, n.len);
+    n.pooled = true;
+    n.off = at;
+  };
+  // Stores a raw value into node n: a view of the bytes, or unescaped into the pool.
+  auto set_value = [&](FlatNode& n, std::string_view raw) {
+    if (raw.find("@@") == std::string_view::npos) {
+      n.pooled = false;
+      n.off = static_cast<std::size_t>(raw.data() - bytes);
+      n.len = raw.size();
+      return;
+    }
+    const std::string v = unescape_value(raw);
+    n.pooled = true;
+    n.off = pool.size();
+    n.len = v.size();
+    pool += v;
+  };
+  for_each_line(source_.bytes, ref.begin, ref.end, ref.line_no, [&](std::string_view line, int no, std::size_t) {
+    std::size_t b = 0;
+    while (b < line.size() && is_blank(line[b])) ++b;
+    if (b == line.size()) return true;
+    RawLine r;
+    auto damaged = [&](const char* why) {
+      if (problems) problems->push_back({no, std::string(why) + ": " + std::string(line.substr(b, 60))});
+    };
+    if (!parse_line(line, r)) {
+      damaged("damaged line skipped");
+      return true;
+    }
+    if (nodes.empty()) {
+      FlatNode n;
+      n.level = 0;
+      n.xref = r.xref;
+      n.tag = r.tag;
+      n.line_no = no;
+      set_value(n, r.value);
+      nodes.push_back(n);
+      stack.assign(1, 0);
+      return true;
+    }
+    if (r.level == 0 || r.level > static_cast<int>(stack.size())) {
+      damaged("line out of its level skipped");
+      return true;
+    }
+    stack.resize(static_cast<std::size_t>(r.level));
+    const int parent = stack.back();
+    if (r.tag == "CONC" || r.tag == "CONT") {
+      FlatNode& p = nodes[static_cast<std::size_t>(parent)];
+      own_at_end(p);
+      if (r.tag == "CONT") pool += '\n';
+      if (r.value.find("@@") == std::string_view::npos)
+        pool.append(r.value);
+      else
+        pool += unescape_value(r.value);
+      p.len = pool.size() - p.off;
+      // A continuation has no lines of its own: a deeper line after it
+      // belongs to nothing and is skipped as out of level.
+      return true;
+    }
+    FlatNode n;
+    n.level = r.level;
+    n.xref = r.xref;
+    n.tag = r.tag;
+    n.line_no = no;
+    set_value(n, r.value);
+    const int k = static_cast<int>(nodes.size());
+    nodes.push_back(n);
+    FlatNode& p = nodes[static_cast<std::size_t>(parent)];
+    if (p.last_child < 0)
+      p.first_child = k;
+    else
+      nodes[static_cast<std::size_t>(p.last_child)].next = k;
+    p.last_child = k;
+    stack.push_back(k);
+    return true;
+  });
+  if (nodes.empty()) {
+    // Every line damaged: the record keeps its level-0 line's place.
+    FlatNode n;
+    n.line_no = ref.line_no;
+    n.tag = ref.tag;
+    n.xref = ref.xref;
+    nodes.push_back(n);
+  }
+  const FlatNode* base = nodes.data();
+  for (auto& n : nodes) {
+    n.base = base;
+    n.value = n.pooled ? std::string_view(pool).substr(n.off, n.len) : std::string_view(bytes + n.off, n.len);
+  }
+}
+
 }  // namespace gnx::gedcom

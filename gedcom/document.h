@@ -44,6 +44,71 @@ struct Node {
   std::string_view pointer() const { return pointer_of(value); }
 };
 
+// A record taken apart into a flat array of its lines, for reading many
+// records in turn without building a tree of owned strings: the lines view
+// the document's bytes, and a value that had to be joined (CONC, CONT) or
+// unescaped ("@@") views the record's own pool. Parsing into the same
+// FlatRecord again reuses its memory; the nodes stay valid until then.
+struct FlatNode;
+class FlatChildren {
+ public:
+  class iterator {
+   public:
+    iterator(const FlatNode* base, int i) : base_(base), i_(i) {}
+    const FlatNode& operator*() const;
+    const FlatNode* operator->() const { return &**this; }
+    iterator& operator++();
+    bool operator!=(const iterator& o) const { return i_ != o.i_; }
+    bool operator==(const iterator& o) const { return i_ == o.i_; }
+
+   private:
+    const FlatNode* base_;
+    int i_;
+  };
+  FlatChildren(const FlatNode* base, int first) : base_(base), first_(first) {}
+  iterator begin() const { return {base_, first_}; }
+  iterator end() const { return {base_, -1}; }
+  bool empty() const { return first_ < 0; }
+
+ private:
+  const FlatNode* base_;
+  int first_;
+};
+
+struct FlatNode {
+  int level = 0;
+  std::string_view xref;
+  std::string_view tag;
+  std::string_view value;  // CONC and CONT joined (CONT as a "\n"), "@@" as "@"
+  int line_no = 0;
+  int first_child = -1;
+  int next = -1;  // the next line of the same parent
+  const FlatNode* base = nullptr;
+
+  FlatChildren children() const { return {base, first_child}; }
+  // The first child with this tag, or nullptr.
+  const FlatNode* child(std::string_view t) const;
+  std::string_view pointer() const;
+
+  // While the record is parsed: where the value lies.
+  int last_child = -1;
+  bool pooled = false;
+  std::size_t off = 0, len = 0;
+};
+
+inline const FlatNode& FlatChildren::iterator::operator*() const { return base_[i_]; }
+inline FlatChildren::iterator& FlatChildren::iterator::operator++() {
+  i_ = base_[i_].next;
+  return *this;
+}
+
+struct FlatRecord {
+  std::vector<FlatNode> nodes;  // nodes[0] the level-0 line
+  std::string pool;
+  std::vector<int> stack;
+  const FlatNode& root() const { return nodes.front(); }
+};
+
 struct Problem {
   int line_no = 0;
   std::string text;
@@ -77,6 +142,9 @@ class Document {
   int find(std::string_view xref) const;
   // Record i taken apart. Damaged lines are skipped and added to `problems`.
   Node record(int i, std::vector<Problem>* problems) const;
+  // The same, into `out` as a flat array of lines (the same lines, values
+  // and problems as record()). A record always has its level-0 line.
+  void parse(int i, FlatRecord& out, std::vector<Problem>* problems) const;
   // Level-0 lines that were damaged (found by the first pass).
   const std::vector<Problem>& damaged_top_lines() const { return damaged_; }
 

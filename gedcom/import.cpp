@@ -249,10 +249,11 @@ class Importer {
     for (std::size_t i = 0; i < doc_.records().size(); ++i) {
       const RecordRef& ref = doc_.records()[i];
       if (ref.tag != "FAM") continue;
-      const Node f = doc_.record(static_cast<int>(i), nullptr);
+      doc_.parse(static_cast<int>(i), scratch_, nullptr);
+      const FlatNode& f = scratch_.root();
       bool linked = false;
       std::vector<std::string> labels;
-      for (const auto& c : f.children) {
+      for (const auto& c : f.children()) {
         if (c.tag == "HUSB" || c.tag == "WIFE" || c.tag == "CHIL") {
           const int r = doc_.find(c.pointer());
           if (r >= 0 && doc_.records()[static_cast<std::size_t>(r)].tag == "INDI") {
@@ -298,7 +299,7 @@ class Importer {
     return false;
   }
 
-  std::string date_field(const std::string& value, int line, bool* lossy) {
+  std::string date_field(std::string_view value, int line, bool* lossy) {
     const GedcomDate d = parse_gedcom_date(value);
     if (!d.exact) {
       *lossy = true;
@@ -350,26 +351,28 @@ class Importer {
 
   // A family record, taken apart once for the few persons in a row that
   // name it.
-  const Node& family(int rec) {
+  const FlatNode& family(int rec) {
     for (const auto& [r, n] : fam_cache_)
-      if (r == rec) return n;
+      if (r == rec) return n.root();
     std::vector<Problem> problems;
-    Node n = doc_.record(rec, &problems);
+    auto& slot = fam_cache_[fam_next_++ % fam_cache_.size()];
+    slot.first = rec;
+    doc_.parse(rec, slot.second, &problems);
     if (!fam_logged_[static_cast<std::size_t>(rec)]) {
       fam_logged_[static_cast<std::size_t>(rec)] = true;
       for (const auto& p : problems) change(p.line_no, p.text);
     }
-    auto& slot = fam_cache_[fam_next_++ % fam_cache_.size()];
-    slot = {rec, std::move(n)};
-    return slot.second;
+    return slot.second.root();
   }
 
   // The name of a person record for a text line ("John Smith (record 12)").
   std::string person_label(int rec) {
     if (rec < 0) return "(unknown)";
-    const Node n = doc_.record(rec, nullptr);
+    FlatRecord own;
+    doc_.parse(rec, own, nullptr);
+    const FlatNode& n = own.root();
     std::string name;
-    if (const Node* nm = n.child("NAME")) {
+    if (const FlatNode* nm = n.child("NAME")) {
       for (char c : cp(nm->value, nm->line_no))
         if (c != '/') name += c;
       name = join(split_words(name), 0);
@@ -381,34 +384,36 @@ class Importer {
 
   // A pointer value written out for a reader: the name, title or text of the
   // record it points to.
-  std::string pointer_text(const Node& n) {
+  std::string pointer_text(const FlatNode& n) {
     const std::string_view ptr = n.pointer();
     const int r = doc_.find(ptr);
     if (r < 0) return "@" + std::string(ptr) + "@ (not in the file)";
     const std::string_view tag = doc_.records()[static_cast<std::size_t>(r)].tag;
     if (tag == "INDI") return person_label(r);
-    const Node rec = doc_.record(r, nullptr);
+    FlatRecord own;
+    doc_.parse(r, own, nullptr);
+    const FlatNode& rec = own.root();
     if (tag == "FAM") {
       std::string a, b;
-      if (const Node* h = rec.child("HUSB")) a = person_label(doc_.find(h->pointer()));
-      if (const Node* w = rec.child("WIFE")) b = person_label(doc_.find(w->pointer()));
+      if (const FlatNode* h = rec.child("HUSB")) a = person_label(doc_.find(h->pointer()));
+      if (const FlatNode* w = rec.child("WIFE")) b = person_label(doc_.find(w->pointer()));
       if (!a.empty() && !b.empty()) return a + " and " + b;
       return a.empty() ? (b.empty() ? std::string("(family)") : b) : a;
     }
     if (tag == "NOTE" || tag == "SNOTE") {
-      std::string text = rec.value;
-      if (const Node* t = rec.child("TEXT")) text = t->value;
+      std::string text(rec.value);
+      if (const FlatNode* t = rec.child("TEXT")) text = t->value;
       return cp(text, rec.line_no);
     }
     for (const char* t : {"TITL", "NAME", "FILE", "ABBR"})
-      if (const Node* c = rec.child(t)) return cp(c->value, c->line_no);
-    if (const Node* f = rec.child("FILE"))
-      if (const Node* t = f->child("TITL")) return cp(t->value, t->line_no);
+      if (const FlatNode* c = rec.child(t)) return cp(c->value, c->line_no);
+    if (const FlatNode* f = rec.child("FILE"))
+      if (const FlatNode* t = f->child("TITL")) return cp(t->value, t->line_no);
     return "@" + std::string(ptr) + "@";
   }
 
   // A structure as readable lines: "Label: value", the lines below indented.
-  void render(const Node& n, int depth, std::vector<std::string>& out) {
+  void render(const FlatNode& n, int depth, std::vector<std::string>& out) {
     if (n.tag == "CHAN") return;
     std::string value = n.pointer().empty() ? cp(n.value, n.line_no) : pointer_text(n);
     if (n.tag == "NAME") {  // a name as it is read: without the surname's slashes
@@ -433,7 +438,7 @@ class Importer {
       if (nl == std::string::npos) break;
       start = nl + 1;
     } while (true);
-    for (const auto& c : n.children) render(c, depth + 1, out);
+    for (const auto& c : n.children()) render(c, depth + 1, out);
   }
 
   // A person's new records: a copy of the prototype (made once, as
@@ -513,8 +518,8 @@ class Importer {
 
   // The LDS text of an optional group field: a date when the database keeps
   // dates there, else the text cut to 10.
-  void lds_date(G& g, std::string G::*field, const Node& ord, bool* lossy) {
-    const Node* d = ord.child("DATE");
+  void lds_date(G& g, std::string G::*field, const FlatNode& ord, bool* lossy) {
+    const FlatNode* d = ord.child("DATE");
     if (!d) return;
     if (s_.optional_dates) {
       g.set(field, date_field(d->value, d->line_no, lossy));
@@ -525,32 +530,33 @@ class Importer {
 
   ImportedPerson person(int rec, int number, int group_no) {
     std::vector<Problem> problems;
-    const Node indi = doc_.record(rec, &problems);
+    doc_.parse(rec, indi_rec_, &problems);
+    const FlatNode& indi = indi_rec_.root();
     for (const auto& pr : problems) change(pr.line_no, pr.text);
     ImportedPerson p;
     init(p, number, group_no);
     P& r = p.person;
     G* g = p.group ? &*p.group : nullptr;
     std::vector<std::string> text;
-    std::vector<const Node*> handled;  // nodes fully stored (no text needed)
-    std::vector<const Node*> shown;    // nodes written out whole
+    std::vector<const FlatNode*> handled;  // nodes fully stored (no text needed)
+    std::vector<const FlatNode*> shown;    // nodes written out whole
 
     bool name_done = false, sex_done = false, refn_done = false;
-    const Node *birt = nullptr, *deat = nullptr, *chr = nullptr, *buri = nullptr;
-    for (const auto& c : indi.children) {
+    const FlatNode *birt = nullptr, *deat = nullptr, *chr = nullptr, *buri = nullptr;
+    for (const auto& c : indi.children()) {
       if (c.tag == "BIRT" && !birt) birt = &c;
       if (c.tag == "DEAT" && !deat) deat = &c;
       if (c.tag == "CHR" && !chr) chr = &c;
       if (c.tag == "BURI" && !buri) buri = &c;
     }
-    for (const auto& c : indi.children) {
+    for (const auto& c : indi.children()) {
       if (c.tag == "BAPM" && !chr) chr = &c;
       if (c.tag == "CREM" && !buri) buri = &c;
     }
 
     // Names.
     std::string label_name;
-    for (const auto& c : indi.children) {
+    for (const auto& c : indi.children()) {
       if (c.tag == "NAME" && !name_done) {
         name_done = true;
         bool lossy = false;
@@ -566,9 +572,9 @@ class Importer {
           given = v;
         }
         if (trim(given).empty())
-          if (const Node* gv = c.child("GIVN")) given = cp(gv->value, gv->line_no);
+          if (const FlatNode* gv = c.child("GIVN")) given = cp(gv->value, gv->line_no);
         if (s1 == std::string::npos)
-          if (const Node* sn = c.child("SURN")) surname = cp(sn->value, sn->line_no);
+          if (const FlatNode* sn = c.child("SURN")) surname = cp(sn->value, sn->line_no);
         if (!after.empty()) lossy = true;
         const auto w = split_words(given);
         // The given name is the first word, the middle names the others;
@@ -576,7 +582,7 @@ class Importer {
         // export's form for a given name of two words) gives the first piece
         // as the given name instead.
         std::string first_given = w.empty() ? std::string() : w[0], middles = join(w, 1);
-        if (const Node* gv = c.child("GIVN"); gv && gv->value.find(',') != std::string::npos) {
+        if (const FlatNode* gv = c.child("GIVN"); gv && gv->value.find(',') != std::string::npos) {
           const std::string pieces = cp(gv->value, gv->line_no);
           std::string plain = pieces;
           std::replace(plain.begin(), plain.end(), ',', ' ');
@@ -591,7 +597,7 @@ class Importer {
         if (!middles.empty()) lossy |= store(r, &P::middle_name, middles, c.line_no, "middle name");
         lossy |= store(r, &P::surname, join(split_words(surname), 0), c.line_no, "surname");
         label_name = join(split_words(join(w, 0) + " " + surname), 0);
-        for (const auto& sub : c.children)
+        for (const auto& sub : c.children())
           if (sub.tag != "GIVN" && sub.tag != "SURN") lossy = true;
         if (!lossy) handled.push_back(&c);
       } else if (c.tag == "SEX" && !sex_done) {
@@ -600,28 +606,28 @@ class Importer {
         if (v.size() == 1 && (std::toupper(static_cast<unsigned char>(v[0])) == 'M' ||
                               std::toupper(static_cast<unsigned char>(v[0])) == 'F')) {
           r.set(&P::sex, std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(v[0])))));
-          if (c.children.empty()) handled.push_back(&c);
-        } else if ((v.empty() || v == "U" || v == "u") && c.children.empty()) {
+          if (c.children().empty()) handled.push_back(&c);
+        } else if ((v.empty() || v == "U" || v == "u") && c.children().empty()) {
           handled.push_back(&c);  // unknown: the default sex says as much
         }
       } else if (c.tag == "REFN" && !refn_done) {
         refn_done = true;
-        if (!store(r, &P::log_id, cp(c.value, c.line_no), c.line_no, "reference") && c.children.empty())
+        if (!store(r, &P::log_id, cp(c.value, c.line_no), c.line_no, "reference") && c.children().empty())
           handled.push_back(&c);
       }
     }
 
     // Events with a date and a place.
-    auto event = [&](const Node* e, auto& target_rec, std::string* date_field_ptr, auto f1, auto f2, auto f3) {
+    auto event = [&](const FlatNode* e, auto& target_rec, std::string* date_field_ptr, auto f1, auto f2, auto f3) {
       if (!e) return;
       bool lossy = false;
-      for (const auto& sub : e->children) {
+      for (const auto& sub : e->children()) {
         if (sub.tag == "DATE" && date_field_ptr) {
           *date_field_ptr = date_field(sub.value, sub.line_no, &lossy);
-          if (!sub.children.empty()) lossy = true;
+          if (!sub.children().empty()) lossy = true;
         } else if (sub.tag == "PLAC") {
           lossy |= store_place(target_rec, f1, f2, f3, cp(sub.value, sub.line_no), sub.line_no);
-          if (!sub.children.empty()) lossy = true;
+          if (!sub.children().empty()) lossy = true;
         } else {
           lossy = true;
         }
@@ -637,42 +643,42 @@ class Importer {
     }
 
     // Parents.
-    const Node* famc = nullptr;
-    for (const auto& c : indi.children) {
+    const FlatNode* famc = nullptr;
+    for (const auto& c : indi.children()) {
       if (c.tag != "FAMC") continue;
       if (!famc) famc = &c;
-      if (const Node* pedi = c.child("PEDI"))
+      if (const FlatNode* pedi = c.child("PEDI"))
         if (trim(pedi->value) == "birth" || trim(pedi->value) == "BIRTH") {
           famc = &c;
           break;
         }
     }
-    for (const auto& c : indi.children) {
+    for (const auto& c : indi.children()) {
       if (c.tag != "FAMC") continue;
       const int fr = target(c.pointer(), c.line_no, "FAM");
       if (&c == famc && fr >= 0) {
-        const Node& f = family(fr);
-        if (const Node* h = f.child("HUSB"))
+        const FlatNode& f = family(fr);
+        if (const FlatNode* h = f.child("HUSB"))
           r.father = static_cast<int16_t>(person_number_of(target(h->pointer(), h->line_no, "INDI")));
-        if (const Node* w = f.child("WIFE"))
+        if (const FlatNode* w = f.child("WIFE"))
           r.mother = static_cast<int16_t>(person_number_of(target(w->pointer(), w->line_no, "INDI")));
         bool lossy = false;
-        for (const auto& sub : c.children)
+        for (const auto& sub : c.children())
           if (sub.tag != "PEDI" || (trim(sub.value) != "birth" && trim(sub.value) != "BIRTH")) lossy = true;
         if (!lossy) handled.push_back(&c);
-      } else if (fr < 0 && c.children.empty()) {
+      } else if (fr < 0 && c.children().empty()) {
         handled.push_back(&c);  // logged; nothing to keep
       }
     }
 
     // Families as a spouse. The group's family is the first, or the one
     // whose FAMS line carries the export's note for it.
-    const Node* group_fams = nullptr;
+    const FlatNode* group_fams = nullptr;
     bool group_not_spouse = false;
-    for (const auto& c : indi.children) {
+    for (const auto& c : indi.children()) {
       if (c.tag != "FAMS" || group_fams) continue;
-      for (const auto& sub : c.children)
-        if (sub.tag == "NOTE" && sub.children.empty() &&
+      for (const auto& sub : c.children())
+        if (sub.tag == "NOTE" && sub.children().empty() &&
             (sub.value == kGroupFamilyNote || sub.value == kGroupFamilyNotSpouseNote)) {
           const int fr = doc_.find(c.pointer());
           if (fr >= 0 && doc_.records()[static_cast<std::size_t>(fr)].tag == "FAM") {
@@ -683,25 +689,25 @@ class Importer {
         }
     }
     int fams_index = 0, spouses = 0;
-    for (const auto& c : indi.children) {
+    for (const auto& c : indi.children()) {
       if (c.tag != "FAMS") continue;
       // A FAMS line with more below it than the group family's note is
       // written out too.
       bool more = false;
-      for (const auto& sub : c.children)
-        if (!(&c == group_fams && sub.tag == "NOTE" && sub.children.empty() &&
+      for (const auto& sub : c.children())
+        if (!(&c == group_fams && sub.tag == "NOTE" && sub.children().empty() &&
               (sub.value == kGroupFamilyNote || sub.value == kGroupFamilyNotSpouseNote)))
           more = true;
       if (!more) handled.push_back(&c);
       const int fr = target(c.pointer(), c.line_no, "FAM");
       if (fr < 0) continue;
-      const Node& f = family(fr);
+      const FlatNode& f = family(fr);
       ++fams_index;
       const bool first = group_fams ? &c == group_fams : fams_index == 1;
       // The other partner.
       int partner_rec = -1;
-      const Node* h = f.child("HUSB");
-      const Node* w = f.child("WIFE");
+      const FlatNode* h = f.child("HUSB");
+      const FlatNode* w = f.child("WIFE");
       const int hr = h ? doc_.find(h->pointer()) : -1;
       const int wr = w ? doc_.find(w->pointer()) : -1;
       if (hr == rec)
@@ -727,7 +733,7 @@ class Importer {
       if (first && g) g->set_group_link(G::kSpouseLink, static_cast<int16_t>(partner));
       int child_slot = 0;
       bool marr_done = false, slgs_done = false;
-      for (const auto& fc : f.children) {
+      for (const auto& fc : f.children()) {
         if (fc.tag == "HUSB" || fc.tag == "WIFE") {
           if (doc_.find(fc.pointer()) < 0 && &fc == (fc.tag == "HUSB" ? h : w))
             target(fc.pointer(), fc.line_no, "INDI");
@@ -747,7 +753,7 @@ class Importer {
         if (first && fc.tag == "MARR" && !marr_done) {
           marr_done = true;
           bool lossy = false;
-          for (const auto& sub : fc.children) {
+          for (const auto& sub : fc.children()) {
             if (sub.tag == "DATE") {
               r.date_md = date_field(sub.value, sub.line_no, &lossy);
             } else if (sub.tag == "PLAC" && g) {
@@ -763,7 +769,7 @@ class Importer {
           slgs_done = true;
           bool lossy = false;
           lds_date(*g, &G::date_sd, fc, &lossy);
-          for (const auto& sub : fc.children) {
+          for (const auto& sub : fc.children()) {
             if (sub.tag == "TEMP")
               lossy |= store(*g, &G::text_st, cp(sub.value, sub.line_no), sub.line_no, "temple");
             else if (sub.tag != "DATE")
@@ -785,18 +791,18 @@ class Importer {
     // LDS ordinances of the person.
     if (s_.lds && g) {
       bool bapl = false, endl = false, slgc = false;
-      for (const auto& c : indi.children) {
+      for (const auto& c : indi.children()) {
         bool lossy = false;
         if (c.tag == "BAPL" && !bapl) {
           bapl = true;
-          if (const Node* d = c.child("DATE")) g->date_ld = date_field(d->value, d->line_no, &lossy);
-          for (const auto& sub : c.children)
+          if (const FlatNode* d = c.child("DATE")) g->date_ld = date_field(d->value, d->line_no, &lossy);
+          for (const auto& sub : c.children())
             if (sub.tag != "DATE") lossy = true;  // the temple has no field: kept as text
         } else if ((c.tag == "ENDL" && !endl) || (c.tag == "SLGC" && !slgc)) {
           const bool e = c.tag == "ENDL";
           (e ? endl : slgc) = true;
           lds_date(*g, e ? &G::date_ed : &G::date_pd, c, &lossy);
-          for (const auto& sub : c.children) {
+          for (const auto& sub : c.children()) {
             if (sub.tag == "TEMP")
               lossy |= store(*g, e ? &G::text_et : &G::text_pt, cp(sub.value, sub.line_no), sub.line_no, "temple");
             else if (sub.tag != "DATE" && !(sub.tag == "FAMC" && !e))
@@ -810,11 +816,11 @@ class Importer {
     }
 
     // The address.
-    const Node* addr = indi.child("ADDR");
-    const Node* phon = indi.child("PHON");
-    const Node* resi_used = nullptr;
+    const FlatNode* addr = indi.child("ADDR");
+    const FlatNode* phon = indi.child("PHON");
+    const FlatNode* resi_used = nullptr;
     if (!addr) {
-      for (const auto& c : indi.children)
+      for (const auto& c : indi.children())
         if (c.tag == "RESI" && c.child("ADDR")) {
           resi_used = &c;
           addr = c.child("ADDR");
@@ -823,7 +829,7 @@ class Importer {
         }
     }
     if (!phon)
-      for (const auto& c : indi.children)
+      for (const auto& c : indi.children())
         if (c.tag == "RESI" && c.child("PHON") && (!resi_used || resi_used == &c)) {
           phon = c.child("PHON");
           resi_used = &c;
@@ -838,7 +844,7 @@ class Importer {
       store(a, &A::address_line_1, label_name, indi.line_no, "address label");
       if (addr) {
         auto sub = [&](const char* t) -> std::string {
-          const Node* n = addr->child(t);
+          const FlatNode* n = addr->child(t);
           return n ? trim(cp(n->value, n->line_no)) : std::string();
         };
         const std::string adr1 = sub("ADR1"), adr2 = sub("ADR2"), city = sub("CITY"), stae = sub("STAE"),
@@ -855,7 +861,7 @@ class Importer {
           if (!l2.empty()) lossy |= store(a, &A::address_line_2, l2, addr->line_no, "address line 2");
           if (!l3.empty()) lossy |= store(a, &A::address_line_3, l3, addr->line_no, "address line 3");
           if (!ctry.empty()) lossy |= store(a, &A::address_line_4, ctry, addr->line_no, "address line 4");
-          for (const auto& c : addr->children)
+          for (const auto& c : addr->children())
             if (c.tag == "ADR3") lossy = true;
         } else {
           // The address as its lines.
@@ -881,7 +887,7 @@ class Importer {
       p.address = a;
       // The RESI (or the person's ADDR) is written out when it held more.
       if (resi_used) {
-        for (const auto& c : resi_used->children)
+        for (const auto& c : resi_used->children())
           if (c.tag != "ADDR" && c.tag != "PHON") lossy = true;
         if (!trim(resi_used->value).empty()) lossy = true;
         if (!lossy) handled.push_back(resi_used);
@@ -897,10 +903,10 @@ class Importer {
     // A note of the person is its own text: its lines as they are, from a
     // record of their own.
     std::vector<std::vector<std::string>> blocks;
-    for (const auto& c : indi.children) {
+    for (const auto& c : indi.children()) {
       if (std::find(handled.begin(), handled.end(), &c) != handled.end()) continue;
       if (c.tag == "CHAN") continue;
-      if ((c.tag == "NOTE" || c.tag == "SNOTE") && c.children.empty()) {
+      if ((c.tag == "NOTE" || c.tag == "SNOTE") && c.children().empty()) {
         const std::string v = c.pointer().empty() ? cp(c.value, c.line_no) : pointer_text(c);
         std::vector<std::string> lines;
         std::size_t st = 0;
@@ -955,7 +961,8 @@ class Importer {
   std::string empty_;
   std::vector<int> ordinal_;
   std::vector<bool> fam_logged_;
-  std::array<std::pair<int, Node>, 64> fam_cache_{};
+  std::array<std::pair<int, FlatRecord>, 64> fam_cache_{};
+  FlatRecord indi_rec_, scratch_;
   std::size_t fam_next_ = 0;
   int individuals_ = 0;
   bool group_file_ = false, address_file_ = false;
