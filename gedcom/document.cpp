@@ -30,10 +30,10 @@ std::size_t line_end(const char* data, std::size_t from, std::size_t end) {
   return i;
 }
 
-std::size_t hash_of(std::string_view s) {
+std::uint64_t hash_of(std::string_view s) {
   std::uint64_t h = 1469598103934665603ull;  // FNV-1a
   for (char c : s) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-  return static_cast<std::size_t>(h ^ (h >> 29));
+  return h ^ (h >> 29);
 }
 
 // Calls f(line, line_no, offset) for every line of s[begin, end), the line
@@ -159,17 +159,21 @@ Document::Document(SourceText source) : source_(std::move(source)) {
 void Document::build_index() {
   std::size_t size = 16;
   while (size < 2 * records_.size()) size *= 2;
-  index_.assign(size, 0);
+  index_.assign(size, Slot{});
   const std::size_t mask = size - 1;
   for (std::size_t r = 0; r < records_.size(); ++r) {
     const std::string_view x = records_[r].xref;
     if (x.empty()) continue;
-    for (std::size_t i = hash_of(x) & mask;; i = (i + 1) & mask) {
-      if (index_[i] == 0) {
-        index_[i] = static_cast<int>(r) + 1;
+    const std::uint64_t h = hash_of(x);
+    for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+      Slot& slot = index_[i];
+      if (slot.record == 0) {
+        slot = {static_cast<std::uint32_t>(h >> 32), static_cast<int>(r) + 1};
         break;
       }
-      if (records_[static_cast<std::size_t>(index_[i] - 1)].xref == x) break;  // the first record keeps it
+      if (slot.hash == static_cast<std::uint32_t>(h >> 32) &&
+          records_[static_cast<std::size_t>(slot.record - 1)].xref == x)
+        break;  // the first record keeps it
     }
   }
 }
@@ -177,10 +181,13 @@ void Document::build_index() {
 int Document::find(std::string_view xref) const {
   if (xref.empty() || index_.empty()) return -1;
   const std::size_t mask = index_.size() - 1;
-  for (std::size_t i = hash_of(xref) & mask;; i = (i + 1) & mask) {
-    const int r = index_[i];
-    if (r == 0) return -1;
-    if (records_[static_cast<std::size_t>(r - 1)].xref == xref) return r - 1;
+  const std::uint64_t h = hash_of(xref);
+  for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+    const Slot& slot = index_[i];
+    if (slot.record == 0) return -1;
+    if (slot.hash == static_cast<std::uint32_t>(h >> 32) &&
+        records_[static_cast<std::size_t>(slot.record - 1)].xref == xref)
+      return slot.record - 1;
   }
 }
 

@@ -4,6 +4,8 @@
 // records may come in any order and point forward or back.
 #pragma once
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -86,8 +88,19 @@ struct FlatNode {
   const FlatNode* base = nullptr;
 
   FlatChildren children() const { return {base, first_child}; }
+  // Whether the tag is `t` (a literal: compared without a call).
+  template <std::size_t N>
+  bool is(const char (&t)[N]) const {
+    return tag.size() == N - 1 && std::memcmp(tag.data(), t, N - 1) == 0;
+  }
   // The first child with this tag, or nullptr.
   const FlatNode* child(std::string_view t) const;
+  template <std::size_t N>
+  const FlatNode* child(const char (&t)[N]) const {
+    for (int i = first_child; i >= 0; i = base[i].next)
+      if (base[i].is(t)) return &base[i];
+    return nullptr;
+  }
   std::string_view pointer() const;
 
   // While the record is parsed: where the value lies.
@@ -154,9 +167,13 @@ class Document {
   std::string version_;
   int line_count_ = 0;
   std::vector<RecordRef> records_;
-  // The records by cross-reference: an open-addressed table of record
-  // numbers + 1 (0 an empty slot), its size a power of two.
-  std::vector<int> index_;
+  // The records by cross-reference: an open-addressed table of the
+  // identifiers' hashes and record numbers, its size a power of two.
+  struct Slot {
+    std::uint32_t hash = 0;
+    int record = 0;  // record number + 1, 0 for an empty slot
+  };
+  std::vector<Slot> index_;
   void build_index();
   std::vector<Problem> damaged_;
 };

@@ -254,13 +254,13 @@ class Importer {
       bool linked = false;
       std::vector<std::string> labels;
       for (const auto& c : f.children()) {
-        if (c.tag == "HUSB" || c.tag == "WIFE" || c.tag == "CHIL") {
+        if (c.is("HUSB") || c.is("WIFE") || c.is("CHIL")) {
           const int r = doc_.find(c.pointer());
           if (r >= 0 && doc_.records()[static_cast<std::size_t>(r)].tag == "INDI") {
             linked = true;
             break;
           }
-        } else if (c.tag != "CHAN") {
+        } else if (!c.is("CHAN")) {
           const std::string l = label_of(c.tag);
           if (std::find(labels.begin(), labels.end(), l) == labels.end()) labels.push_back(l);
         }
@@ -414,9 +414,9 @@ class Importer {
 
   // A structure as readable lines: "Label: value", the lines below indented.
   void render(const FlatNode& n, int depth, std::vector<std::string>& out) {
-    if (n.tag == "CHAN") return;
+    if (n.is("CHAN")) return;
     std::string value = n.pointer().empty() ? cp(n.value, n.line_no) : pointer_text(n);
-    if (n.tag == "NAME") {  // a name as it is read: without the surname's slashes
+    if (n.is("NAME")) {  // a name as it is read: without the surname's slashes
       std::string plain;
       for (char c : value)
         if (c != '/') plain += c;
@@ -544,20 +544,20 @@ class Importer {
     bool name_done = false, sex_done = false, refn_done = false;
     const FlatNode *birt = nullptr, *deat = nullptr, *chr = nullptr, *buri = nullptr;
     for (const auto& c : indi.children()) {
-      if (c.tag == "BIRT" && !birt) birt = &c;
-      if (c.tag == "DEAT" && !deat) deat = &c;
-      if (c.tag == "CHR" && !chr) chr = &c;
-      if (c.tag == "BURI" && !buri) buri = &c;
+      if (c.is("BIRT") && !birt) birt = &c;
+      if (c.is("DEAT") && !deat) deat = &c;
+      if (c.is("CHR") && !chr) chr = &c;
+      if (c.is("BURI") && !buri) buri = &c;
     }
     for (const auto& c : indi.children()) {
-      if (c.tag == "BAPM" && !chr) chr = &c;
-      if (c.tag == "CREM" && !buri) buri = &c;
+      if (c.is("BAPM") && !chr) chr = &c;
+      if (c.is("CREM") && !buri) buri = &c;
     }
 
     // Names.
     std::string label_name;
     for (const auto& c : indi.children()) {
-      if (c.tag == "NAME" && !name_done) {
+      if (c.is("NAME") && !name_done) {
         name_done = true;
         bool lossy = false;
         const std::string v = cp(c.value, c.line_no);
@@ -598,9 +598,9 @@ class Importer {
         lossy |= store(r, &P::surname, join(split_words(surname), 0), c.line_no, "surname");
         label_name = join(split_words(join(w, 0) + " " + surname), 0);
         for (const auto& sub : c.children())
-          if (sub.tag != "GIVN" && sub.tag != "SURN") lossy = true;
+          if (!sub.is("GIVN") && !sub.is("SURN")) lossy = true;
         if (!lossy) handled.push_back(&c);
-      } else if (c.tag == "SEX" && !sex_done) {
+      } else if (c.is("SEX") && !sex_done) {
         sex_done = true;
         const std::string v = trim(c.value);
         if (v.size() == 1 && (std::toupper(static_cast<unsigned char>(v[0])) == 'M' ||
@@ -610,7 +610,7 @@ class Importer {
         } else if ((v.empty() || v == "U" || v == "u") && c.children().empty()) {
           handled.push_back(&c);  // unknown: the default sex says as much
         }
-      } else if (c.tag == "REFN" && !refn_done) {
+      } else if (c.is("REFN") && !refn_done) {
         refn_done = true;
         if (!store(r, &P::log_id, cp(c.value, c.line_no), c.line_no, "reference") && c.children().empty())
           handled.push_back(&c);
@@ -622,10 +622,10 @@ class Importer {
       if (!e) return;
       bool lossy = false;
       for (const auto& sub : e->children()) {
-        if (sub.tag == "DATE" && date_field_ptr) {
+        if (sub.is("DATE") && date_field_ptr) {
           *date_field_ptr = date_field(sub.value, sub.line_no, &lossy);
           if (!sub.children().empty()) lossy = true;
-        } else if (sub.tag == "PLAC") {
+        } else if (sub.is("PLAC")) {
           lossy |= store_place(target_rec, f1, f2, f3, cp(sub.value, sub.line_no), sub.line_no);
           if (!sub.children().empty()) lossy = true;
         } else {
@@ -645,7 +645,7 @@ class Importer {
     // Parents.
     const FlatNode* famc = nullptr;
     for (const auto& c : indi.children()) {
-      if (c.tag != "FAMC") continue;
+      if (!c.is("FAMC")) continue;
       if (!famc) famc = &c;
       if (const FlatNode* pedi = c.child("PEDI"))
         if (trim(pedi->value) == "birth" || trim(pedi->value) == "BIRTH") {
@@ -654,7 +654,7 @@ class Importer {
         }
     }
     for (const auto& c : indi.children()) {
-      if (c.tag != "FAMC") continue;
+      if (!c.is("FAMC")) continue;
       const int fr = target(c.pointer(), c.line_no, "FAM");
       if (&c == famc && fr >= 0) {
         const FlatNode& f = family(fr);
@@ -664,7 +664,7 @@ class Importer {
           r.mother = static_cast<int16_t>(person_number_of(target(w->pointer(), w->line_no, "INDI")));
         bool lossy = false;
         for (const auto& sub : c.children())
-          if (sub.tag != "PEDI" || (trim(sub.value) != "birth" && trim(sub.value) != "BIRTH")) lossy = true;
+          if (!sub.is("PEDI") || (trim(sub.value) != "birth" && trim(sub.value) != "BIRTH")) lossy = true;
         if (!lossy) handled.push_back(&c);
       } else if (fr < 0 && c.children().empty()) {
         handled.push_back(&c);  // logged; nothing to keep
@@ -676,9 +676,9 @@ class Importer {
     const FlatNode* group_fams = nullptr;
     bool group_not_spouse = false;
     for (const auto& c : indi.children()) {
-      if (c.tag != "FAMS" || group_fams) continue;
+      if (!c.is("FAMS") || group_fams) continue;
       for (const auto& sub : c.children())
-        if (sub.tag == "NOTE" && sub.children().empty() &&
+        if (sub.is("NOTE") && sub.children().empty() &&
             (sub.value == kGroupFamilyNote || sub.value == kGroupFamilyNotSpouseNote)) {
           const int fr = doc_.find(c.pointer());
           if (fr >= 0 && doc_.records()[static_cast<std::size_t>(fr)].tag == "FAM") {
@@ -690,12 +690,12 @@ class Importer {
     }
     int fams_index = 0, spouses = 0;
     for (const auto& c : indi.children()) {
-      if (c.tag != "FAMS") continue;
+      if (!c.is("FAMS")) continue;
       // A FAMS line with more below it than the group family's note is
       // written out too.
       bool more = false;
       for (const auto& sub : c.children())
-        if (!(&c == group_fams && sub.tag == "NOTE" && sub.children().empty() &&
+        if (!(&c == group_fams && sub.is("NOTE") && sub.children().empty() &&
               (sub.value == kGroupFamilyNote || sub.value == kGroupFamilyNotSpouseNote)))
           more = true;
       if (!more) handled.push_back(&c);
@@ -734,13 +734,13 @@ class Importer {
       int child_slot = 0;
       bool marr_done = false, slgs_done = false;
       for (const auto& fc : f.children()) {
-        if (fc.tag == "HUSB" || fc.tag == "WIFE") {
-          if (doc_.find(fc.pointer()) < 0 && &fc == (fc.tag == "HUSB" ? h : w))
+        if (fc.is("HUSB") || fc.is("WIFE")) {
+          if (doc_.find(fc.pointer()) < 0 && &fc == (fc.is("HUSB") ? h : w))
             target(fc.pointer(), fc.line_no, "INDI");
           continue;
         }
-        if (fc.tag == "CHAN") continue;
-        if (fc.tag == "CHIL") {
+        if (fc.is("CHAN")) continue;
+        if (fc.is("CHIL")) {
           const int cr = first ? target(fc.pointer(), fc.line_no, "INDI") : doc_.find(fc.pointer());
           if (cr < 0 || doc_.records()[static_cast<std::size_t>(cr)].tag != "INDI") continue;
           if (first && g && child_slot < G::kChildSlots && person_number_of(cr)) {
@@ -750,13 +750,13 @@ class Importer {
           }
           continue;
         }
-        if (first && fc.tag == "MARR" && !marr_done) {
+        if (first && fc.is("MARR") && !marr_done) {
           marr_done = true;
           bool lossy = false;
           for (const auto& sub : fc.children()) {
-            if (sub.tag == "DATE") {
+            if (sub.is("DATE")) {
               r.date_md = date_field(sub.value, sub.line_no, &lossy);
-            } else if (sub.tag == "PLAC" && g) {
+            } else if (sub.is("PLAC") && g) {
               lossy |= store_place(*g, &G::place_mp_1, &G::place_mp_2, &G::place_mp_3, cp(sub.value, sub.line_no),
                                    sub.line_no);
             } else {
@@ -765,14 +765,14 @@ class Importer {
           }
           if (!lossy) continue;
         }
-        if (first && fc.tag == "SLGS" && s_.lds && g && !slgs_done) {
+        if (first && fc.is("SLGS") && s_.lds && g && !slgs_done) {
           slgs_done = true;
           bool lossy = false;
           lds_date(*g, &G::date_sd, fc, &lossy);
           for (const auto& sub : fc.children()) {
-            if (sub.tag == "TEMP")
+            if (sub.is("TEMP"))
               lossy |= store(*g, &G::text_st, cp(sub.value, sub.line_no), sub.line_no, "temple");
-            else if (sub.tag != "DATE")
+            else if (!sub.is("DATE"))
               lossy = true;
           }
           if (!lossy) continue;
@@ -793,19 +793,19 @@ class Importer {
       bool bapl = false, endl = false, slgc = false;
       for (const auto& c : indi.children()) {
         bool lossy = false;
-        if (c.tag == "BAPL" && !bapl) {
+        if (c.is("BAPL") && !bapl) {
           bapl = true;
           if (const FlatNode* d = c.child("DATE")) g->date_ld = date_field(d->value, d->line_no, &lossy);
           for (const auto& sub : c.children())
-            if (sub.tag != "DATE") lossy = true;  // the temple has no field: kept as text
-        } else if ((c.tag == "ENDL" && !endl) || (c.tag == "SLGC" && !slgc)) {
-          const bool e = c.tag == "ENDL";
+            if (!sub.is("DATE")) lossy = true;  // the temple has no field: kept as text
+        } else if ((c.is("ENDL") && !endl) || (c.is("SLGC") && !slgc)) {
+          const bool e = c.is("ENDL");
           (e ? endl : slgc) = true;
           lds_date(*g, e ? &G::date_ed : &G::date_pd, c, &lossy);
           for (const auto& sub : c.children()) {
-            if (sub.tag == "TEMP")
+            if (sub.is("TEMP"))
               lossy |= store(*g, e ? &G::text_et : &G::text_pt, cp(sub.value, sub.line_no), sub.line_no, "temple");
-            else if (sub.tag != "DATE" && !(sub.tag == "FAMC" && !e))
+            else if (!sub.is("DATE") && !(sub.is("FAMC") && !e))
               lossy = true;
           }
         } else {
@@ -821,7 +821,7 @@ class Importer {
     const FlatNode* resi_used = nullptr;
     if (!addr) {
       for (const auto& c : indi.children())
-        if (c.tag == "RESI" && c.child("ADDR")) {
+        if (c.is("RESI") && c.child("ADDR")) {
           resi_used = &c;
           addr = c.child("ADDR");
           if (!phon) phon = c.child("PHON");
@@ -830,7 +830,7 @@ class Importer {
     }
     if (!phon)
       for (const auto& c : indi.children())
-        if (c.tag == "RESI" && c.child("PHON") && (!resi_used || resi_used == &c)) {
+        if (c.is("RESI") && c.child("PHON") && (!resi_used || resi_used == &c)) {
           phon = c.child("PHON");
           resi_used = &c;
           break;
@@ -862,7 +862,7 @@ class Importer {
           if (!l3.empty()) lossy |= store(a, &A::address_line_3, l3, addr->line_no, "address line 3");
           if (!ctry.empty()) lossy |= store(a, &A::address_line_4, ctry, addr->line_no, "address line 4");
           for (const auto& c : addr->children())
-            if (c.tag == "ADR3") lossy = true;
+            if (c.is("ADR3")) lossy = true;
         } else {
           // The address as its lines.
           const std::string v = cp(addr->value, addr->line_no);
@@ -888,7 +888,7 @@ class Importer {
       // The RESI (or the person's ADDR) is written out when it held more.
       if (resi_used) {
         for (const auto& c : resi_used->children())
-          if (c.tag != "ADDR" && c.tag != "PHON") lossy = true;
+          if (!c.is("ADDR") && !c.is("PHON")) lossy = true;
         if (!trim(resi_used->value).empty()) lossy = true;
         if (!lossy) handled.push_back(resi_used);
       } else {
@@ -905,8 +905,8 @@ class Importer {
     std::vector<std::vector<std::string>> blocks;
     for (const auto& c : indi.children()) {
       if (std::find(handled.begin(), handled.end(), &c) != handled.end()) continue;
-      if (c.tag == "CHAN") continue;
-      if ((c.tag == "NOTE" || c.tag == "SNOTE") && c.children().empty()) {
+      if (c.is("CHAN")) continue;
+      if ((c.is("NOTE") || c.is("SNOTE")) && c.children().empty()) {
         const std::string v = c.pointer().empty() ? cp(c.value, c.line_no) : pointer_text(c);
         std::vector<std::string> lines;
         std::size_t st = 0;
