@@ -113,8 +113,12 @@ class RecordFile {
     const off_t at = static_cast<off_t>(pending_first_ - 1) * static_cast<off_t>(length_);
     check_fault(faults_, FaultKind::kWrite, path_);
     const IoResult r = write_all(fd_, pending_, at);
+    const std::size_t written = pending_.size();
     pending_.clear();
     if (!r.ok()) throw JobError(path_.filename().string() + ": " + errno_text(r.err));
+    // The disk starts on these bytes now, so that the sync at the end
+    // waits for little more than the last block.
+    ::sync_file_range(fd_, at, static_cast<off_t>(written), SYNC_FILE_RANGE_WRITE);
   }
 
   void sync() {
