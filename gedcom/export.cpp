@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <unordered_map>
 
 #include "dbfiles/info_file.h"
@@ -39,14 +40,12 @@ struct Family {
 class Writer {
  public:
   Writer(const ExportSettings& s, const std::function<void(std::string_view)>& sink)
-      : s_(s), sink_(sink), v7_(s.version == "7.0") {
-    buf_.reserve(1 << 16);
-  }
+      : s_(s), sink_(sink), v7_(s.version == "7.0"), buf_(kBuffer), cap_(kBuffer) {}
   ~Writer() = default;
 
   void flush() {
-    if (!buf_.empty()) sink_(buf_);
-    buf_.clear();
+    if (len_) sink_(std::string_view(buf_.data(), len_));
+    len_ = 0;
   }
 
   // A line whose value is code page 437 text, converted to UTF-8 on the way
@@ -73,28 +72,49 @@ class Writer {
       if (nl == std::string_view::npos) break;
       start = nl + 1;
     }
-    if (buf_.size() > (1 << 16) - 512) flush();
+    if (len_ > kBuffer - 512) flush();
   }
 
  private:
+  static constexpr std::size_t kBuffer = 1 << 16;
+
+  // Room for n more bytes at the end of the buffer (which grows for a long
+  // line of 7.0).
+  char* room(std::size_t n) {
+    if (len_ + n > cap_) {
+      cap_ = std::max(2 * cap_, len_ + n);
+      buf_.resize(cap_);
+    }
+    return buf_.data() + len_;
+  }
+
   void raw(int level, std::string_view tag, std::string_view value, std::string_view xref) {
-    if (level >= 10) buf_ += static_cast<char>('0' + level / 10);
-    buf_ += static_cast<char>('0' + level % 10);
-    buf_ += ' ';
+    const bool escape = !value.empty() && value.front() == '@' &&
+                        !(value.size() > 2 && value.back() == '@' && tag != "NOTE" && tag != "CONT" && tag != "CONC");
+    char* const start = room(2 + 1 + (xref.empty() ? 0 : xref.size() + 3) + tag.size() + 1 + 1 + value.size() + 2);
+    char* o = start;
+    auto put = [&](std::string_view v) {
+      std::memcpy(o, v.data(), v.size());
+      o += v.size();
+    };
+    if (level >= 10) *o++ = static_cast<char>('0' + level / 10);
+    *o++ = static_cast<char>('0' + level % 10);
+    *o++ = ' ';
     if (!xref.empty()) {
-      buf_ += '@';
-      buf_ += xref;
-      buf_ += "@ ";
+      *o++ = '@';
+      put(xref);
+      *o++ = '@';
+      *o++ = ' ';
     }
-    buf_ += tag;
+    put(tag);
     if (!value.empty()) {
-      buf_ += ' ';
-      if (value.front() == '@' &&
-          !(value.size() > 2 && value.back() == '@' && tag != "NOTE" && tag != "CONT" && tag != "CONC"))
-        buf_ += '@';  // a text that starts with "@" is written "@@"
-      buf_ += value;
+      *o++ = ' ';
+      if (escape) *o++ = '@';  // a text that starts with "@" is written "@@"
+      put(value);
     }
-    buf_ += "\r\n";
+    *o++ = '\r';
+    *o++ = '\n';
+    len_ += static_cast<std::size_t>(o - start);
   }
 
   void one(int level, std::string_view tag, std::string_view value, std::string_view xref) {
@@ -146,7 +166,8 @@ class Writer {
   const ExportSettings& s_;
   const std::function<void(std::string_view)>& sink_;
   bool v7_;
-  std::string buf_;
+  std::vector<char> buf_;  // the bytes not yet handed to the sink: len_ of cap_
+  std::size_t cap_ = 0, len_ = 0;
   std::string text_;
 };
 
@@ -313,7 +334,7 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
   std::vector<Links> links(static_cast<std::size_t>(N) + 1);
   for (int n = 1; n <= N; ++n) {
     if (!sel[static_cast<std::size_t>(n)]) continue;
-    const std::string p = src.person_bytes(n);
+    const std::string_view p = src.person_view(n);
     Links& l = links[static_cast<std::size_t>(n)];
     if (p.empty() || p[0] == '\0') {
       sel[static_cast<std::size_t>(n)] = false;
@@ -329,7 +350,7 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
     l.married = !from_field_date(l.date_md, s.date_format, s.date_fill_style).empty();
     const int16_t gr = get_int16(p, 176);
     if (gr >= 1 && gr <= GC) {
-      const std::string g = src.group_bytes(gr);
+      const std::string_view g = src.group_view(gr);
       if (!g.empty() && g[0] == 'G') {
         l.link1 = get_int16(g, G::kLinksOffset);
         l.first = l.link1;
@@ -585,11 +606,11 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
   for (int n = 1; n <= N; ++n) {
     if (!sel[static_cast<std::size_t>(n)]) continue;
     // The fields are taken from the records' bytes by offset.
-    const std::string pb = src.person_bytes(n);
+    const std::string_view pb = src.person_view(n);
     auto pf = [&](std::size_t off, std::size_t width) { return std::string_view(pb).substr(off, width); };
     const int16_t group_no = get_int16(pb, 176), address_no = get_int16(pb, 178);
-    std::string gb;
-    if (group_no >= 1 && group_no <= GC) gb = src.group_bytes(group_no);
+    std::string_view gb;
+    if (group_no >= 1 && group_no <= GC) gb = src.group_view(group_no);
     const bool gok = !gb.empty() && gb[0] == 'G';
     auto gf = [&](std::size_t off, std::size_t width) { return std::string_view(gb).substr(off, width); };
     const bool live = s.leave_out_living && living_by(pf(64, 10), pf(44, 10), s);
@@ -617,7 +638,7 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
         event("BURI", gf(111, 10), place_buf);
       }
       if (address_no >= 1 && address_no <= AC) {
-        const std::string ab = src.address_bytes(address_no);
+        const std::string_view ab = src.address_view(address_no);
         auto af = [&](std::size_t off, std::size_t width) { return std::string_view(ab).substr(off, width); };
         if (!ab.empty() && ab[0] != '\0') {
           std::string l2 = field_text(af(37, 30)), l3 = field_text(af(67, 30)), l4 = field_text(af(97, 30)),

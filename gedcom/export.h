@@ -41,6 +41,11 @@ class ExportSource {
   virtual std::string person_bytes(int n) { return person(n).to_bytes(); }
   virtual std::string group_bytes(int n) { return group(n).to_bytes(); }
   virtual std::string address_bytes(int n) { return address(n).to_bytes(); }
+  // The same bytes as a view, valid until the next view of the same file;
+  // by default a copy kept here.
+  virtual std::string_view person_view(int n) { return person_copy_ = person_bytes(n); }
+  virtual std::string_view group_view(int n) { return group_copy_ = group_bytes(n); }
+  virtual std::string_view address_view(int n) { return address_copy_ = address_bytes(n); }
   // The text records whose pedigree_ref is `person`, in file order.
   virtual std::vector<TextRecord> texts_of(int person) = 0;
   // Their bytes; by default the records encoded again.
@@ -49,6 +54,9 @@ class ExportSource {
     for (const TextRecord& t : texts_of(person)) out.push_back(t.to_bytes());
     return out;
   }
+
+ private:
+  std::string person_copy_, group_copy_, address_copy_;
 };
 
 struct ExportCounts {

@@ -84,9 +84,12 @@ class RecordFile {
 
   // Record n; records are read ahead in blocks (the jobs go through the
   // files mostly in order) and appended records are written in blocks.
-  std::string read(long n) {
+  std::string read(long n) { return std::string(view(n)); }
+
+  // The same as a view into the read-ahead block, valid until the next read.
+  std::string_view view(long n) {
     if (n >= cache_first_ && n < cache_first_ + cache_count_)
-      return cache_.substr(static_cast<std::size_t>(n - cache_first_) * length_, length_);
+      return std::string_view(cache_).substr(static_cast<std::size_t>(n - cache_first_) * length_, length_);
     flush();
     constexpr long kBlock = 128;
     cache_.assign(static_cast<std::size_t>(kBlock) * length_, '\0');
@@ -96,7 +99,7 @@ class RecordFile {
     if (!r.ok()) throw JobError(path_.filename().string() + ": " + errno_text(r.err));
     cache_first_ = n;
     cache_count_ = kBlock;
-    return cache_.substr(0, length_);
+    return std::string_view(cache_).substr(0, length_);
   }
 
   void write(long n, const std::string& bytes) {
@@ -283,6 +286,9 @@ class FileSource : public gedcom::ExportSource {
   GroupRecord group(int n) override { return GroupRecord::from_bytes(grp_.read(n)); }
   AddressRecord address(int n) override { return AddressRecord::from_bytes(adr_.read(n)); }
   std::string person_bytes(int n) override { return ped_.read(n); }
+  std::string_view person_view(int n) override { return ped_.view(n); }
+  std::string_view group_view(int n) override { return grp_.view(n); }
+  std::string_view address_view(int n) override { return adr_.view(n); }
   std::string group_bytes(int n) override { return grp_.read(n); }
   std::string address_bytes(int n) override { return adr_.read(n); }
   std::vector<TextRecord> texts_of(int p) override {
