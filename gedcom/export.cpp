@@ -181,18 +181,30 @@ std::string in_parentheses(const std::string& text) {
   return out;
 }
 
-// "I12" or, as a pointer, "@I12@".
-std::string xref(char kind, int n) {
-  std::string out(1, kind);
-  out += std::to_string(n);
-  return out;
+// "I12" or, as a pointer, "@I12@", made in place (used within the line
+// they are written in).
+struct Ref {
+  char bytes[16];
+  std::size_t size = 0;
+  operator std::string_view() const { return {bytes, size}; }
+};
+Ref make_ref(char kind, int n, bool as_pointer) {
+  Ref r;
+  char digits[12];
+  int k = 0;
+  unsigned v = static_cast<unsigned>(n);
+  do {
+    digits[k++] = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v);
+  if (as_pointer) r.bytes[r.size++] = '@';
+  r.bytes[r.size++] = kind;
+  while (k) r.bytes[r.size++] = digits[--k];
+  if (as_pointer) r.bytes[r.size++] = '@';
+  return r;
 }
-std::string pointer(char kind, int n) {
-  std::string out = "@";
-  out += xref(kind, n);
-  out += '@';
-  return out;
-}
+Ref xref(char kind, int n) { return make_ref(kind, n, false); }
+Ref pointer(char kind, int n) { return make_ref(kind, n, true); }
 
 bool template_line(const std::string& t) {
   std::string core;

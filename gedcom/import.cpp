@@ -150,12 +150,14 @@ std::string label_of(std::string_view tag) {
   return std::string(tag);
 }
 
-std::string trim(std::string_view s) {
+std::string_view trim_view(std::string_view s) {
   std::size_t b = 0, e = s.size();
   while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
   while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
-  return std::string(s.substr(b, e - b));
+  return s.substr(b, e - b);
 }
+
+std::string trim(std::string_view s) { return std::string(trim_view(s)); }
 
 std::vector<std::string> split_words(std::string_view s) {
   std::vector<std::string> w;
@@ -288,12 +290,13 @@ class Importer {
   // Stores a text into a field; a longer text is cut and logged, and its
   // whole is kept in the person's text lines. Returns whether it was cut.
   template <typename R>
-  bool store(R& rec, std::string R::*field, const std::string& text, int line, const char* what) {
-    const std::string v = trim(text);
+  bool store(R& rec, std::string R::*field, std::string_view text, int line, const char* what) {
+    const std::string_view v = trim_view(text);
     if (v.empty()) return false;
     rec.set(field, v);
     if (v.size() > R::width(field)) {
-      change(line, std::string(what) + " cut to " + std::to_string(R::width(field)) + " characters: \"" + v + "\"");
+      change(line, std::string(what) + " cut to " + std::to_string(R::width(field)) + " characters: \"" +
+                       std::string(v) + "\"");
       return true;
     }
     return false;
@@ -310,25 +313,26 @@ class Importer {
 
   // Place parts: the first, the second, and the rest joined with ", ".
   template <typename R>
-  bool store_place(R& rec, std::string R::*f1, std::string R::*f2, std::string R::*f3, const std::string& value,
-                   int line) {
-    std::vector<std::string> parts;
-    std::string cur;
-    for (char c : value) {
-      if (c == ',') {
-        parts.push_back(trim(cur));
-        cur.clear();
-      } else {
-        cur += c == '\n' ? ' ' : c;
-      }
-    }
-    parts.push_back(trim(cur));
+  bool store_place(R& rec, std::string R::*f1, std::string R::*f2, std::string R::*f3, std::string value, int line) {
+    std::replace(value.begin(), value.end(), '\n', ' ');
+    const std::string_view v = value;
+    // The first part, the second, and the others joined again.
+    const std::size_t c1 = v.find(',');
+    const std::size_t c2 = c1 == std::string_view::npos ? c1 : v.find(',', c1 + 1);
+    bool cut = store(rec, f1, trim_view(v.substr(0, c1)), line, "place part 1");
+    if (c1 == std::string_view::npos) return cut;
+    cut |= store(rec, f2, trim_view(v.substr(c1 + 1, c2 == std::string_view::npos ? c2 : c2 - c1 - 1)), line,
+                 "place part 2");
+    if (c2 == std::string_view::npos) return cut;
     std::string rest;
-    for (std::size_t i = 2; i < parts.size(); ++i) rest += (i > 2 ? ", " : "") + parts[i];
-    bool cut = false;
-    cut |= store(rec, f1, parts[0], line, "place part 1");
-    if (parts.size() > 1) cut |= store(rec, f2, parts[1], line, "place part 2");
-    if (parts.size() > 2) cut |= store(rec, f3, rest, line, "place part 3");
+    for (std::size_t at = c2 + 1;;) {
+      const std::size_t next = v.find(',', at);
+      if (at > c2 + 1) rest += ", ";
+      rest += trim_view(v.substr(at, next == std::string_view::npos ? next : next - at));
+      if (next == std::string_view::npos) break;
+      at = next + 1;
+    }
+    cut |= store(rec, f3, rest, line, "place part 3");
     return cut;
   }
 
