@@ -252,6 +252,14 @@ const FlatNode* FlatNode::child(std::string_view t) const {
 
 std::string_view FlatNode::pointer() const { return pointer_of(value); }
 
+void Document::scan(int i, const std::function<bool(const RawLine&)>& f) const {
+  const RecordRef& ref = records_.at(static_cast<std::size_t>(i));
+  for_each_line(source_.bytes, ref.begin, ref.end, ref.line_no, [&](std::string_view line, int, std::size_t) {
+    RawLine r;
+    return !parse_line(line, r) || f(r);
+  });
+}
+
 void Document::parse(int i, FlatRecord& out, std::vector<Problem>* problems) const {
   const RecordRef& ref = records_.at(static_cast<std::size_t>(i));
   auto& nodes = out.nodes;

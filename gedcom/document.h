@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -158,6 +159,9 @@ class Document {
   // The same, into `out` as a flat array of lines (the same lines, values
   // and problems as record()). A record always has its level-0 line.
   void parse(int i, FlatRecord& out, std::vector<Problem>* problems) const;
+  // Calls f with each line of record i taken apart (damaged lines left out,
+  // values as written) until f returns false.
+  void scan(int i, const std::function<bool(const RawLine&)>& f) const;
   // Level-0 lines that were damaged (found by the first pass).
   const std::vector<Problem>& damaged_top_lines() const { return damaged_; }
 

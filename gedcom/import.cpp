@@ -251,14 +251,25 @@ class Importer {
     for (std::size_t i = 0; i < doc_.records().size(); ++i) {
       const RecordRef& ref = doc_.records()[i];
       if (ref.tag != "FAM") continue;
+      auto is_person = [&](std::string_view ptr) {
+        const int r = doc_.find(ptr);
+        return r >= 0 && doc_.records()[static_cast<std::size_t>(r)].tag == "INDI";
+      };
+      // Most families name a partner on one of their first lines.
+      bool named = false;
+      doc_.scan(static_cast<int>(i), [&](const RawLine& l) {
+        if (l.level == 1 && (l.tag == "HUSB" || l.tag == "WIFE" || l.tag == "CHIL") && is_person(pointer_of(l.value)))
+          named = true;
+        return !named;
+      });
+      if (named) continue;
       doc_.parse(static_cast<int>(i), scratch_, nullptr);
       const FlatNode& f = scratch_.root();
       bool linked = false;
       std::vector<std::string> labels;
       for (const auto& c : f.children()) {
         if (c.is("HUSB") || c.is("WIFE") || c.is("CHIL")) {
-          const int r = doc_.find(c.pointer());
-          if (r >= 0 && doc_.records()[static_cast<std::size_t>(r)].tag == "INDI") {
+          if (is_person(c.pointer())) {
             linked = true;
             break;
           }
