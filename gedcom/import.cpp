@@ -457,21 +457,21 @@ class Importer {
   }
 
   // A person's new records: a copy of the prototype (made once, as
-  // make_prototype sets it) with the record numbers.
-  void init(ImportedPerson& p, int number, int group_no) {
+  // make_prototype sets them) with the record numbers.
+  ImportedPerson fresh(int number, int group_no) {
     if (!proto_ready_) {
       make_prototype(proto_);
       proto_address_ = make_address();
       proto_ready_ = true;
     }
-    p.person = proto_.person;
+    ImportedPerson p(proto_);
     p.person.record_number = static_cast<int16_t>(number);
     p.person.group_record = static_cast<int16_t>(group_no);
-    if (proto_.group) {
-      p.group = *proto_.group;
+    if (p.group) {
       p.group->record_number = static_cast<int16_t>(group_no);
       p.group->set_group_link(G::kOwnerLink, static_cast<int16_t>(number));
     }
+    return p;
   }
 
   AddressRecord new_address(int number, int group_no) {
@@ -548,8 +548,7 @@ class Importer {
     doc_.parse(rec, indi_rec_, &problems);
     const FlatNode& indi = indi_rec_.root();
     for (const auto& pr : problems) change(pr.line_no, pr.text);
-    ImportedPerson p;
-    init(p, number, group_no);
+    ImportedPerson p = fresh(number, group_no);
     P& r = p.person;
     G* g = p.group ? &*p.group : nullptr;
     std::vector<std::string> text;
