@@ -1,6 +1,7 @@
 #include "gedcom/document.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
@@ -23,7 +24,12 @@ std::size_t line_end(const char* data, std::size_t from, std::size_t end) {
     const std::uint64_t a = w ^ crs, b = w ^ lfs;
     // A zero byte in a or b: that byte of w is a CR or an LF.
     const std::uint64_t hit = (((a - ones) & ~a) | ((b - ones) & ~b)) & highs;
-    if (hit) break;
+    // The lowest marked byte is the first CR or LF (the marks above it may be false).
+    if (hit) {
+      if constexpr (std::endian::native == std::endian::little)
+        return i + static_cast<std::size_t>(std::countr_zero(hit)) / 8;
+      break;
+    }
     i += 8;
   }
   while (i < end && data[i] != '\r' && data[i] != '\n') ++i;
