@@ -92,11 +92,15 @@ class RecordFile {
       return std::string_view(cache_).substr(static_cast<std::size_t>(n - cache_first_) * length_, length_);
     flush();
     constexpr long kBlock = 128;
-    cache_.assign(static_cast<std::size_t>(kBlock) * length_, '\0');
+    cache_.resize(static_cast<std::size_t>(kBlock) * length_);
     const off_t at = static_cast<off_t>(n - 1) * static_cast<off_t>(length_);
-    // Past the end the bytes stay zero.
     const IoResult r = read_all(fd_, cache_.data(), cache_.size(), at);
-    if (!r.ok()) throw JobError(path_.filename().string() + ": " + errno_text(r.err));
+    if (!r.ok()) {
+      cache_count_ = 0;
+      throw JobError(path_.filename().string() + ": " + errno_text(r.err));
+    }
+    // Past the end the bytes are zero.
+    if (r.bytes < cache_.size()) std::memset(cache_.data() + r.bytes, 0, cache_.size() - r.bytes);
     cache_first_ = n;
     cache_count_ = kBlock;
     return std::string_view(cache_).substr(0, length_);
