@@ -206,15 +206,22 @@ Ref make_ref(char kind, int n, bool as_pointer) {
 Ref xref(char kind, int n) { return make_ref(kind, n, false); }
 Ref pointer(char kind, int n) { return make_ref(kind, n, true); }
 
-bool template_line(const std::string& t) {
-  std::string core;
+bool template_line(std::string_view t) {
+  // The line without its dots and blanks is nothing, "State" or "Zip".
+  char core[6];
+  std::size_t n = 0;
   for (char c : t)
-    if (c != '.' && c != ' ') core += c;
-  return core.empty() || core == "State" || core == "Zip";
+    if (c != '.' && c != ' ') {
+      if (n == sizeof core) return false;
+      core[n++] = c;
+    }
+  const std::string_view v(core, n);
+  return v.empty() || v == "State" || v == "Zip";
 }
 
 // The range of a field's text (as field_text takes it), [b, e).
-void field_range(std::string_view f, std::size_t& b, std::size_t& e) {
+// Sets `zero` when the range holds a zero byte.
+void field_range(std::string_view f, std::size_t& b, std::size_t& e, bool* zero = nullptr) {
   e = f.size();
   while (e > 0 && (f[e - 1] == ' ' || f[e - 1] == '\0')) --e;
   b = 0;
@@ -227,19 +234,26 @@ void field_range(std::string_view f, std::size_t& b, std::size_t& e) {
     }
   if (only_fill) {
     b = e = 0;
+    if (zero) *zero = false;
     return;
   }
   if (e - b >= 2 && f[e - 1] == '.' && f[e - 2] == '.')
     while (e > b && (f[e - 1] == '.' || f[e - 1] == ' ')) --e;
+  if (zero) {
+    bool z = false;
+    for (std::size_t i = b; i < e; ++i) z |= f[i] == '\0';
+    *zero = z;
+  }
 }
 
 // field_text as a view into the field, or into `scratch` when the text holds
 // a zero byte (written as a blank).
 std::string_view field_view(std::string_view f, std::string& scratch) {
   std::size_t b, e;
-  field_range(f, b, e);
+  bool zero;
+  field_range(f, b, e, &zero);
   const std::string_view v = f.substr(b, e - b);
-  if (v.find('\0') == std::string_view::npos) return v;
+  if (!zero) return v;
   scratch.assign(v);
   for (char& c : scratch)
     if (c == '\0') c = ' ';
@@ -653,15 +667,16 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
         const std::string_view ab = src.address_view(address_no);
         auto af = [&](std::size_t off, std::size_t width) { return std::string_view(ab).substr(off, width); };
         if (!ab.empty() && ab[0] != '\0') {
-          std::string l2 = field_text(af(37, 30)), l3 = field_text(af(67, 30)), l4 = field_text(af(97, 30)),
-                      ph = field_text(af(127, 14));
-          if (template_line(l3)) l3.clear();
-          if (template_line(l4)) l4.clear();
+          std::string z2, z3, z4, zp;
+          std::string_view l2 = field_view(af(37, 30), z2), l3 = field_view(af(67, 30), z3),
+                           l4 = field_view(af(97, 30), z4), ph = field_view(af(127, 14), zp);
+          if (template_line(l3)) l3 = {};
+          if (template_line(l4)) l4 = {};
           {
-            std::string core;
+            bool digits = false;
             for (char c : ph)
-              if (c != '(' && c != ')' && c != '-' && c != '.' && c != ' ') core += c;
-            if (core.empty()) ph.clear();
+              if (c != '(' && c != ')' && c != '-' && c != '.' && c != ' ') digits = true;
+            if (!digits) ph = {};
           }
           if (!l2.empty() || !l3.empty() || !l4.empty() || !ph.empty()) {
             ++res.counts.addresses;
