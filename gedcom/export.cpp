@@ -56,6 +56,15 @@ class Writer {
     line(level, tag, text_);
   }
 
+  // A line of code page 437 text without line breaks, converted to UTF-8
+  // (a 5.5.1 line longer than 255 characters goes on in CONC lines).
+  void text_part(int level, std::string_view tag, std::string_view cp437) {
+    text_.clear();
+    append_cp437_as_utf8(text_, cp437);
+    one(level, tag, text_, {});
+    if (len_ > kBuffer - 512) flush();
+  }
+
   // One line with its value; "\n" in the value starts a CONT line, and a
   // 5.5.1 line longer than 255 characters goes on in CONC lines.
   void line(int level, std::string_view tag, std::string_view value = {}, std::string_view xref = {}) {
@@ -627,7 +636,7 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
   w.line(1, "NAME", s.database_name.empty() ? std::string("Unknown") : utf8(s.database_name));
 
   std::vector<bool> living(static_cast<std::size_t>(N) + 1, false);
-  std::string place_buf, note;  // kept from person to person
+  std::string place_buf;  // kept from person to person
   int done = 0;
   for (int n = 1; n <= N; ++n) {
     if (!sel[static_cast<std::size_t>(n)]) continue;
@@ -746,12 +755,9 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
         if (!l.empty()) count = k + 1;
       }
       if (count == 0) continue;
-      note.clear();
-      for (std::size_t k = 0; k < count; ++k) {
-        if (k) note += '\n';
-        append_cp437_as_utf8(note, lines[k]);
-      }
-      w.line(1, "NOTE", note);
+      // A NOTE with a CONT line for each further line (code page 437 text
+      // has no line breaks of its own: bytes below 32 are written as blanks).
+      for (std::size_t k = 0; k < count; ++k) w.text_part(k ? 2 : 1, k ? "CONT" : "NOTE", lines[k]);
       ++res.counts.texts;
     }
     ++res.counts.persons;

@@ -270,7 +270,7 @@ class FileSource : public gedcom::ExportSource {
       for (int n = 1; n <= kMaxRecordCount; n += kBatch) {
         bool end = false;
         for (int k = 0; k < kBatch && !end; ++k) {
-          const std::string b = txt_.read(n + k);
+          const std::string_view b = txt_.view(n + k);
           if (b[0] == 0) {
             end = true;
             break;
