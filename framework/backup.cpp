@@ -412,11 +412,11 @@ std::string verify_backup(const BackupInfo& backup) {
   for (const BackupFile& f : backup.files) {
     if (!f.present) continue;
     const fs::path p = backup.folder / f.name;
-    if (!is_file(p)) return f.name + ": missing";
+    if (!is_file(p)) return f.name + " missing";
     Summed s;
-    if (sum_file(p, s) != 0) return f.name + ": cannot be read";
-    if (s.size != f.size) return f.name + ": " + std::to_string(s.size) + " bytes, not " + std::to_string(f.size);
-    if (s.crc != f.crc) return f.name + ": damaged (check sum)";
+    if (sum_file(p, s) != 0) return f.name + " unreadable";
+    if (s.size != f.size) return f.name + " of the wrong size";
+    if (s.crc != f.crc) return f.name + " damaged";
   }
   return {};
 }

@@ -133,8 +133,9 @@ bool read_backup_info(const fs::path& folder, BackupInfo& out);
 // backups of another database of the same name, are left out.
 std::vector<BackupInfo> list_backups(const DeviceMap& devices, std::string_view prefix, std::string_view db_name);
 // Whether each copy of the backup is there with the size and CRC-32 the
-// manifest gives it: "" when it is whole, else what is wrong ("FAMILY.PED:
-// damaged").
+// manifest gives it: "" when it is whole, else what is wrong: "FAMILY.PED
+// missing", "... unreadable", "... of the wrong size", "... damaged" (the
+// CRC-32 differs).
 std::string verify_backup(const BackupInfo& backup);
 // Removes the automatic backups of the database beyond the newest `keep`.
 void prune_backups(const DeviceMap& devices, std::string_view prefix, std::string_view db_name,

@@ -35,10 +35,10 @@ std::string counts_line(const BackupInfo& b) {
 
 void SpecialModule::backup_screen() {
   job_screen("SF Module, BACK UP the Database:",
-             {"Copies the files of your current database: " + db_name + " (the .DBI, .PED,",
-              ".GRP, .ADR and .TXT files) into BACKUP\\" + db_name + "\\ in the working folder.",
-              "The backups you make here are kept until you remove them yourself; of",
-              "those made before the runs that change the database the last ten are kept."});
+             {"Copies the files of your current database: " + db_name + " (its .DBI, .PED, .GRP,",
+              ".ADR and .TXT files) into BACKUP\\" + db_name + "\\ in the working folder. The",
+              "backups you make here are kept until you remove them; of the backups",
+              "made before the runs that change the database the last ten are kept."});
   std::string name;
   for (;;) {
     rt.locate(16, 5);
@@ -86,12 +86,12 @@ std::optional<std::size_t> SpecialModule::pick_backup(const std::vector<BackupIn
     rt.locate(1, 1);
     rt.print_text("Backups of " + db_prefix + db_name + ", the newest first:" + num_print(count));
     rt.locate(2, 1);
-    rt.print_text("No.  Date       Time      " + padded("Reason", kReasonWidth) + "  Pers. Groups  Addr.  Texts");
+    rt.print_text("No.  Date       Time   " + padded("Reason", kReasonWidth) + "Persons Groups  Addr.  Texts");
     for (int i = page * kRowsPerPage; i < count && i < (page + 1) * kRowsPerPage; ++i) {
       // Listed from the newest.
       const BackupInfo& b = backups[static_cast<std::size_t>(count - 1 - i)];
       rt.locate(4 + i - page * kRowsPerPage, 1);
-      rt.print_text(right(i + 1, 3) + "  " + padded(b.date, 10) + " " + padded(b.time, 8) + "  " +
+      rt.print_text(right(i + 1, 3) + "  " + padded(b.date, 10) + " " + padded(b.time.substr(0, 5), 5) + "  " +
                     padded(b.reason, kReasonWidth) + right(b.persons, 7) + right(b.groups, 7) + right(b.addresses, 7) +
                     right(b.texts, 7));
     }
@@ -145,7 +145,7 @@ void SpecialModule::restore_screen() {
                 db_name + " (all of them or, when anything fails, none). The present", "files are backed up first."});
     const std::string bad = verify_backup(b);
     if (!bad.empty()) {
-      show_error("This backup fails its check (" + bad + "): not restored");
+      show_error("The backup fails its check (" + bad + "): not restored");
       continue;
     }
     std::string key;
@@ -169,7 +169,7 @@ void SpecialModule::restore_screen() {
     clear_status();
     prune_backups(rt.devices(), db_prefix, db_name);
     if (e == kErrBadBackup) {
-      show_error("This backup fails its check: nothing was restored");
+      show_error("The backup fails its check: nothing was restored");
       return;
     }
     if (e != 0) raise_error(e);  // the trap's message; the database is as it was
