@@ -81,8 +81,8 @@ TEST(SpecialBackup, ChoiceFourRestoresByteForByteAfterBackingUpThePresentState) 
   EXPECT_EQ(list[1].reason, "Before a restore");
   EXPECT_TRUE(list[1].automatic);
   for (const BackupFile& f : list[1].files) {
-    if (f.present)
-      EXPECT_EQ(wf.read("BACKUP/FAMILY/" + list[1].folder.filename().string() + "/" + f.name), changed.at(f.name));
+    if (!f.present) continue;
+    EXPECT_EQ(wf.read("BACKUP/FAMILY/" + list[1].folder.filename().string() + "/" + f.name), changed.at(f.name));
   }
 }
 
