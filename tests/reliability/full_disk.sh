@@ -68,3 +68,23 @@ persons=$(( $(stat -c %s "$T/full_w/w/FAMILY.PED") / 218 - 300 ))
 (( persons > 0 && persons < 3000 )) || fail "import: the disk did not fill ($persons persons imported)"
 check "$T/full_w/w" "import"
 echo "full disk import: $persons of 3000 persons imported before the disk filled, no record or line file damaged"
+
+# A backup on a full disk: the working folder on a disk with room for its
+# database but not for a second copy of it. The date conversion's backup
+# fails: the conversion does not start, nothing of the backup is left, the
+# database is as it was.
+"$BIN/gnxinit" "$T/cf_src" >/dev/null || fail "gnxinit"
+"$BIN/gnxbench_gen" "$T/cf_src" 1000 >/dev/null || fail "gnxbench_gen"
+kbytes=$(du -sk "$T/cf_src" | cut -f1)
+small_disk "$T/full_c" $((kbytes + 160))
+cp -a "$T/cf_src" "$T/full_c/w"
+printf '%s' '2{ENTER}' >"$T/keys"  # the program waits at the message
+(cd "$T/full_c/w" && LD_PRELOAD="$PRELOAD" timeout 120 "$BIN/GNXDATEF" --keys-file="$T/keys" --dump >"$T/out")
+grep -q "Out of disk space" "$T/out" || { cat -v "$T/out" | tail -30; fail "backup: no disk full message"; }
+for f in FAMILY.DBI FAMILY.PED FAMILY.GRP FAMILY.ADR; do
+  cmp -s "$T/cf_src/$f" "$T/full_c/w/$f" || fail "backup: $f changed although the conversion could not start"
+done
+[[ -z "$(ls -A "$T/full_c/w/BACKUP/FAMILY" 2>/dev/null)" ]] || fail "backup: a partial backup was left"
+[[ ! -e "$T/full_c/w/FAMILY.CNV" ]] || fail "backup: the conversion started"
+check "$T/full_c/w" "backup"
+echo "full disk backup: the date conversion did not start, no backup left, the database as it was"
