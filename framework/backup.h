@@ -8,7 +8,7 @@
 //
 //   GNX BACKUP 1
 //   database B:\FAMILY\FAMILY           drive and path + name, as the programs name it
-//   reason Before a date conversion     the user's name for a backup of his own
+//   reason Before a date conversion     or the name the user gave a backup
 //   kind automatic                      or "user": never removed automatically
 //   made 12-23-2026 10:00:00            the clock's date and time
 //   number 7                            the backups of a database in the order made
@@ -70,6 +70,7 @@ inline constexpr BackupReason kReasonCopy{"copy", "Before a copy into it"};
 inline constexpr BackupReason kReasonCompactImport{"cdimport", "Before a CD GEDCOM import"};
 inline constexpr BackupReason kReasonImport{"import", "Before a GEDCOM import"};
 inline constexpr BackupReason kReasonRestore{"restore", "Before a restore"};
+inline constexpr BackupReason kReasonRepair{"repair", "Before a repair of the links"};
 
 struct BackupFile {
   std::string name;     // "FAMILY.PED"
