@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -435,14 +436,27 @@ std::string verify_backup(const BackupInfo& backup) {
 }
 
 void prune_backups(const DeviceMap& devices, std::string_view prefix, std::string_view db_name, int keep) {
+  // What a backup stopped part way (the program killed, the power gone)
+  // left: a folder by a backup's name without its manifest, untouched for an
+  // hour (no backup takes that long; one being written now is younger).
+  const fs::path root = backup_root(devices, db_name);
+  std::error_code ec;
+  std::vector<fs::path> stopped;
+  for (auto it = fs::directory_iterator(root, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    const std::string n = it->path().filename().string();
+    const bool named = n.size() > 16 && n[8] == '-' && n[15] == '-' &&
+                       std::all_of(n.begin(), n.begin() + 8, [](char c) { return c >= '0' && c <= '9'; });
+    std::error_code e2;
+    if (!named || !it->is_directory(e2) || fs::exists(it->path() / kManifestName, e2)) continue;
+    const auto age = fs::file_time_type::clock::now() - fs::last_write_time(it->path(), e2);
+    if (!e2 && age > std::chrono::hours(1)) stopped.push_back(it->path());
+  }
+  for (const fs::path& p : stopped) fs::remove_all(p, ec);
   std::vector<BackupInfo> automatic;
   for (BackupInfo& b : list_backups(devices, prefix, db_name))
     if (b.automatic) automatic.push_back(std::move(b));
   const int extra = static_cast<int>(automatic.size()) - keep;
-  for (int i = 0; i < extra; ++i) {
-    std::error_code ec;
-    fs::remove_all(automatic[static_cast<std::size_t>(i)].folder, ec);
-  }
+  for (int i = 0; i < extra; ++i) fs::remove_all(automatic[static_cast<std::size_t>(i)].folder, ec);
 }
 
 int restore_backup(const DeviceMap& devices, std::string_view prefix, std::string_view db_name,

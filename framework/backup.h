@@ -138,7 +138,8 @@ std::vector<BackupInfo> list_backups(const DeviceMap& devices, std::string_view 
 // missing", "... unreadable", "... of the wrong size", "... damaged" (the
 // CRC-32 differs).
 std::string verify_backup(const BackupInfo& backup);
-// Removes the automatic backups of the database beyond the newest `keep`.
+// Removes the automatic backups of the database beyond the newest `keep`,
+// and the folders of backups stopped part way (no manifest, an hour old).
 void prune_backups(const DeviceMap& devices, std::string_view prefix, std::string_view db_name,
                    int keep = kAutomaticBackupsKept);
 

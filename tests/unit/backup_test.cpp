@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -260,6 +261,20 @@ TEST(Backup, TenAutomaticBackupsAreKeptAndTheUsersAll) {
   EXPECT_EQ(list[10].folder.filename(), "20261223-101000-before-a-set-up-run-2");
   EXPECT_EQ(list[9].folder.filename(), "20261223-101000-before-a-set-up-run");
   for (const BackupInfo& b : list) EXPECT_EQ(verify_backup(b), "");
+  // Folders of backups stopped part way: an old one goes with the next
+  // pruning, a young one (maybe being written) and one by another name stay.
+  const fs::path root = wf.path() / "BACKUP" / "FAMILY";
+  for (const char* n : {"20261201-080000-dates", "20261223-095900-setup", "my notes"}) {
+    fs::create_directories(root / n);
+    write_bytes(root / n / "FAMILY.PED", "x");
+  }
+  fs::last_write_time(root / "20261201-080000-dates", fs::file_time_type::clock::now() - std::chrono::hours(2));
+  fs::last_write_time(root / "my notes", fs::file_time_type::clock::now() - std::chrono::hours(2));
+  prune_backups(devices, "", "FAMILY");
+  EXPECT_FALSE(fs::exists(root / "20261201-080000-dates"));
+  EXPECT_TRUE(fs::exists(root / "20261223-095900-setup"));
+  EXPECT_TRUE(fs::exists(root / "my notes"));
+  EXPECT_EQ(list_backups(devices, "", "FAMILY").size(), 11u);
 }
 
 TEST(Backup, BackupsOfAnotherDatabaseOfTheSameNameAreNotListed) {
