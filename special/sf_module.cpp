@@ -21,16 +21,19 @@ void SpecialModule::special_menu() {
   rt.print_text("1.......Import a standard GEDCOM file into " + db_name);
   rt.locate(12, 5);
   rt.print_text("2.......Export " + db_name + " as a standard GEDCOM file");
+  rt.locate(15, 5);
+  rt.print_text(check_menu_option(db_name));
   rt.locate(18, 5);
   rt.print_line("Esc.....Return to GNX Modules Menu ");
   rt.print_line();
-  const std::string k = menu_choice("12");
+  const std::string k = menu_choice("125");
   if (k == "\x1b") {
     exit_prompt();
     return;
   }
   if (k == "1") import_screen();
   if (k == "2") export_screen();
+  if (k == "5") check_screen();
 }
 
 void SpecialModule::job_screen(const std::string& title, const std::vector<std::string>& lines) {

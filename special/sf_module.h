@@ -16,6 +16,8 @@ class SpecialModule : public DatabaseModule {
   void special_menu();
   void import_screen();
   void export_screen();
+  // Choice 5: the database check and its repair (sf_check.cpp).
+  void check_screen();
 
  protected:
   void main_menu() override { special_menu(); }
@@ -31,6 +33,9 @@ class SpecialModule : public DatabaseModule {
   void wait_enter(int row);
   // Progress on row 20 and the Esc check, every 100 persons.
   bool progress(const char* what, int n);
+  // The repair's offer and the YES question: at the cursor when the report
+  // went to the screen, else on the check screen. Whether YES was typed.
+  bool ask_repair(std::size_t changes, bool on_screen);
 };
 
 void run_special(Runtime& rt);
