@@ -237,6 +237,11 @@ class Checker {
     groups();
     addresses();
     texts();
+    // A rule may find a problem in the record a link points to: the lines
+    // go by kind and record number all the same.
+    std::stable_sort(out_.begin(), out_.end(), [](const CheckFinding& a, const CheckFinding& b) {
+      return a.kind != b.kind ? a.kind < b.kind : a.record < b.record;
+    });
     return std::move(out_);
   }
 
