@@ -35,9 +35,9 @@ inline constexpr const char* kCheckPrintFileStatus = "PRINTSPC.n file";
 inline constexpr const char* kCheckPrintFileStem = "PRINTSPC.";
 inline std::vector<std::string> repair_offer(const std::string& db_name, std::size_t changes) {
   return {"The repair can make " + std::to_string(changes) + (changes == 1 ? " change" : " changes") +
-              ": the other side of spouse links, children",
-          "missing from their parents' group records, links past the counts set to 0.",
-          "A backup of " + db_name + " is made first; every other problem stays listed."};
+              ": the missing side of spouse links added,",
+          "children listed in their parents' group records, links past the counts",
+          "set to 0. A backup of " + db_name + " is made first; the rest stays listed."};
 }
 inline constexpr const char* kRepairPrompt = "Type YES to repair, or press <Esc> to leave it as it is ";
 
