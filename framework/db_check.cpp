@@ -213,7 +213,7 @@ class View {
   }
   const PedigreeRecord& person(int n) const { return db_.persons[static_cast<std::size_t>(n - 1)]; }
   const GroupRecord& group(int n) const { return db_.groups[static_cast<std::size_t>(n - 1)]; }
-  const AddressRecord& address(int n) const { return db_.addresses[static_cast<std::size_t>(n - 1)]; }
+  const AddressLinks& address(int n) const { return db_.addresses[static_cast<std::size_t>(n - 1)]; }
   const CheckedDatabase& db() const { return db_; }
 
   // Whether a sex code is that of a father ("M") or a mother ("F"): that
@@ -423,7 +423,7 @@ class Checker {
     const RecordKind A = RecordKind::kAddress;
     if (!v_.in_use(A)) return;
     for (int n = 1; n <= v_.checked(A); ++n) {
-      const AddressRecord& a = v_.address(n);
+      const AddressLinks& a = v_.address(n);
       if (a.is_empty()) {
         empty_record(A, n);
         continue;
@@ -535,7 +535,11 @@ CheckedDatabase read_for_check(Runtime& rt, std::string_view info_name, const Pr
   read_all(names.pedigree, open_pedigree_file, kPedigreeFileNo, kPedigreeRecordLength, db.persons, read_person);
   if (db.group_file) read_all(names.group, open_group_file, kGroupFileNo, kGroupRecordLength, db.groups, read_group);
   if (db.address_file)
-    read_all(names.address, open_address_file, kAddressFileNo, kAddressRecordLength, db.addresses, read_address);
+    read_all(names.address, open_address_file, kAddressFileNo, kAddressRecordLength, db.addresses,
+             [](Runtime& r, int n, int fileno) {
+               const AddressRecord a = read_address(r, n, fileno);
+               return AddressLinks{a.record_id, a.person_record, a.group_record};
+             });
 
   // The counts the links are held to.
   const std::size_t held[3] = {db.persons.size(), db.groups.size(), db.addresses.size()};

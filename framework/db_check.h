@@ -44,6 +44,15 @@ struct CheckFinding {
   bool operator==(const CheckFinding&) const = default;
 };
 
+// What the check needs of an address record (the labels' text is not looked
+// at, and a repair never writes the address file).
+struct AddressLinks {
+  char record_id = '\0';
+  int16_t person_record = 0;
+  int16_t group_record = 0;
+  bool is_empty() const { return record_id == '\0'; }
+};
+
 // A database as the check reads it.
 struct CheckedDatabase {
   std::string name;                   // "FAMILY": the data files are named after it
@@ -59,7 +68,7 @@ struct CheckedDatabase {
   // Every whole record the files hold, record n at [n - 1] (at most 32767).
   std::vector<PedigreeRecord> persons;
   std::vector<GroupRecord> groups;
-  std::vector<AddressRecord> addresses;
+  std::vector<AddressLinks> addresses;
   // The person link of each text record, up to the first empty record.
   std::vector<int16_t> text_person_links;
 };
