@@ -454,11 +454,14 @@ bool date_valid_in_format(std::string_view date, std::string_view code) {
   d.resize(kDateWidth, ' ');
   if (d == std::string(kDateWidth, ' ')) return true;
   std::string day, month, letters, year;
+  // Formats 1 and 2 take their separator or a blank (the GEDCOM import
+  // writes blanks with the blank fill style).
+  const auto separators = [&](char sep) { return (d[2] == sep || d[2] == ' ') && (d[5] == sep || d[5] == ' '); };
   if (code == "1") {
-    if (d[2] != '-' || d[5] != '-') return false;
+    if (!separators('-')) return false;
     month = d.substr(0, 2), day = d.substr(3, 2), year = d.substr(6, 4);
   } else if (code == "2") {
-    if (d[2] != '/' || d[5] != '/') return false;
+    if (!separators('/')) return false;
     day = d.substr(0, 2), month = d.substr(3, 2), year = d.substr(6, 4);
   } else if (code == "3") {
     if (d[9] != ' ') return false;

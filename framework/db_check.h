@@ -98,8 +98,9 @@ std::vector<CheckFinding> check_database(const CheckedDatabase& db);
 // Whether `date` (10 characters) is a date of the format `code`: each part a
 // number in range (day 1 to 31 and within its month when month and year are
 // known, month 1 to 12 or its three letters, year 4 digits) or a placeholder
-// of any fill style, with the format's separators and trailing blanks. A blank
-// field is an empty date and valid.
+// of any fill style, with the format's separators (formats 1 and 2 also take
+// blanks, as the GEDCOM import writes them with the blank fill style) and
+// trailing blanks. A blank field is an empty date and valid.
 bool date_valid_in_format(std::string_view date, std::string_view code);
 
 // What a repair did: the records changed (already changed in the

@@ -145,7 +145,8 @@ TEST(DatabaseCheck, DatesValidInTheirFormat) {
            Case{"23-04-1984", "2", false}, Case{"23apr1984 ", "3", true},  Case{"23aPR1984 ", "3", false},
            Case{"DDMMM1984 ", "3", true},  Case{"23APR1984x", "3", false}, Case{"19840203  ", "4", true},
            Case{"1984MMDD  ", "4", true},  Case{"19840230  ", "4", false}, Case{"12-01-1860", "5", false},
-           Case{"12-00-1860", "1", false},
+           Case{"12-00-1860", "1", false}, Case{"03 14 1862", "1", true},  Case{"14 03 1862", "2", true},
+           Case{"03-14/1862", "1", false},
        })
     EXPECT_EQ(date_valid_in_format(c.date, c.code), c.valid) << c.date << " in " << c.code;
   // A field of zero bytes (a record written without its dates) is no date.
