@@ -596,21 +596,27 @@ RepairResult repair_database(CheckedDatabase& db) {
     GroupRecord& g = group(n);
     if (!g.is_family_group()) continue;
     for (const GroupLink& l : group_links_checked()) {
-      const int value = g.group_link(l.number);
-      if (!beyond(value, l.target)) continue;
       const bool child = l.number >= GroupRecord::kFirstChildLink &&
                          l.number < GroupRecord::kFirstChildLink + GroupRecord::kChildSlots;
-      if (child) {
-        // Taken out: the later children move up, so the list has no gap.
-        for (int k = l.number; k < GroupRecord::kFirstChildLink + GroupRecord::kChildSlots - 1; ++k)
-          g.set_group_link(k, g.group_link(k + 1));
-        g.set_group_link(GroupRecord::kFirstChildLink + GroupRecord::kChildSlots - 1, 0);
-        r.done.push_back(at(RecordKind::kGroup, n) + ": child " + std::to_string(value) + " (past the count " +
-                         std::to_string(v.count(RecordKind::kPedigree)) + ") taken out of the child links.");
-      } else {
-        g.set_group_link(l.number, 0);
-        r.done.push_back(at(RecordKind::kGroup, n) + ": " + l.what + " link " + std::to_string(value) + " set to 0.");
+      if (child) continue;
+      const int value = g.group_link(l.number);
+      if (!beyond(value, l.target)) continue;
+      g.set_group_link(l.number, 0);
+      r.done.push_back(at(RecordKind::kGroup, n) + ": " + l.what + " link " + std::to_string(value) + " set to 0.");
+      r.groups.insert(n);
+    }
+    // A child taken out lets the later children move up, so the list has no
+    // gap; the slot is then looked at again.
+    for (int slot = 1; slot <= GroupRecord::kChildSlots;) {
+      const int value = g.child(slot);
+      if (!beyond(value, RecordKind::kPedigree)) {
+        ++slot;
+        continue;
       }
+      for (int k = slot; k < GroupRecord::kChildSlots; ++k) g.set_child(k, g.child(k + 1));
+      g.set_child(GroupRecord::kChildSlots, 0);
+      r.done.push_back(at(RecordKind::kGroup, n) + ": child " + std::to_string(value) + " (past the count " +
+                       std::to_string(v.count(RecordKind::kPedigree)) + ") taken out of the child links.");
       r.groups.insert(n);
     }
   }

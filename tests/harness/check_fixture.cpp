@@ -75,7 +75,7 @@ void write_check_fixture(const WorkFolder& wf) {
   p[0].address_record = 1;
   write_records(wf, "FAMILY.PED", p);
   write_records(wf, "FAMILY.GRP",
-                std::vector<GroupRecord>{group(1, 1, 2, {3, 15}), group(2, 2, 1, {50, 3}), group(3, 12, 13, {}),
+                std::vector<GroupRecord>{group(1, 1, 2, {3, 15}), group(2, 2, 1, {50, 51, 3}), group(3, 12, 13, {}),
                                          group(4, 13, 12, {14}), group(5, 1, 0, {})});
   write_records(wf, "FAMILY.ADR", std::vector<AddressRecord>{address(1, 1), address(2, 16)});
   std::vector<TextRecord> t{TextRecord::appended(1), TextRecord::appended(2)};
@@ -100,6 +100,7 @@ std::vector<std::string> check_fixture_findings() {
       "Pedigree 21: record past the count 20.",
       "Group 1: child 15 names father 0 and mother 0, not the owner 1 and spouse 2.",
       "Group 2: child 1 link 50 is past the count 20.",
+      "Group 2: child 2 link 51 is past the count 20.",
       "Group 5: owner link 1 differs from Pedigree 20, which points to it.",
       "Address 2: person link 16 differs from Pedigree 17, which points to it.",
       "Text 2: person link 45 is past the count 20.",
@@ -108,8 +109,11 @@ std::vector<std::string> check_fixture_findings() {
 
 std::vector<std::string> check_fixture_repairs() {
   return {
-      "Pedigree 4: father link 40 set to 0.",  "Group 2: child 50 (past the count 20) taken out of the child links.",
-      "Pedigree 17: spouse 1 link set to 16.", "Group 3: child 1 link set to 11.",
+      "Pedigree 4: father link 40 set to 0.",
+      "Group 2: child 50 (past the count 20) taken out of the child links.",
+      "Group 2: child 51 (past the count 20) taken out of the child links.",
+      "Pedigree 17: spouse 1 link set to 16.",
+      "Group 3: child 1 link set to 11.",
       "Group 4: child 2 link set to 11.",
   };
 }

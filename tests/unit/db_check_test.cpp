@@ -31,8 +31,8 @@ TEST(DatabaseCheck, FindsOneOfEachProblem) {
   // Each line is filed under the record it begins with.
   EXPECT_EQ(findings.front().kind, RecordKind::kPedigree);
   EXPECT_EQ(findings.front().record, 4);
-  EXPECT_EQ(findings.at(13).kind, RecordKind::kGroup);
-  EXPECT_EQ(findings.at(13).record, 5);
+  EXPECT_EQ(findings.at(14).kind, RecordKind::kGroup);
+  EXPECT_EQ(findings.at(14).record, 5);
   EXPECT_EQ(findings.back().kind, RecordKind::kText);
 }
 
@@ -76,9 +76,10 @@ TEST(DatabaseCheck, RepairMakesOnlyTheThreeFixes) {
   }
   for (std::size_t i = 0; i < grp.size(); ++i) {
     GroupRecord want = grp[i];
-    if (i + 1 == 2) {  // 50 taken out, 3 moved up
+    if (i + 1 == 2) {  // 50 and 51 taken out, 3 moved up
       want.set_child(1, 3);
       want.set_child(2, 0);
+      want.set_child(3, 0);
     }
     if (i + 1 == 3) want.set_child(1, 11);
     if (i + 1 == 4) want.set_child(2, 11);

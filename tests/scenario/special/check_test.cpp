@@ -66,8 +66,8 @@ TEST(SpecialCheck, ReportToAPrintFileThenTheRepair) {
   test::write_check_fixture(wf);
   test::ProgramRun run(wf, "5{ENTER}5{ENTER}NO{ENTER}YES{ENTER}", [](Runtime& rt) { run_special(rt); });
   run.go();
-  EXPECT_TRUE(run.seen("Repaired: 5 changes made; 11 problems left.")) << run.s.screen_text();
-  EXPECT_TRUE(run.seen("The repair can make 5 changes"));
+  EXPECT_TRUE(run.seen("Repaired: 6 changes made; 11 problems left.")) << run.s.screen_text();
+  EXPECT_TRUE(run.seen("The repair can make 6 changes"));
   EXPECT_GE(run.s.beeps(), 1);  // "NO" is not an answer
   EXPECT_TRUE(run.s.screen_has("Printed to PRINTSPC.1"));
   const auto lines = test::print_lines(wf.read("PRINTSPC.1"));
@@ -96,7 +96,7 @@ TEST(SpecialCheck, ReportOnTheScreenAndEscLeavesTheDatabase) {
   test::ProgramRun run(wf, "5{ENTER}8{ENTER}{ESC}", [](Runtime& rt) { run_special(rt); });
   run.go();
   EXPECT_TRUE(run.seen("Text 2: person link 45 is past the count 20.")) << run.s.screen_text();
-  EXPECT_TRUE(run.seen("16 problems found."));
+  EXPECT_TRUE(run.seen("17 problems found."));
   EXPECT_TRUE(run.seen("Type YES to repair, or press <Esc> to leave it as it is"));
   EXPECT_TRUE(run.s.screen_has("Press <Enter>")) << run.s.screen_text();
   EXPECT_EQ(test::database_bytes(wf), before);
@@ -198,7 +198,7 @@ TEST(Gnxcheck, RepairUnderTheLock) {
   const auto lines = out_lines(r.out);
   const auto at = std::find(lines.begin(), lines.end(), "Repaired:");
   ASSERT_NE(at, lines.end()) << r.out;
-  EXPECT_EQ(std::vector<std::string>(at + 1, at + 6), test::check_fixture_repairs());
+  EXPECT_EQ(std::vector<std::string>(at + 1, at + 7), test::check_fixture_repairs());
   EXPECT_EQ(lines.back(), "11 problems left.");
   EXPECT_NE(test::database_bytes(wf), before);
   // Nothing more the repair can do: the rest stays listed.
