@@ -79,7 +79,7 @@ void SpecialModule::check_screen() {
       const auto left = check_database(read_for_check(rt, info_file, defaults));
       for (const std::string& l : repair_report(r, left)) printer.print_line(l);
       if (!on_screen) {
-        rt.locate(11, 5);
+        rt.locate(20, 5);
         rt.print_text("Repaired: " + std::to_string(r.done.size()) + " changes made; " + std::to_string(left.size()) +
                       (left.size() == 1 ? " problem left." : " problems left."));
       }
