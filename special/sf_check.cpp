@@ -72,8 +72,10 @@ void SpecialModule::check_screen() {
       content = read_for_check(rt, info_file, defaults);
       RepairResult r = repair_database(content);
       if (!r.empty()) {
-        if (!backup_before_repair(rt.workdir(), locate_database(rt.devices(), info_file)))
-          throw CheckError("no backup of " + db_name + " could be made: nothing repaired");
+        show_status("BACKING UP ", db_prefix + db_name);
+        backup_before_repair(rt.devices(), locate_database(rt.devices(), info_file), rt.today(), rt.time_now(),
+                             [&](FaultKind k) { return rt.planned_fault(k); });
+        clear_status();
         write_repairs(rt, info_file, content, r);
       }
       const auto left = check_database(read_for_check(rt, info_file, defaults));
@@ -84,8 +86,10 @@ void SpecialModule::check_screen() {
                       (left.size() == 1 ? " problem left." : " problems left."));
       }
     } catch (const CheckError& e) {
+      clear_status();
       problem = e.what();
     } catch (const JobError& e) {
+      clear_status();
       problem = e.what();
     }
   }

@@ -114,8 +114,7 @@ int main(int argc, char** argv) {
       print({"", "None of these problems is one the repair mends."});
       return 3;
     }
-    if (!sp::backup_before_repair(workdir, db))
-      return fail("no backup of " + db.name + " could be made; nothing repaired");
+    sp::backup_before_repair(devices, db, clock.today(), clock.time_now());
     gnx::write_repairs(rt, database, repaired, r);
     const auto left = gnx::check_database(gnx::read_for_check(rt, database, defaults));
     print(gnx::repair_report(r, left));

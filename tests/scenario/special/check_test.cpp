@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "framework/backup.h"
 #include "framework/runtime/file_lock.h"
 #include "framework/workfolder.h"
 #include "special/gedcom_jobs.h"
@@ -37,6 +38,13 @@ std::vector<std::string> report_body(const std::vector<std::string>& findings) {
 // The printers of a new working folder: text files, no printer codes.
 void map_printers_as_text(const WorkFolder& wf) { wf.write("DEVICES.GNX", default_devices_text()); }
 
+// The backups of FAMILY; each one whole.
+std::vector<BackupInfo> backups(const WorkFolder& wf) {
+  const auto all = list_backups(DeviceMap::load(wf.path()), "", "FAMILY");
+  for (const BackupInfo& b : all) EXPECT_EQ(verify_backup(b), "") << b.folder;
+  return all;
+}
+
 std::vector<std::string> tail(const std::vector<std::string>& lines, std::size_t from) {
   return {lines.begin() + static_cast<long>(std::min(from, lines.size())), lines.end()};
 }
@@ -64,6 +72,7 @@ TEST(SpecialCheck, ReportToAPrintFileThenTheRepair) {
   WorkFolder wf;
   map_printers_as_text(wf);
   test::write_check_fixture(wf);
+  const std::string ped_before = wf.read("FAMILY.PED");
   test::ProgramRun run(wf, "5{ENTER}5{ENTER}NO{ENTER}YES{ENTER}", [](Runtime& rt) { run_special(rt); });
   run.go();
   EXPECT_TRUE(run.seen("Repaired: 6 changes made; 11 problems left.")) << run.s.screen_text();
@@ -85,6 +94,11 @@ TEST(SpecialCheck, ReportToAPrintFileThenTheRepair) {
   EXPECT_EQ(ped.at(3).father, 0);
   EXPECT_EQ(ped.at(16).spouse_1, 16);
   EXPECT_FALSE(wf.exists("LPT1.PRN"));
+  // The backup made before the repair holds the database as it was.
+  const auto made = backups(wf);
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(made[0].reason, "Before a repair of the links");
+  EXPECT_EQ(wf.read(fs::relative(made[0].folder / "FAMILY.PED", wf.path()).string()), ped_before);
 }
 
 // On the screen: the report, then the question under it; Esc leaves the
@@ -100,6 +114,7 @@ TEST(SpecialCheck, ReportOnTheScreenAndEscLeavesTheDatabase) {
   EXPECT_TRUE(run.seen("Type YES to repair, or press <Esc> to leave it as it is"));
   EXPECT_TRUE(run.s.screen_has("Press <Enter>")) << run.s.screen_text();
   EXPECT_EQ(test::database_bytes(wf), before);
+  EXPECT_TRUE(backups(wf).empty());
 }
 
 TEST(SpecialCheck, ADatabaseThatCannotBeChecked) {
@@ -193,6 +208,19 @@ TEST(Gnxcheck, RepairUnderTheLock) {
     // The check alone reads and takes no lock.
     EXPECT_EQ(gnxcheck(wf, "").rc, 3);
   }
+  EXPECT_TRUE(backups(wf).empty());
+  {
+    // No backup can be made (BACKUP is a file, not a folder): nothing is
+    // repaired.
+    wf.write("BACKUP", "not a folder");
+    const CommandRun r = gnxcheck(wf, "--repair");
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_EQ(r.err.rfind("gnxcheck: no backup of FAMILY could be made (", 0), 0u) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
+    EXPECT_EQ(test::database_bytes(wf), before);
+    std::filesystem::remove(wf / "BACKUP");
+  }
+  const std::string ped_before = wf.read("FAMILY.PED");
   CommandRun r = gnxcheck(wf, "--repair");
   EXPECT_EQ(r.rc, 3) << r.err;
   const auto lines = out_lines(r.out);
@@ -201,12 +229,17 @@ TEST(Gnxcheck, RepairUnderTheLock) {
   EXPECT_EQ(std::vector<std::string>(at + 1, at + 7), test::check_fixture_repairs());
   EXPECT_EQ(lines.back(), "11 problems left.");
   EXPECT_NE(test::database_bytes(wf), before);
+  const auto made = backups(wf);
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(made[0].reason, "Before a repair of the links");
+  EXPECT_EQ(wf.read(fs::relative(made[0].folder / "FAMILY.PED", wf.path()).string()), ped_before);
   // Nothing more the repair can do: the rest stays listed.
   const std::string repaired = test::database_bytes(wf);
   r = gnxcheck(wf, "--repair");
   EXPECT_EQ(r.rc, 3);
   EXPECT_EQ(out_lines(r.out).back(), "None of these problems is one the repair mends.");
   EXPECT_EQ(test::database_bytes(wf), repaired);
+  EXPECT_EQ(backups(wf).size(), 1u);  // nothing to write: no backup
 }
 
 }  // namespace
