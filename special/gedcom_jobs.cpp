@@ -19,9 +19,6 @@
 
 namespace gnx::special {
 
-namespace {
-
-// A run-time error number as words.
 std::string error_text(int n) {
   switch (n) {
     case kErrDiskFull:
@@ -42,6 +39,8 @@ std::string error_text(int n) {
       return "device I/O error (" + std::to_string(n) + ")";
   }
 }
+
+namespace {
 
 std::string errno_text(int e) {
   if (e == ENOSPC || e == EDQUOT) return "disk full";
