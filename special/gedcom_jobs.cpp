@@ -413,7 +413,8 @@ WritingJob::WritingJob(const fs::path& workdir, const DatabaseRef& db, const std
   BackupRequest request{db.prefix, db.name, kReasonImport.text, kReasonImport.word, true, today, time_now};
   const BackupResult r =
       make_backup(devices, request, [&](FaultKind) { return faults ? faults(FaultKind::kBackup) : 0; });
-  if (!r.ok()) throw JobError("no backup of " + db.name + " could be made (" + error_text(r.error) + ")");
+  if (!r.ok())
+    throw BackupJobError("no backup of " + db.name + " could be made (" + error_text(r.error) + ")", r.error);
   backup = r.folder;
 }
 WritingJob::~WritingJob() = default;
@@ -429,6 +430,9 @@ ImportJobResult import_job(const fs::path& workdir, const DatabaseRef& db, const
   if (const std::string why = gedcom::refusal(doc); !why.empty()) throw JobError(file.string() + ": " + why);
   out.charset = std::string(gedcom::charset_name(doc.charset()));
   const auto prog = program_info(workdir);
+  // The lock and the backup first: the info file and the counts are read
+  // under the lock, as no other writer can change them any more.
+  WritingJob job(workdir, db, today, time_now, faults);
   auto info = info_of(db);
   const DbSettings s = settings_of(info, prog, db);
 
@@ -446,7 +450,6 @@ ImportJobResult import_job(const fs::path& workdir, const DatabaseRef& db, const
   is.address_count = s.counts.address_count;
   is.today = today;
 
-  WritingJob job(workdir, db, today, time_now, faults);
   RecordFile ped, grp, adr, txt;
   // A data file may be missing only while its count is 0 (a database just
   // named): it is made then.

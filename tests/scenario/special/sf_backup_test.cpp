@@ -80,10 +80,21 @@ TEST(SpecialBackup, ChoiceFourRestoresByteForByteAfterBackingUpThePresentState) 
   ASSERT_EQ(list.size(), 2u);
   EXPECT_EQ(list[1].reason, "Before a restore");
   EXPECT_TRUE(list[1].automatic);
+  // The backup of the present state holds the stopped conversion's mark:
+  // restoring it gives back the half-converted files with the mark that
+  // finishes them.
+  auto with_mark = changed;
+  with_mark["FAMILY.CNV"] = "a stopped conversion\r\n";
+  std::map<std::string, std::string> held;
   for (const BackupFile& f : list[1].files) {
     if (!f.present) continue;
-    EXPECT_EQ(wf.read("BACKUP/FAMILY/" + list[1].folder.filename().string() + "/" + f.name), changed.at(f.name));
+    held[f.name] = wf.read("BACKUP/FAMILY/" + list[1].folder.filename().string() + "/" + f.name);
   }
+  EXPECT_EQ(held, with_mark);
+  Session back(wf.path(), "41{ENTER}R");
+  run_sf(back);
+  EXPECT_EQ(database_bytes(wf), changed);
+  EXPECT_EQ(wf.read("FAMILY.CNV"), "a stopped conversion\r\n");
 }
 
 TEST(SpecialBackup, TheListShowsDateTimeReasonAndCounts) {
@@ -102,20 +113,21 @@ TEST(SpecialBackup, TheListShowsDateTimeReasonAndCounts) {
   Session s(wf.path(), "4{PGDN}");
   run_sf(s);
   EXPECT_EQ(s.trimmed_row(1), "Backups of FAMILY, the newest first: 18");
-  EXPECT_EQ(s.trimmed_row(2), "No.  Date       Time   Reason                      Persons Groups  Addr.  Texts");
+  EXPECT_EQ(s.trimmed_row(2), "No. Date       Time     Reason                      Persons Groups Addr.  Texts");
   // Page 2 holds the oldest.
-  EXPECT_EQ(s.trimmed_row(4).substr(0, 37), " 18  12-23-2026 09:00  Older         ") << s.screen_text();
+  EXPECT_EQ(s.trimmed_row(4).substr(0, 37), " 18 12-23-2026 09:00:00 Older        ") << s.screen_text();
   EXPECT_EQ(s.trimmed_row(5), "");
   EXPECT_EQ(s.trimmed_row(22), "Page 2 of 2    <PgUp>/<PgDn> to turn the page");
   EXPECT_EQ(s.row(24).substr(0, 53), "Type the number of the backup to restore (or <Esc>)  ");
   Session first(wf.path(), "4");
   run_sf(first);
   const BackupInfo newest = backups(wf).back();
-  auto col = [](long n) { return std::string(7 - std::to_string(n).size(), ' ') + std::to_string(n); };
-  EXPECT_EQ(first.trimmed_row(4), "  1  12-23-2026 09:17  Newest                      " + col(newest.persons) +
-                                      col(newest.groups) + col(newest.addresses) + col(newest.texts));
-  EXPECT_EQ(first.trimmed_row(20), " 17  12-23-2026 09:01  Older                       " + col(newest.persons) +
-                                       col(newest.groups) + col(newest.addresses) + col(newest.texts));
+  auto col = [](long n, std::size_t w = 7) { return std::string(w - std::to_string(n).size(), ' ') + std::to_string(n); };
+  EXPECT_EQ(first.trimmed_row(4), "  1 12-23-2026 09:17:00 Newest                      " + col(newest.persons) +
+                                      col(newest.groups) + col(newest.addresses, 6) + col(newest.texts));
+  EXPECT_EQ(first.trimmed_row(20), " 17 12-23-2026 09:01:00 Older                       " + col(newest.persons) +
+                                       col(newest.groups) + col(newest.addresses, 6) + col(newest.texts));
+  EXPECT_LE(first.trimmed_row(20).size(), 79u);
   EXPECT_EQ(first.trimmed_row(22), "Page 1 of 2    <PgUp>/<PgDn> to turn the page");
   // A number not listed: a beep and the note.
   Session wrong(wf.path(), "419{ENTER}");
