@@ -416,6 +416,7 @@ WritingJob::WritingJob(const fs::path& workdir, const DatabaseRef& db, const std
   if (!r.ok())
     throw BackupJobError("no backup of " + db.name + " could be made (" + error_text(r.error) + ")", r.error);
   backup = r.folder;
+  mended = r.mended;
 }
 WritingJob::~WritingJob() = default;
 
@@ -433,6 +434,7 @@ ImportJobResult import_job(const fs::path& workdir, const DatabaseRef& db, const
   // The lock and the backup first: the info file and the counts are read
   // under the lock, as no other writer can change them any more.
   WritingJob job(workdir, db, today, time_now, faults);
+  out.mended = job.mended;
   auto info = info_of(db);
   const DbSettings s = settings_of(info, prog, db);
 

@@ -81,7 +81,8 @@ class WritingJob {
   WritingJob& operator=(const WritingJob&) = delete;
   ~WritingJob();
 
-  fs::path backup;  // the backup's folder
+  fs::path backup;     // the backup's folder
+  std::string mended;  // a restore stopped part way, mended first: what was done (framework/backup.h)
 
  private:
   const DatabaseRef& db_;
@@ -92,6 +93,7 @@ struct ImportJobResult {
   gedcom::ImportResult result;
   std::string charset;  // the character set the file was read in
   fs::path log;         // GEDIMPRT.LOG
+  std::string mended;   // as WritingJob's
 };
 
 // Imports `file` into the database. `progress` is called after each person

@@ -187,11 +187,45 @@ TEST(SpecialBackup, NoBackupsAndAFullDisk) {
   // The restore itself fails part way (its fourth operation): the database
   // stays as it was, the backup of the present state is kept.
   Session late(wf.path(), "41{ENTER}R");
-  late.rt->inject_fault({FaultKind::kBackup, 18 + 4, kErrDiskFull, false});
+  late.rt->inject_fault({FaultKind::kBackup, 20 + 4, kErrDiskFull, false});
   run_sf(late);
   EXPECT_TRUE(late.screen_has("***** Out of disk space")) << late.screen_text();
   EXPECT_EQ(database_bytes(wf), now);
   EXPECT_EQ(backups(wf).size(), 2u);
+}
+
+// A restore killed between its renames (the program killed: nothing
+// undone): Special Functions finishes it as it starts, and says so.
+TEST(SpecialBackup, ARestoreStoppedPartWayIsFinishedWhenSpecialFunctionsStarts) {
+  WorkFolder wf(true);
+  const DeviceMap devices = DeviceMap::load(wf.path());
+  BackupRequest r{"", "FAMILY", "mine", "", false, test::kTestToday, "09:00:00"};
+  ASSERT_TRUE(make_backup(devices, r).ok());
+  const auto old = database_bytes(wf);
+  change_a_person(wf);
+  wf.set_line("FAMILY.DBI", 17, "09:30:00");
+  wf.write("FAMILY.CNV", "progress\r\n");
+  struct Killed {};
+  long n = 0;
+  EXPECT_THROW(restore_backup(devices, "", "FAMILY", backups(wf).at(0),
+                              [&](FaultKind) {
+                                if (++n == 5 * 2 + 3 + 4) throw Killed{};  // the fourth rename
+                                return 0;
+                              }),
+               Killed);
+  ASSERT_TRUE(wf.exists("FAMILY.PED.~NEW") || wf.exists("FAMILY.PED.~OLD"));
+  ASSERT_TRUE(database_bytes(wf) != old);
+  Session s(wf.path(), "{ENTER}");
+  std::string screens;
+  s.console.set_on_present([&](const ScreenModel& m) {
+    for (int row = 1; row <= ScreenModel::kRows; ++row) screens += m.row_text(row) + "\n";
+  });
+  run_sf(s);
+  EXPECT_NE(screens.find("Restore of FAMILY finished (it had stopped part way). Press <Enter> "), std::string::npos);
+  EXPECT_EQ(database_bytes(wf), old);
+  EXPECT_FALSE(wf.exists("FAMILY.CNV"));
+  EXPECT_FALSE(wf.exists("FAMILY.RSJ"));
+  EXPECT_TRUE(s.screen_has("Special Functions Module Main Menu")) << s.screen_text();
 }
 
 }  // namespace
