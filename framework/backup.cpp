@@ -311,7 +311,7 @@ BackupResult make_backup(const DeviceMap& devices, const BackupRequest& request,
   BackupResult result;
   DatabasePaths db;
   if ((result.error = database_paths(devices, request.prefix, request.db_name, db)) != 0) return result;
-  if (const int e = finish_stopped_restore(devices, request.prefix, request.db_name, result.mended)) {
+  if (const int e = finish_stopped_restore(devices, request.prefix, request.db_name, result.mended, faults)) {
     result.error = e == kErrBadBackup ? kErrDeviceIO : e;
     return result;
   }
@@ -548,8 +548,12 @@ void prune_backups(const DeviceMap& devices, std::string_view prefix, std::strin
   for (int i = 0; i < extra; ++i) fs::remove_all(automatic[static_cast<std::size_t>(i)].folder, ec);
 }
 
-int restore_backup(const DeviceMap& devices, std::string_view prefix, std::string_view db_name,
-                   const BackupInfo& backup, const BackupFaults& faults, const fs::path& before) {
+namespace {
+
+// The restore; `mending`: of a restore stopped part way, whose journal stays
+// as it is until this one is done.
+int restore_files(const DeviceMap& devices, std::string_view prefix, std::string_view db_name,
+                  const BackupInfo& backup, const BackupFaults& faults, const fs::path& before, bool mending) {
   if (!verify_backup(backup).empty()) return kErrBadBackup;
   struct Step {
     BackupFile file;  // as the manifest has it
@@ -603,10 +607,13 @@ int restore_backup(const DeviceMap& devices, std::string_view prefix, std::strin
       return e;
     }
   }
-  // 2. The journal: from here on a stop part way is mended from it.
+  // 2. The journal: from here on a stop part way is mended from it. (When
+  // mending, the stopped restore's journal stays: a failure of this one
+  // leaves it for the next attempt.)
+  const bool had_journal = mending || is_file(journal);
   std::string lines = std::string(kJournalHead) + "\r\nfrom " + backup.folder.string() + "\r\n";
   if (!before.empty()) lines += "before " + before.string() + "\r\n";
-  if (const int e = write_text_file(journal, lines, faults)) {
+  if (const int e = mending ? 0 : write_text_file(journal, lines, faults)) {
     drop_fresh();
     return e;
   }
@@ -618,7 +625,7 @@ int restore_backup(const DeviceMap& devices, std::string_view prefix, std::strin
       if (it->moved_old) ::rename(it->old.c_str(), it->target.c_str());
     }
     drop_fresh();
-    ::unlink(journal.c_str());
+    if (!had_journal) ::unlink(journal.c_str());
   };
   for (Step& s : steps) {
     if (s.had_old) {
@@ -647,8 +654,15 @@ int restore_backup(const DeviceMap& devices, std::string_view prefix, std::strin
   return 0;
 }
 
+}  // namespace
+
+int restore_backup(const DeviceMap& devices, std::string_view prefix, std::string_view db_name,
+                   const BackupInfo& backup, const BackupFaults& faults, const fs::path& before) {
+  return restore_files(devices, prefix, db_name, backup, faults, before, false);
+}
+
 int finish_stopped_restore(const DeviceMap& devices, std::string_view prefix, std::string_view db_name,
-                           std::string& done) {
+                           std::string& done, const BackupFaults& faults) {
   done.clear();
   fs::path journal;
   try {
@@ -677,12 +691,12 @@ int finish_stopped_restore(const DeviceMap& devices, std::string_view prefix, st
   BackupInfo b;
   if (!lines.empty() && lines[0] == kJournalHead) {
     if (whole(from, b)) {
-      if (const int e = restore_backup(devices, prefix, db_name, b, {}, before)) return e;
+      if (const int e = restore_files(devices, prefix, db_name, b, faults, before, true)) return e;
       done = head + "finished (it had stopped part way)";
       return 0;
     }
     if (whole(before, b)) {
-      if (const int e = restore_backup(devices, prefix, db_name, b, {}, {})) return e;
+      if (const int e = restore_files(devices, prefix, db_name, b, faults, {}, true)) return e;
       done = head + "undone (it had stopped part way)";
       return 0;
     }

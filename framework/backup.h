@@ -191,7 +191,7 @@ std::string restore_journal_name(std::string_view prefix, std::string_view db_na
 // (kErrBadBackup when neither backup is whole), the journal kept. The caller
 // holds the database's write lock.
 int finish_stopped_restore(const DeviceMap& devices, std::string_view prefix, std::string_view db_name,
-                           std::string& done);
+                           std::string& done, const BackupFaults& faults = {});
 
 // ---- in a module
 // Before a run that writes the database prefix + db_name in bulk, with its

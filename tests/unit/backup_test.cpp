@@ -386,6 +386,15 @@ TEST(Backup, ARestoreKilledPartWayIsMendedFromItsJournal) {
         saved = read_bytes(b.folder / "FAMILY.PED");
         write_bytes(b.folder / "FAMILY.PED", "x");
       }
+      // The mending itself fails (a full disk at its first rename, past
+      // its ten copies): the
+      // journal stays for the next attempt, no backup is made.
+      long m = 0;
+      EXPECT_EQ(make_backup(devices, request(kReasonSetup.text, true, "11:00:00"),
+                            [&](FaultKind) { return ++m == 11 ? kErrDiskFull : 0; })
+                    .error,
+                kErrDiskFull);
+      EXPECT_TRUE(wf.exists("FAMILY.RSJ"));
       const BackupResult next = make_backup(devices, request(kReasonSetup.text, true, "11:00:00"), {});
       ASSERT_TRUE(next.ok()) << next.error;
       EXPECT_EQ(next.mended, std::string("Restore of FAMILY ") + (damaged ? "undone" : "finished") +
