@@ -131,14 +131,17 @@ struct CommandRun {
   std::string out, err;
 };
 
-CommandRun gnxcheck(const WorkFolder& wf, const std::string& args) {
-  const std::string o = (wf.path() / "gnxcheck.out").string(), e = (wf.path() / "gnxcheck.err").string();
+// Standard output to gnxcheck.out, or to `out` when given (then r.out stays
+// empty).
+CommandRun gnxcheck(const WorkFolder& wf, const std::string& args, const std::string& out = "") {
+  const std::string o = out.empty() ? (wf.path() / "gnxcheck.out").string() : out;
+  const std::string e = (wf.path() / "gnxcheck.err").string();
   const std::string cmd =
       "cd '" + wf.path().string() + "' && '" GNX_BIN_DIR "/gnxcheck' " + args + " >'" + o + "' 2>'" + e + "'";
   const int st = std::system(cmd.c_str());
   CommandRun r;
   r.rc = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  r.out = wf.read("gnxcheck.out");
+  if (out.empty()) r.out = wf.read("gnxcheck.out");
   r.err = wf.read("gnxcheck.err");
   return r;
 }
@@ -157,6 +160,9 @@ TEST(Gnxcheck, ReportAndExitCodes) {
   EXPECT_EQ(r.rc, 0) << r.err;
   EXPECT_EQ(tail(out_lines(r.out), 1), (std::vector<std::string>{"", "No problems found."}));
   EXPECT_EQ(gnxcheck(wf, "--database FAMILY.DBI").rc, 0);
+  if (std::filesystem::exists("/dev/full")) {
+    EXPECT_EQ(gnxcheck(wf, "", "/dev/full").rc, 1);
+  }
 
   test::write_check_fixture(wf);
   const std::string before = test::database_bytes(wf);
@@ -187,6 +193,19 @@ TEST(Gnxcheck, ReportAndExitCodes) {
   r = gnxcheck(wf, "--help");
   EXPECT_EQ(r.rc, 0);
   EXPECT_NE(r.out.find("gnxcheck [--database D] [--repair]"), std::string::npos);
+  // A report that cannot be written is no check made: exit 1, one line, and
+  // no repair (the report comes first).
+  if (std::filesystem::exists("/dev/full")) {
+    for (const char* args : {"", "--repair", "--help"}) {
+      r = gnxcheck(wf, args, "/dev/full");
+      EXPECT_EQ(r.rc, 1) << args;
+      EXPECT_EQ(r.err, args == std::string("--help") ? "gnxcheck: the usage could not be written to standard output\n"
+                                                     : "gnxcheck: the report could not be written to standard output\n")
+          << args;
+    }
+    EXPECT_EQ(test::database_bytes(wf), before);
+    EXPECT_TRUE(backups(wf).empty());
+  }
   std::filesystem::remove(wf / "FAMILY.GRP");
   r = gnxcheck(wf, "");
   EXPECT_EQ(r.rc, 1);
