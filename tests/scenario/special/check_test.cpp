@@ -117,6 +117,28 @@ TEST(SpecialCheck, ReportOnTheScreenAndEscLeavesTheDatabase) {
   EXPECT_TRUE(backups(wf).empty());
 }
 
+// The backup before the repair cannot be made (disk full): the system's
+// message, as before every other run that writes in bulk, and nothing is
+// repaired; the report is in its file all the same.
+TEST(SpecialCheck, ABackupThatCannotBeMadeStopsTheRepair) {
+  WorkFolder wf;
+  map_printers_as_text(wf);
+  test::write_check_fixture(wf);
+  const std::string before = test::database_bytes(wf);
+  test::ProgramRun run(wf, "5{ENTER}5{ENTER}YES{ENTER}{ENTER}", [](Runtime& rt) { run_special(rt); });
+  run.s.rt->inject_fault({FaultKind::kBackup, 3, kErrDiskFull, false});
+  run.go();
+  EXPECT_TRUE(run.seen("***** Out of disk space; verify with the DOS CHKDSK command. Press <Enter> "))
+      << run.s.screen_text();
+  EXPECT_FALSE(run.seen("Repaired:"));
+  EXPECT_FALSE(run.seen("no backup of"));
+  EXPECT_EQ(test::database_bytes(wf), before);
+  EXPECT_TRUE(backups(wf).empty());
+  const auto lines = test::print_lines(wf.read("PRINTSPC.1"));
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), std::to_string(test::check_fixture_findings().size()) + " problems found.");
+}
+
 TEST(SpecialCheck, ADatabaseThatCannotBeChecked) {
   WorkFolder wf(true);
   std::filesystem::remove(wf / "FAMILY.ADR");
