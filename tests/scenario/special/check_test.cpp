@@ -75,8 +75,8 @@ TEST(SpecialCheck, ReportToAPrintFileThenTheRepair) {
   const std::string ped_before = wf.read("FAMILY.PED");
   test::ProgramRun run(wf, "5{ENTER}5{ENTER}NO{ENTER}YES{ENTER}", [](Runtime& rt) { run_special(rt); });
   run.go();
-  EXPECT_TRUE(run.seen("Repaired: 6 changes made; 11 problems left.")) << run.s.screen_text();
-  EXPECT_TRUE(run.seen("The repair can make 6 changes"));
+  EXPECT_TRUE(run.seen("Repaired: 8 changes made; 12 problems left.")) << run.s.screen_text();
+  EXPECT_TRUE(run.seen("The repair can make 8 changes"));
   EXPECT_GE(run.s.beeps(), 1);  // "NO" is not an answer
   EXPECT_TRUE(run.s.screen_has("Printed to PRINTSPC.1"));
   const auto lines = test::print_lines(wf.read("PRINTSPC.1"));
@@ -88,7 +88,7 @@ TEST(SpecialCheck, ReportToAPrintFileThenTheRepair) {
   for (const auto& r : test::check_fixture_repairs()) want.push_back(r);
   want.insert(want.end(), {"", "Left as found:"});
   for (const auto& l : test::check_fixture_left()) want.push_back(l);
-  want.insert(want.end(), {"", "11 problems left."});
+  want.insert(want.end(), {"", "12 problems left."});
   EXPECT_EQ(tail(lines, 1), want);
   const auto ped = test::read_records<PedigreeRecord>(wf, "FAMILY.PED");
   EXPECT_EQ(ped.at(3).father, 0);
@@ -110,7 +110,7 @@ TEST(SpecialCheck, ReportOnTheScreenAndEscLeavesTheDatabase) {
   test::ProgramRun run(wf, "5{ENTER}8{ENTER}{ESC}", [](Runtime& rt) { run_special(rt); });
   run.go();
   EXPECT_TRUE(run.seen("Text 2: person link 45 is past the count 20.")) << run.s.screen_text();
-  EXPECT_TRUE(run.seen("17 problems found."));
+  EXPECT_TRUE(run.seen("20 problems found."));
   EXPECT_TRUE(run.seen("Type YES to repair, or press <Esc> to leave it as it is"));
   EXPECT_TRUE(run.s.screen_has("Press <Enter>")) << run.s.screen_text();
   EXPECT_EQ(test::database_bytes(wf), before);
@@ -267,8 +267,8 @@ TEST(Gnxcheck, RepairUnderTheLock) {
   const auto lines = out_lines(r.out);
   const auto at = std::find(lines.begin(), lines.end(), "Repaired:");
   ASSERT_NE(at, lines.end()) << r.out;
-  EXPECT_EQ(std::vector<std::string>(at + 1, at + 7), test::check_fixture_repairs());
-  EXPECT_EQ(lines.back(), "11 problems left.");
+  EXPECT_EQ(std::vector<std::string>(at + 1, at + 9), test::check_fixture_repairs());
+  EXPECT_EQ(lines.back(), "12 problems left.");
   EXPECT_NE(test::database_bytes(wf), before);
   const auto made = backups(wf);
   ASSERT_EQ(made.size(), 1u);
