@@ -1,5 +1,6 @@
 #include "convert/convert_module.h"
 
+#include "framework/backup.h"
 #include "framework/write_lock.h"
 
 #include "convert/convert_texts.h"
@@ -361,6 +362,8 @@ void ConvertModule::copy_menu() {
     }
     set_loop_range();
     if (!start_run_log()) return;
+    // The target as it was, before this run appends to it.
+    backup_before_run(*this, drive_path, target_base_name, kReasonCopy);
     info_rewrite_pending = true;
     run_copy();
     // A log shown on the screen stays there until read; the target's counts

@@ -4,6 +4,7 @@
 #include "dbfiles/database.h"
 #include "dbfiles/fields.h"
 #include "dbfiles/info_file.h"
+#include "framework/backup.h"
 #include "framework/numbers.h"
 #include "framework/runtime/error.h"
 
@@ -513,6 +514,9 @@ bool import_gedcom_file(DatabaseModule& m, const std::string& path,
 
   bool to_printer = true;
   if (!ask_log_device(m, to_printer)) return false;
+  // The current database as it was, before the import appends to it (its
+  // write lock is held by the caller).
+  backup_before_run(m, m.db_prefix, m.db_name, kReasonCompactImport);
   m.normal_colours();
   rt.clear_screen();
   rt.print_line(m.record_texts.esc_abort);

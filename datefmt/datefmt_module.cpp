@@ -8,6 +8,7 @@
 #include "dbfiles/database.h"
 #include "dbfiles/info_file.h"
 #include "dbfiles/records.h"
+#include "framework/backup.h"
 #include "framework/dates.h"
 #include "framework/numbers.h"
 #include "framework/runtime/host_files.h"
@@ -125,6 +126,7 @@ void DateFormatModule::convert_date_menu() {
       {
         const DatabaseWriteLock lock(*this);
         if (!lock) return;
+        backup_before_run(*this, db_prefix, db_name, kReasonDateConversion);
         conversion_run(target_format);
       }
       restart_menu();
@@ -177,9 +179,15 @@ bool DateFormatModule::finish_interrupted_run() {
     if (key == "\r") break;
     rt.beep();
   }
-  date_format = p.source;
-  extra_dates = p.extra_dates == "YES" ? "YES" : "NOT";
-  conversion_run(p.target, &p);
+  {
+    // Finishing writes as the run did: one program at a time. (No backup:
+    // the one made before the run holds the database as it was.)
+    const DatabaseWriteLock lock(*this);
+    if (!lock) return true;
+    date_format = p.source;
+    extra_dates = p.extra_dates == "YES" ? "YES" : "NOT";
+    conversion_run(p.target, &p);
+  }
   restart_menu();
   return true;
 }

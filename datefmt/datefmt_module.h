@@ -7,6 +7,7 @@
 #include <string>
 
 #include "datefmt/conversion.h"
+#include "framework/backup.h"
 #include "framework/db_module.h"
 #include "framework/printer.h"
 
@@ -48,7 +49,7 @@ class DateFormatModule : public DatabaseModule {
   // one from `resume_at`.
   void conversion_run(const std::string& target, const RunProgress* resume_at = nullptr);
   // The progress file of the database (beside its info file).
-  std::string progress_file() const { return db_prefix + db_name + ".CNV"; }
+  std::string progress_file() const { return conversion_progress_name(db_prefix, db_name); }
 
  protected:
   void prepare() override;

@@ -121,6 +121,7 @@ enum Step : int {
   kStepPrinterCodes = 11,
   kStepProginfoRewrite = 12,
   kStepLineFileRewrite = 13,
+  kStepBackup = 14,  // the backup of a database before a run (framework/backup.h)
   kStepModule = 100,
 };
 

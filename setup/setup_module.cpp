@@ -2,6 +2,7 @@
 
 #include "dbfiles/database.h"
 #include "dbfiles/info_file.h"
+#include "framework/backup.h"
 #include "framework/numbers.h"
 #include "framework/write_lock.h"
 
@@ -19,6 +20,7 @@ void SetupModule::prepare() {
   apply_file_option(params, file_option);
   files_destroyed = false;
   printer_open_ = false;
+  backed_up_ = false;
   // Counts that no 16-bit record number can hold (or negative ones) would
   // make the run write at impossible positions: they are refused.
   count_problem.clear();
@@ -208,6 +210,8 @@ void SetupModule::screen_d() {
     rt.print_line();
     rt.print_line();
   }
+  backup_before_run(*this, db_prefix, db_name, kReasonDestroy);
+  backed_up_ = true;
   // Destroy: the info file counts no records first, then the three files go,
   // whatever the file option. Stopped between the two (killed), the info
   // file never counts records that are gone; the records it no longer counts
@@ -296,6 +300,9 @@ void SetupModule::ds_setup_run() {
       address_count + written(addresses) > kMaxRecordCount)
     refuse("***** The new records would take " + db_name + " past 32767 records in a file.");
 
+  // The files as they are (unless the destroy just now was backed up).
+  if (!backed_up_) backup_before_run(*this, db_prefix, db_name, kReasonSetup);
+  backed_up_ = true;
   rt.clear_screen();
   ds_fill_char = text_fill_char(il(InfoLine::info_fill_style));
   rt.print_line();

@@ -82,6 +82,9 @@ class SetupModule : public DatabaseModule {
   void set_counts_zero();
   [[noreturn]] void restart();
   bool printer_open_ = false;
+  // The files are backed up once a program start: again after a printer
+  // failure at the listing header they are still as backed up.
+  bool backed_up_ = false;
 };
 
 void run_setup(Runtime& rt);

@@ -12,6 +12,7 @@
 
 #include "dbfiles/info_file.h"
 #include "dbfiles/record_list.h"
+#include "framework/backup.h"
 #include "framework/dates.h"
 #include "framework/line_names.h"
 #include "framework/runtime/host_files.h"
@@ -378,15 +379,23 @@ fs::path user_file_path(const DeviceMap& devices, std::string_view typed) {
   }
 }
 
-WritingJob::WritingJob(const fs::path& workdir, const DatabaseRef& db) : db_(db) {
+WritingJob::WritingJob(const fs::path& workdir, const DatabaseRef& db, const std::string& today,
+                       const std::string& time_now, const FaultCheck& faults)
+    : db_(db) {
   std::optional<FileLock> lock;
+  const DeviceMap devices = DeviceMap::load(workdir);
   try {
-    lock = FileLock::try_take(DeviceMap::load(workdir), database_lock_name(db.prefix, db.name));
+    lock = FileLock::try_take(devices, database_lock_name(db.prefix, db.name));
   } catch (const BasicError& e) {
     throw JobError(db.prefix + db.name + ".LCK: " + error_text(e.number));
   }
   if (!lock) throw JobError("database " + db.name + " is in use by another program");
   lock_ = std::move(*lock);
+  BackupRequest request{db.prefix, db.name, kReasonImport.text, kReasonImport.word, true, today, time_now};
+  const BackupResult r =
+      make_backup(devices, request, [&](FaultKind) { return faults ? faults(FaultKind::kBackup) : 0; });
+  if (!r.ok()) throw JobError("no backup of " + db.name + " could be made (" + error_text(r.error) + ")");
+  backup = r.folder;
 }
 WritingJob::~WritingJob() = default;
 
@@ -418,7 +427,7 @@ ImportJobResult import_job(const fs::path& workdir, const DatabaseRef& db, const
   is.address_count = s.counts.address_count;
   is.today = today;
 
-  WritingJob job(workdir, db);
+  WritingJob job(workdir, db, today, time_now, faults);
   RecordFile ped, grp, adr, txt;
   // A data file may be missing only while its count is 0 (a database just
   // named): it is made then.

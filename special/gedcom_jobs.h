@@ -47,28 +47,33 @@ DatabaseRef locate_database(const DeviceMap& devices, std::string_view info_name
 // map. Throws JobError for control characters or a bad DOS name.
 fs::path user_file_path(const DeviceMap& devices, std::string_view typed);
 
-// The place where every writing job starts: the database lock and the
-// backup of the files it is about to change belong here.
-// It holds the database's write lock for as long as it lives; when another
-// program holds it, it throws JobError naming the database in use (nothing
-// has been written then).
-class WritingJob {
- public:
-  WritingJob(const fs::path& workdir, const DatabaseRef& db);
-  WritingJob(const WritingJob&) = delete;
-  WritingJob& operator=(const WritingJob&) = delete;
-  ~WritingJob();
-
- private:
-  const DatabaseRef& db_;
-  FileLock lock_;
-};
-
 // The run-time's fault injector as the jobs see it: called before each
 // file open, write and rename with its kind, it gives the error number that
 // operation is to fail with, or 0 (Special Functions passes its run-time's
 // planned_fault; gnxged passes nothing).
 using FaultCheck = std::function<int(FaultKind)>;
+
+// The place where every writing job starts: the database lock and the
+// backup of the files it is about to change.
+// It holds the database's write lock for as long as it lives; when another
+// program holds it, it throws JobError naming the database in use (nothing
+// has been written then). With the lock taken it backs the database up
+// (framework/backup.h, dated `today` and `time_now`); a backup that cannot
+// be made throws JobError with the reason, and the job does not start.
+class WritingJob {
+ public:
+  WritingJob(const fs::path& workdir, const DatabaseRef& db, const std::string& today, const std::string& time_now,
+             const FaultCheck& faults = {});
+  WritingJob(const WritingJob&) = delete;
+  WritingJob& operator=(const WritingJob&) = delete;
+  ~WritingJob();
+
+  fs::path backup;  // the backup's folder
+
+ private:
+  const DatabaseRef& db_;
+  FileLock lock_;
+};
 
 struct ImportJobResult {
   gedcom::ImportResult result;

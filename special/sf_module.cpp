@@ -21,16 +21,22 @@ void SpecialModule::special_menu() {
   rt.print_text("1.......Import a standard GEDCOM file into " + db_name);
   rt.locate(12, 5);
   rt.print_text("2.......Export " + db_name + " as a standard GEDCOM file");
+  rt.locate(13, 5);
+  rt.print_text("3.......Back up " + db_name + " now");
+  rt.locate(14, 5);
+  rt.print_text("4.......Restore " + db_name + " from a backup");
   rt.locate(18, 5);
   rt.print_line("Esc.....Return to GNX Modules Menu ");
   rt.print_line();
-  const std::string k = menu_choice("12");
+  const std::string k = menu_choice("1234");
   if (k == "\x1b") {
     exit_prompt();
     return;
   }
   if (k == "1") import_screen();
   if (k == "2") export_screen();
+  if (k == "3") backup_screen();
+  if (k == "4") restore_screen();
 }
 
 void SpecialModule::job_screen(const std::string& title, const std::vector<std::string>& lines) {

@@ -4,6 +4,7 @@
 #pragma once
 #include <string>
 
+#include "framework/backup.h"
 #include "framework/db_module.h"
 #include "special/gedcom_jobs.h"
 
@@ -16,6 +17,11 @@ class SpecialModule : public DatabaseModule {
   void special_menu();
   void import_screen();
   void export_screen();
+  // Choice 3: a backup of the current database now, under the user's name
+  // for it (special/sf_backup.cpp).
+  void backup_screen();
+  // Choice 4: the database restored from one of its backups.
+  void restore_screen();
 
  protected:
   void main_menu() override { special_menu(); }
@@ -31,6 +37,8 @@ class SpecialModule : public DatabaseModule {
   void wait_enter(int row);
   // Progress on row 20 and the Esc check, every 100 persons.
   bool progress(const char* what, int n);
+  // The backups listed page by page; the one picked, or nothing after Esc.
+  std::optional<std::size_t> pick_backup(const std::vector<BackupInfo>& backups);
 };
 
 void run_special(Runtime& rt);

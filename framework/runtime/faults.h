@@ -5,8 +5,11 @@
 
 namespace gnx {
 
-enum class FaultKind { kWrite, kOpen, kRead, kDevice, kChain, kRename };
-inline constexpr int kFaultKinds = 6;
+// kBackup counts every file made, written or renamed by a backup or a
+// restore of a database (framework/backup.h) on its own, so that the other
+// kinds count a job's operations as they did before backups were taken.
+enum class FaultKind { kWrite, kOpen, kRead, kDevice, kChain, kRename, kBackup };
+inline constexpr int kFaultKinds = 7;
 
 struct FaultPlan {
   FaultKind kind = FaultKind::kWrite;

@@ -1,6 +1,6 @@
 // Injected faults at every write position of every job that writes: each job
 // runs once clean, then once per position of each operation kind (file open,
-// write, rename, printer, program start) with disk full (61) and with drive
+// write, rename, printer, program start, backup) with disk full (61) and with drive
 // not ready (71). After the
 // trap's recovery (the key script ends the job and leaves the module) no
 // record is partly written, every line file is whole, the counts of every
@@ -15,6 +15,7 @@
 #include "addrprint/address_print.h"
 #include "convert/convert_module.h"
 #include "datefmt/datefmt_module.h"
+#include "framework/backup.h"
 #include "framework/workfolder.h"
 #include "grpprint/group_print.h"
 #include "menu/modules_menu.h"
@@ -105,13 +106,35 @@ const std::vector<Job>& jobs() {
   return all;
 }
 
-constexpr FaultKind kKinds[] = {FaultKind::kOpen, FaultKind::kWrite, FaultKind::kRename, FaultKind::kDevice,
-                                FaultKind::kChain};
-constexpr int kKindCount = 5;
+constexpr FaultKind kKinds[] = {FaultKind::kOpen,   FaultKind::kWrite, FaultKind::kRename,
+                                FaultKind::kDevice, FaultKind::kChain, FaultKind::kBackup};
+constexpr int kKindCount = 6;
 const char* kind_name(int k) {
-  static const char* names[] = {"open", "write", "rename", "device", "chain"};
+  static const char* names[] = {"open", "write", "rename", "device", "chain", "backup"};
   return names[k];
 }
+
+// Every backup folder a run left must be a whole backup that passes its
+// check: a backup that failed leaves nothing.
+std::vector<std::string> backup_problems(const fs::path& dir) {
+  std::vector<std::string> out;
+  std::error_code ec;
+  for (auto db = fs::directory_iterator(dir / "BACKUP", ec); !ec && db != fs::directory_iterator(); ++db)
+    for (auto& f : fs::directory_iterator(db->path())) {
+      BackupInfo b;
+      const std::string name = fs::relative(f.path(), dir).string();
+      if (!read_backup_info(f.path(), b))
+        out.push_back(name + ": no backup");
+      else if (const std::string why = verify_backup(b); !why.empty())
+        out.push_back(name + ": " + why);
+    }
+  return out;
+}
+
+// A backup's folder is named by the moment it was made, which a run that
+// recovers from a fault and starts again reaches later: backups are not
+// compared by name (backup_problems checks each is whole).
+bool is_backup(const std::string& name) { return name.rfind("BACKUP/", 0) == 0; }
 
 struct JobRun {
   Outcome outcome;
@@ -134,6 +157,7 @@ JobRun run_job(const Job& job, std::optional<FaultPlan> fault, std::vector<std::
   r.after = snapshot(wf.path());
   if (problems) {
     *problems = folder_problems(wf.path(), true);
+    for (auto& p : backup_problems(wf.path())) problems->push_back(p);
     if (job.check)
       for (auto& p : job.check(wf)) problems->push_back(p);
   }
@@ -173,7 +197,7 @@ TEST_P(FaultSweep, EveryWritePositionWithDiskFullAndDriveNotReady) {
                                       << "): " << ::testing::PrintToString(problems) << "\n"
                                       << r.screen;
         for (auto& [name, bytes] : r.after) {
-          if (may_change.count(name)) continue;
+          if (may_change.count(name) || is_backup(name)) continue;
           auto it = r.before.find(name);
           EXPECT_TRUE(it != r.before.end() && it->second == bytes) << where << ": " << name << " changed";
         }
@@ -183,9 +207,10 @@ TEST_P(FaultSweep, EveryWritePositionWithDiskFullAndDriveNotReady) {
     }
   }
   std::printf(
-      "faults %s: %d positions (open %ld, write %ld, rename %ld, device %ld, chain %ld), %d faults injected, %d runs "
-      "left the module\n",
-      job.name, positions, clean.ops[0], clean.ops[1], clean.ops[2], clean.ops[3], clean.ops[4], faults, ended);
+      "faults %s: %d positions (open %ld, write %ld, rename %ld, device %ld, chain %ld, backup %ld), %d faults "
+      "injected, %d runs left the module\n",
+      job.name, positions, clean.ops[0], clean.ops[1], clean.ops[2], clean.ops[3], clean.ops[4], clean.ops[5], faults,
+      ended);
 }
 
 INSTANTIATE_TEST_SUITE_P(Jobs, FaultSweep, ::testing::ValuesIn(jobs()),

@@ -2,8 +2,9 @@
 # One real full disk: a small tmpfs (root only) holds the copy's target drive
 # and, for the import, the working folder itself; the job runs until the disk
 # fills. Afterwards every record must be whole, every line file whole, and the
-# counts of every info file equal to its records. Exit 77 (skipped) when no
-# tmpfs can be mounted.
+# counts of every info file equal to its records. Last, a working folder
+# with no room for a backup: the jobs that need one do not start. Exit 77
+# (skipped) when no tmpfs can be mounted.
 # Usage: bash full_disk.sh BINDIR
 set -u
 BIN="$(cd "$1" && pwd)"
@@ -68,3 +69,33 @@ persons=$(( $(stat -c %s "$T/full_w/w/FAMILY.PED") / 218 - 300 ))
 (( persons > 0 && persons < 3000 )) || fail "import: the disk did not fill ($persons persons imported)"
 check "$T/full_w/w" "import"
 echo "full disk import: $persons of 3000 persons imported before the disk filled, no record or line file damaged"
+
+# A backup on a full disk: the working folder on a disk with room for its
+# database but not for a second copy of it. The backups of a date
+# conversion and of gnxged's import fail: the jobs do not start, nothing of
+# the backups is left, the database is as it was.
+"$BIN/gnxinit" "$T/cf_src" >/dev/null || fail "gnxinit"
+"$BIN/gnxbench_gen" "$T/cf_src" 1000 >/dev/null || fail "gnxbench_gen"
+kbytes=$(du -sk "$T/cf_src" | cut -f1)
+small_disk "$T/full_c" $((kbytes + 160))
+cp -a "$T/cf_src" "$T/full_c/w"
+printf '%s' '2{ENTER}' >"$T/keys"  # the program waits at the message
+(cd "$T/full_c/w" && LD_PRELOAD="$PRELOAD" timeout 120 "$BIN/GNXDATEF" --keys-file="$T/keys" --dump >"$T/out")
+grep -q "Out of disk space" "$T/out" || { cat -v "$T/out" | tail -30; fail "backup: no disk full message"; }
+for f in FAMILY.DBI FAMILY.PED FAMILY.GRP FAMILY.ADR; do
+  cmp -s "$T/cf_src/$f" "$T/full_c/w/$f" || fail "backup: $f changed although the conversion could not start"
+done
+[[ -z "$(ls -A "$T/full_c/w/BACKUP/FAMILY" 2>/dev/null)" ]] || fail "backup: a partial backup was left"
+[[ ! -e "$T/full_c/w/FAMILY.CNV" ]] || fail "backup: the conversion started"
+check "$T/full_c/w" "backup"
+# gnxged's import the same way: exit 1 with one line, nothing written.
+(cd "$T/cf_src" && "$BIN/gnxged" export "$T/std.ged" >/dev/null) || fail "gnxged export"
+(cd "$T/full_c/w" && "$BIN/gnxged" import "$T/std.ged" >/dev/null 2>"$T/err")
+rc=$?
+[[ $rc == 1 ]] || fail "gnxged: exit $rc on a disk without room for the backup"
+grep -q "gnxged: no backup of FAMILY could be made (disk full)" "$T/err" || { cat "$T/err"; fail "gnxged: no message"; }
+for f in FAMILY.DBI FAMILY.PED FAMILY.GRP FAMILY.ADR; do
+  cmp -s "$T/cf_src/$f" "$T/full_c/w/$f" || fail "gnxged: $f changed although the import could not start"
+done
+[[ -z "$(ls -A "$T/full_c/w/BACKUP/FAMILY" 2>/dev/null)" ]] || fail "gnxged: a partial backup was left"
+echo "full disk backup: the date conversion and gnxged's import did not start, no backup left, the database as it was"

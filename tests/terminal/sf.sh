@@ -1,6 +1,7 @@
 # GNXSPCFT in a real terminal: reached from GNXMMENU by "SF", an export of
 # the sample database to a host path, its import back into the same
-# database, and back to the modules menu through the exit prompt.
+# database, the database restored from the backup made before the import,
+# and back to the modules menu through the exit prompt.
 # Usage: bash sf.sh BINDIR
 source "$(dirname "$0")/lib.sh"
 BIN="$(cd "$1" && pwd)"
@@ -36,6 +37,20 @@ send Enter
 wait_for "Special Functions Module Main Menu"
 [[ "$(sed -n 18p "$WORK/FAMILY.DBI" | tr -d '\r ')" == "80" ]] || fail "person count not 80"
 [[ -f "$WORK/GEDIMPRT.LOG" ]] || fail "no GEDIMPRT.LOG"
+# The import was backed up before: choice 4 puts the 40 persons back.
+ls "$WORK"/BACKUP/FAMILY/*-import/BACKUP.GNX >/dev/null 2>&1 || fail "no backup before the import"
+send_text "4"
+wait_for "Backups of FAMILY, the newest first: 1"
+wait_for "Before a GEDCOM import"
+send_text "1"
+send Enter
+wait_for "Type R to restore or press <Esc> to return"
+send_text "r"
+wait_for "FAMILY is restored as it was on" 20
+send Enter
+wait_for "Special Functions Module Main Menu"
+[[ "$(sed -n 18p "$WORK/FAMILY.DBI" | tr -d '\r ')" == "40" ]] || fail "person count not 40 after the restore"
+[[ "$(stat -c %s "$WORK/FAMILY.PED")" == $((40 * 218)) ]] || fail "FAMILY.PED not restored"
 send Escape
 wait_for "Press <Enter> to Exit or <Esc> to Return to SF Menu"
 send Enter

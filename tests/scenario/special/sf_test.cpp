@@ -42,6 +42,8 @@ TEST(SpecialMenu, MenuRowsAndTheExitPrompt) {
   EXPECT_EQ(framed(s, 9), "Special Functions Module Main Menu: (Current Database: FAMILY)");
   EXPECT_EQ(framed(s, 11), "1.......Import a standard GEDCOM file into FAMILY");
   EXPECT_EQ(framed(s, 12), "2.......Export FAMILY as a standard GEDCOM file");
+  EXPECT_EQ(framed(s, 13), "3.......Back up FAMILY now");
+  EXPECT_EQ(framed(s, 14), "4.......Restore FAMILY from a backup");
   EXPECT_EQ(framed(s, 18), "Esc.....Return to GNX Modules Menu");
   EXPECT_TRUE(s.screen_has("Special Functions Module"));
   EXPECT_GE(s.beeps(), 1);

@@ -1,0 +1,297 @@
+// Backups of a database (framework/backup.h): the check sum, folder names,
+// a backup and restore round trip byte for byte, damaged backups refused, a
+// full disk at every file operation of a backup and of a restore, pruning.
+#include "framework/backup.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+
+#include "dbfiles/info_file.h"
+#include "framework/runtime/error.h"
+#include "tests/harness/harness.h"
+
+namespace gnx {
+namespace {
+
+using test::WorkFolder;
+
+const char* const kFiles[] = {"FAMILY.DBI", "FAMILY.PED", "FAMILY.GRP", "FAMILY.ADR", "FAMILY.TXT"};
+
+std::map<std::string, std::string> database_bytes(const WorkFolder& wf) {
+  std::map<std::string, std::string> out;
+  for (const char* f : kFiles)
+    if (wf.exists(f)) out[f] = wf.read(f);
+  return out;
+}
+
+BackupRequest request(std::string reason, bool automatic = true, std::string time = "10:00:00") {
+  BackupRequest r;
+  r.db_name = "FAMILY";
+  r.reason = std::move(reason);
+  r.automatic = automatic;
+  r.today = test::kTestToday;
+  r.time_now = std::move(time);
+  return r;
+}
+
+// Every file below `dir` whose name holds a temporary ending.
+std::vector<std::string> temporaries(const fs::path& dir) {
+  std::vector<std::string> out;
+  for (auto& e : fs::recursive_directory_iterator(dir)) {
+    const std::string n = e.path().filename().string();
+    if (n.find(".~NEW") != std::string::npos || n.find(".~OLD") != std::string::npos) out.push_back(n);
+  }
+  return out;
+}
+
+std::string read_bytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void write_bytes(const fs::path& p, const std::string& bytes) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+std::size_t folders_in(const fs::path& dir) {
+  std::error_code ec;
+  std::size_t n = 0;
+  for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator(); ++it) ++n;
+  return n;
+}
+
+TEST(BackupCheckSum, Crc32OfKnownTexts) {
+  EXPECT_EQ(crc32(""), 0u);
+  EXPECT_EQ(crc32("123456789"), 0xCBF43926u);
+  EXPECT_EQ(crc32("The quick brown fox jumps over the lazy dog"), 0x414FA339u);
+  // Continued over pieces: the same as at once.
+  EXPECT_EQ(crc32("6789", crc32("12345")), 0xCBF43926u);
+}
+
+TEST(BackupNames, FolderNameFromTheClockAndTheReason) {
+  const struct {
+    const char* today;
+    const char* time;
+    const char* word;
+    const char* want;
+  } cases[] = {
+      {"12-23-2026", "10:00:00", "dates", "20261223-100000-dates"},
+      {"01-02-2027", "23:59:07", "Before Cleanup!", "20270102-235907-before-cleanup"},
+      {"12-23-2026", "10:00:00", "  Æ 1850--1900 ", "20261223-100000-1850-1900"},
+      {"12-23-2026", "10:00:00", "***", "20261223-100000-backup"},
+      {"12-23-2026", "10:00:00", "a very long name for a backup of mine", "20261223-100000-a-very-long-name-for-a-b"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(backup_folder_name(c.today, c.time, c.word), c.want) << c.word;
+}
+
+TEST(Backup, RoundTripRestoresEveryFileByteForByte) {
+  WorkFolder wf(true);
+  const DeviceMap devices = DeviceMap::load(wf.path());
+  const auto before = database_bytes(wf);
+  ASSERT_EQ(before.size(), 5u);  // the sample family has all five files
+
+  const BackupResult made = make_backup(devices, request(kReasonDateConversion.text, true), {});
+  ASSERT_TRUE(made.ok()) << made.error;
+  EXPECT_EQ(made.folder, wf.path() / "BACKUP" / "FAMILY" / "20261223-100000-before-a-date-conversion");
+  for (const auto& [name, bytes] : before)
+    EXPECT_EQ(wf.read("BACKUP/FAMILY/" + made.folder.filename().string() + "/" + name), bytes);
+  const std::vector<BackupInfo> list = list_backups(devices, "", "FAMILY");
+  ASSERT_EQ(list.size(), 1u);
+  const BackupInfo& b = list[0];
+  EXPECT_EQ(b.reason, "Before a date conversion");
+  EXPECT_TRUE(b.automatic);
+  EXPECT_EQ(b.date, "12-23-2026");
+  EXPECT_EQ(b.time, "10:00:00");
+  EXPECT_EQ(b.persons, parse_count(wf.lines("FAMILY.DBI").at(17)).value);
+  EXPECT_EQ(b.groups, parse_count(wf.lines("FAMILY.DBI").at(18)).value);
+  EXPECT_EQ(b.texts, static_cast<long>(before.at("FAMILY.TXT").size() / 501));
+  EXPECT_EQ(verify_backup(b), "");
+
+  // The database changes every way: records appended, a file rewritten, one
+  // removed, a stopped conversion's mark left beside it.
+  wf.write("FAMILY.PED", before.at("FAMILY.PED") + std::string(218, 'X'));
+  wf.write("FAMILY.GRP", std::string(281, 'G'));
+  fs::remove(wf.path() / "FAMILY.TXT");
+  wf.set_line("FAMILY.DBI", 18, " 41");
+  wf.write("FAMILY.CNV", "progress\r\n");
+
+  ASSERT_EQ(restore_backup(devices, "", "FAMILY", b), 0);
+  EXPECT_EQ(database_bytes(wf), before);
+  EXPECT_FALSE(wf.exists("FAMILY.CNV"));
+  EXPECT_EQ(temporaries(wf.path()), std::vector<std::string>{});
+}
+
+TEST(Backup, AFileTheDatabaseDidNotHaveIsRemovedByTheRestore) {
+  WorkFolder wf(true);
+  const DeviceMap devices = DeviceMap::load(wf.path());
+  fs::remove(wf.path() / "FAMILY.ADR");
+  const auto before = database_bytes(wf);
+  ASSERT_TRUE(make_backup(devices, request("mine", false), {}).ok());
+  const BackupInfo b = list_backups(devices, "", "FAMILY").at(0);
+  EXPECT_FALSE(b.automatic);
+  wf.write("FAMILY.ADR", std::string(235, 'A'));
+  ASSERT_EQ(restore_backup(devices, "", "FAMILY", b), 0);
+  EXPECT_EQ(database_bytes(wf), before);
+  EXPECT_FALSE(wf.exists("FAMILY.ADR"));
+}
+
+TEST(Backup, DamagedBackupIsRefusedAndTheDatabaseStays) {
+  const struct {
+    const char* what;
+    std::function<void(const fs::path&)> damage;
+    const char* why;
+  } cases[] = {
+      {"a byte changed",
+       [](const fs::path& f) {
+         std::string b = read_bytes(f / "FAMILY.PED");
+         b[300] ^= 1;
+         write_bytes(f / "FAMILY.PED", b);
+       },
+       "FAMILY.PED damaged"},
+      {"cut short",
+       [](const fs::path& f) {
+         std::string b = read_bytes(f / "FAMILY.GRP");
+         write_bytes(f / "FAMILY.GRP", b.substr(0, b.size() - 1));
+       },
+       "FAMILY.GRP of the wrong size"},
+      {"a copy missing", [](const fs::path& f) { fs::remove(f / "FAMILY.DBI"); }, "FAMILY.DBI missing"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WorkFolder wf(true);
+    const DeviceMap devices = DeviceMap::load(wf.path());
+    const BackupResult made = make_backup(devices, request("mine", false), {});
+    ASSERT_TRUE(made.ok());
+    c.damage(made.folder);
+    wf.write("FAMILY.PED", std::string(218, 'N'));
+    const auto now = database_bytes(wf);
+    const BackupInfo b = list_backups(devices, "", "FAMILY").at(0);
+    EXPECT_EQ(verify_backup(b).rfind(c.why, 0), 0u) << verify_backup(b);
+    EXPECT_EQ(restore_backup(devices, "", "FAMILY", b), kErrBadBackup);
+    EXPECT_EQ(database_bytes(wf), now);
+    EXPECT_EQ(temporaries(wf.path()), std::vector<std::string>{});
+  }
+  // A manifest that is not one: the folder is no backup and not listed.
+  WorkFolder wf(true);
+  const DeviceMap devices = DeviceMap::load(wf.path());
+  const BackupResult made = make_backup(devices, request("mine", false), {});
+  write_bytes(made.folder / "BACKUP.GNX", "GNX BACKUP 1\r\nfile ../../FAMILY.PED 1 0\r\n");
+  EXPECT_TRUE(list_backups(devices, "", "FAMILY").empty());
+}
+
+// A fault (disk full, drive not ready) at each file operation of a backup:
+// the error comes back, nothing of the backup is left, the database is as
+// it was.
+TEST(Backup, FullDiskAtEveryOperationLeavesNoBackup) {
+  WorkFolder wf(true);
+  const DeviceMap devices = DeviceMap::load(wf.path());
+  const auto before = database_bytes(wf);
+  long operations = 0;
+  ASSERT_TRUE(make_backup(devices, request("count"), [&](FaultKind) { return ++operations, 0; }).ok());
+  fs::remove_all(wf.path() / "BACKUP");
+  EXPECT_EQ(operations, 3 * 5 + 3);  // made, written, renamed: five copies and the manifest
+  for (long nth = 1; nth <= operations; ++nth) {
+    for (int error : {kErrDiskFull, kErrDiskNotReady}) {
+      long n = 0;
+      const BackupResult r = make_backup(devices, request("full"), [&](FaultKind) { return ++n == nth ? error : 0; });
+      EXPECT_EQ(r.error, error) << nth;
+      EXPECT_EQ(folders_in(wf.path() / "BACKUP" / "FAMILY"), 0u) << nth;
+      EXPECT_EQ(database_bytes(wf), before) << nth;
+    }
+  }
+}
+
+// The same for a restore: whatever operation fails, the database is as it
+// was before the restore, and no temporary file stays.
+TEST(Backup, RestoreFailingAtEveryOperationLeavesTheDatabaseAsItWas) {
+  WorkFolder wf(true);
+  const DeviceMap devices = DeviceMap::load(wf.path());
+  ASSERT_TRUE(make_backup(devices, request("mine", false), {}).ok());
+  const BackupInfo b = list_backups(devices, "", "FAMILY").at(0);
+  const auto old = database_bytes(wf);
+  // The database after the backup: a file rewritten, one gone, a mark.
+  auto change = [&] {
+    fs::remove(wf.path() / "FAMILY.CNV");
+    for (const auto& [name, bytes] : old) wf.write(name, bytes);
+    wf.write("FAMILY.PED", std::string(2 * 218, 'N'));
+    fs::remove(wf.path() / "FAMILY.ADR");
+    wf.write("FAMILY.CNV", "progress\r\n");
+  };
+  change();
+  const auto now = database_bytes(wf);
+  long operations = 0;
+  ASSERT_EQ(restore_backup(devices, "", "FAMILY", b, [&](FaultKind) { return ++operations, 0; }), 0);
+  EXPECT_EQ(database_bytes(wf), old);
+  EXPECT_EQ(operations, 5 * 2 + 4 + 5);  // five copies made and written; four files moved aside, five put in
+  for (long nth = 1; nth <= operations; ++nth) {
+    change();
+    long n = 0;
+    EXPECT_EQ(restore_backup(devices, "", "FAMILY", b, [&](FaultKind) { return ++n == nth ? kErrDiskFull : 0; }),
+              kErrDiskFull)
+        << nth;
+    EXPECT_EQ(database_bytes(wf), now) << nth;
+    EXPECT_TRUE(wf.exists("FAMILY.CNV")) << nth;
+    EXPECT_EQ(temporaries(wf.path()), std::vector<std::string>{}) << nth;
+  }
+}
+
+TEST(Backup, TenAutomaticBackupsAreKeptAndTheUsersAll) {
+  WorkFolder wf(true);
+  const DeviceMap devices = DeviceMap::load(wf.path());
+  ASSERT_TRUE(make_backup(devices, request("my own", false, "09:00:00"), {}).ok());
+  // Twelve automatic backups, the last two in one second (the folder name
+  // then gets a number).
+  for (int i = 0; i < 12; ++i) {
+    const std::string t = "10:" + std::string(i < 10 ? "0" : "") + std::to_string(std::min(i, 10)) + ":00";
+    ASSERT_TRUE(make_backup(devices, request(kReasonSetup.text, true, t), {}).ok()) << i;
+  }
+  const std::vector<BackupInfo> list = list_backups(devices, "", "FAMILY");
+  ASSERT_EQ(list.size(), 11u);
+  EXPECT_EQ(list[0].reason, "my own");
+  EXPECT_FALSE(list[0].automatic);
+  EXPECT_EQ(list[1].time, "10:02:00");  // 10:00 and 10:01 removed, oldest first
+  EXPECT_EQ(list[10].folder.filename(), "20261223-101000-before-a-set-up-run-2");
+  EXPECT_EQ(list[9].folder.filename(), "20261223-101000-before-a-set-up-run");
+  for (const BackupInfo& b : list) EXPECT_EQ(verify_backup(b), "");
+  // Folders of backups stopped part way: an old one goes with the next
+  // pruning, a young one (maybe being written) and one by another name stay.
+  const fs::path root = wf.path() / "BACKUP" / "FAMILY";
+  for (const char* n : {"20261201-080000-dates", "20261223-095900-setup", "my notes"}) {
+    fs::create_directories(root / n);
+    write_bytes(root / n / "FAMILY.PED", "x");
+  }
+  fs::last_write_time(root / "20261201-080000-dates", fs::file_time_type::clock::now() - std::chrono::hours(2));
+  fs::last_write_time(root / "my notes", fs::file_time_type::clock::now() - std::chrono::hours(2));
+  prune_backups(devices, "", "FAMILY");
+  EXPECT_FALSE(fs::exists(root / "20261201-080000-dates"));
+  EXPECT_TRUE(fs::exists(root / "20261223-095900-setup"));
+  EXPECT_TRUE(fs::exists(root / "my notes"));
+  EXPECT_EQ(list_backups(devices, "", "FAMILY").size(), 11u);
+}
+
+TEST(Backup, BackupsOfAnotherDatabaseOfTheSameNameAreNotListed) {
+  WorkFolder wf(true);
+  const DeviceMap devices = DeviceMap::load(wf.path());
+  for (const char* f : kFiles) fs::copy_file(wf.path() / f, wf.path() / "B" / f);
+  BackupRequest on_b = request("on b", false);
+  on_b.prefix = "B:\\";
+  ASSERT_TRUE(make_backup(devices, on_b, {}).ok());
+  EXPECT_TRUE(list_backups(devices, "", "FAMILY").empty());
+  ASSERT_EQ(list_backups(devices, "b:\\", "FAMILY").size(), 1u);
+  EXPECT_EQ(list_backups(devices, "B:\\", "FAMILY")[0].database, "B:\\FAMILY");
+  // A drive that is not there: the run-time's error, nothing made.
+  BackupRequest on_q = request("on q", false);
+  on_q.prefix = "Q:\\";
+  EXPECT_EQ(make_backup(devices, on_q, {}).error, kErrDiskNotReady);
+}
+
+}  // namespace
+}  // namespace gnx
