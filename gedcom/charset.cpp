@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "framework/runtime/cp437.h"
@@ -174,6 +176,15 @@ char32_t next_utf8(std::string_view s, std::size_t& i) {
 
 bool valid_utf8(std::string_view s) {
   for (std::size_t i = 0; i < s.size();) {
+    // ASCII eight bytes at a time.
+    if (i + 8 <= s.size()) {
+      std::uint64_t w;
+      std::memcpy(&w, s.data() + i, 8);
+      if ((w & 0x8080808080808080ull) == 0) {
+        i += 8;
+        continue;
+      }
+    }
     if (static_cast<unsigned char>(s[i]) < 0x80) {
       ++i;
       continue;
@@ -397,23 +408,44 @@ std::string cp437_for(char32_t c, bool* changed) {
   return "?";
 }
 
+namespace {
+
+// The end of the run of plain ASCII (bytes 32 to 126) from `from`; eight
+// bytes are tested at a time.
+std::size_t plain_run_end(std::string_view v, std::size_t from) {
+  constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+  std::size_t i = from;
+  const std::size_t n = v.size();
+  while (i + 8 <= n) {
+    std::uint64_t w;
+    std::memcpy(&w, v.data() + i, 8);
+    const std::uint64_t del = w ^ (ones * 0x7F);
+    // Bytes of 0x80 and above, below 0x20, or 0x7F.
+    const std::uint64_t odd = (w | ((w - ones * 0x20) & ~w) | ((del - ones) & ~del)) & highs;
+    if (odd) break;
+    i += 8;
+  }
+  while (i < n && static_cast<unsigned char>(v[i]) >= 0x20 && static_cast<unsigned char>(v[i]) < 0x7F) ++i;
+  return i;
+}
+
+}  // namespace
+
 std::string to_cp437(std::string_view v, Charset cs, bool* changed) {
   // Plain ASCII (most values) passes as it is.
-  bool plain = true;
-  for (char ch : v) {
-    const auto b = static_cast<unsigned char>(ch);
-    if (b < 0x20 || b >= 0x7F) {
-      plain = false;
-      break;
-    }
-  }
-  if (plain && cs != Charset::cp437) return std::string(v);
+  if (cs != Charset::cp437 && plain_run_end(v, 0) == v.size()) return std::string(v);
   if (cs == Charset::utf8) {
     // UTF-8 read in place: a letter with the marks that follow it.
     std::string out;
     out.reserve(v.size());
     std::size_t i = 0;
     while (i < v.size()) {
+      // A run of plain ASCII in one append, but for its last byte, which a
+      // combining mark may follow.
+      if (const std::size_t j = plain_run_end(v, i); j > i + 1) {
+        out.append(v.data() + i, j - 1 - i);
+        i = j - 1;
+      }
       const auto b = static_cast<unsigned char>(v[i]);
       const bool mark_next = i + 1 < v.size() && (static_cast<unsigned char>(v[i + 1]) == 0xCC ||
                                                   static_cast<unsigned char>(v[i + 1]) == 0xCD ||
@@ -481,8 +513,7 @@ void append_cp437_as_utf8(std::string& out, std::string_view bytes) {
   std::size_t i = 0;
   while (i < n) {
     // A run of plain ASCII in one append.
-    std::size_t j = i;
-    while (j < n && static_cast<unsigned char>(bytes[j]) >= 0x20 && static_cast<unsigned char>(bytes[j]) < 0x7F) ++j;
+    std::size_t j = plain_run_end(bytes, i);
     if (j > i) out.append(bytes.data() + i, j - i);
     if (j >= n) break;
     const auto b = static_cast<unsigned char>(bytes[j]);

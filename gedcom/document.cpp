@@ -1,7 +1,9 @@
 #include "gedcom/document.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 
 namespace gnx::gedcom {
@@ -10,6 +12,36 @@ namespace {
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
+// The offset of the first CR or LF in data[from, end), or end. Lines are
+// short: eight bytes are tested at a time.
+std::size_t line_end(const char* data, std::size_t from, std::size_t end) {
+  constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+  constexpr std::uint64_t crs = ones * '\r', lfs = ones * '\n';
+  std::size_t i = from;
+  while (i + 8 <= end) {
+    std::uint64_t w;
+    std::memcpy(&w, data + i, 8);
+    const std::uint64_t a = w ^ crs, b = w ^ lfs;
+    // A zero byte in a or b: that byte of w is a CR or an LF.
+    const std::uint64_t hit = (((a - ones) & ~a) | ((b - ones) & ~b)) & highs;
+    // The lowest marked byte is the first CR or LF (the marks above it may be false).
+    if (hit) {
+      if constexpr (std::endian::native == std::endian::little)
+        return i + static_cast<std::size_t>(std::countr_zero(hit)) / 8;
+      break;
+    }
+    i += 8;
+  }
+  while (i < end && data[i] != '\r' && data[i] != '\n') ++i;
+  return i;
+}
+
+std::uint64_t hash_of(std::string_view s) {
+  std::uint64_t h = 1469598103934665603ull;  // FNV-1a
+  for (char c : s) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  return h ^ (h >> 29);
+}
+
 // Calls f(line, line_no, offset) for every line of s[begin, end), the line
 // without its end (CR, LF or CR LF); f returns false to stop.
 template <typename F>
@@ -17,17 +49,8 @@ void for_each_line(std::string_view s, std::size_t begin, std::size_t end, int f
   std::size_t pos = begin;
   int no = first_line_no;
   const char* data = s.data();
-  // The next CR and the next LF, each found with memchr and looked for again
-  // only when the lines have passed it.
-  auto next_of = [&](char c, std::size_t from) {
-    const void* p = from < end ? std::memchr(data + from, c, end - from) : nullptr;
-    return p ? static_cast<std::size_t>(static_cast<const char*>(p) - data) : end;
-  };
-  std::size_t cr = next_of('\r', pos), lf = next_of('\n', pos);
   while (pos < end) {
-    if (cr < pos) cr = next_of('\r', pos);
-    if (lf < pos) lf = next_of('\n', pos);
-    const std::size_t stop = std::min(cr, lf);
+    const std::size_t stop = line_end(data, pos, end);
     if (!f(s.substr(pos, stop - pos), no, pos)) return;
     ++no;
     if (stop < end && data[stop] == '\r' && stop + 1 < end && data[stop + 1] == '\n')
@@ -127,11 +150,11 @@ Document::Document(SourceText source) : source_(std::move(source)) {
     ref.line_no = no;
     ref.tag = r.tag;
     ref.xref = r.xref;
-    if (!ref.xref.empty()) index_.emplace(r.xref, static_cast<int>(records_.size()));
     records_.push_back(std::move(ref));
     return true;
   });
   line_count_ = last_line;
+  build_index();
   if (is_gedcom_ && !records_.empty()) {
     const Node head = record(0, nullptr);
     if (const Node* gedc = head.child("GEDC"))
@@ -139,9 +162,39 @@ Document::Document(SourceText source) : source_(std::move(source)) {
   }
 }
 
+void Document::build_index() {
+  std::size_t size = 16;
+  while (size < 2 * records_.size()) size *= 2;
+  index_.assign(size, Slot{});
+  const std::size_t mask = size - 1;
+  for (std::size_t r = 0; r < records_.size(); ++r) {
+    const std::string_view x = records_[r].xref;
+    if (x.empty()) continue;
+    const std::uint64_t h = hash_of(x);
+    for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+      Slot& slot = index_[i];
+      if (slot.record == 0) {
+        slot = {static_cast<std::uint32_t>(h >> 32), static_cast<int>(r) + 1};
+        break;
+      }
+      if (slot.hash == static_cast<std::uint32_t>(h >> 32) &&
+          records_[static_cast<std::size_t>(slot.record - 1)].xref == x)
+        break;  // the first record keeps it
+    }
+  }
+}
+
 int Document::find(std::string_view xref) const {
-  auto it = index_.find(xref);
-  return it == index_.end() ? -1 : it->second;
+  if (xref.empty() || index_.empty()) return -1;
+  const std::size_t mask = index_.size() - 1;
+  const std::uint64_t h = hash_of(xref);
+  for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+    const Slot& slot = index_[i];
+    if (slot.record == 0) return -1;
+    if (slot.hash == static_cast<std::uint32_t>(h >> 32) &&
+        records_[static_cast<std::size_t>(slot.record - 1)].xref == xref)
+      return slot.record - 1;
+  }
 }
 
 Node Document::record(int i, std::vector<Problem>* problems) const {
@@ -195,6 +248,131 @@ Node Document::record(int i, std::vector<Problem>* problems) const {
     return true;
   });
   return root;
+}
+
+const FlatNode* FlatNode::child(std::string_view t) const {
+  for (int i = first_child; i >= 0; i = base[i].next)
+    if (base[i].tag == t) return &base[i];
+  return nullptr;
+}
+
+std::string_view FlatNode::pointer() const { return pointer_of(value); }
+
+void Document::scan(int i, const std::function<bool(const RawLine&)>& f) const {
+  const RecordRef& ref = records_.at(static_cast<std::size_t>(i));
+  for_each_line(source_.bytes, ref.begin, ref.end, ref.line_no, [&](std::string_view line, int, std::size_t) {
+    RawLine r;
+    return !parse_line(line, r) || f(r);
+  });
+}
+
+void Document::parse(int i, FlatRecord& out, std::vector<Problem>* problems) const {
+  const RecordRef& ref = records_.at(static_cast<std::size_t>(i));
+  auto& nodes = out.nodes;
+  auto& pool = out.pool;
+  auto& stack = out.stack;  // stack[k]: the open node of level k
+  nodes.clear();
+  pool.clear();
+  stack.clear();
+  const char* bytes = source_.bytes.data();
+  // The value of node k, made its own in the pool (at the pool's end) so
+  // that more can be appended.
+  auto own_at_end = [&](FlatNode& n) {
+    if (n.pooled && n.off + n.len == pool.size()) return;
+    const std::size_t at = pool.size();
+    if (n.pooled)
+      pool.append(pool, n.off, n.len);
+    else
+      pool.append(bytes + n.off, n.len);
+    n.pooled = true;
+    n.off = at;
+  };
+  // Stores a raw value into node n: a view of the bytes, or unescaped into the pool.
+  auto set_value = [&](FlatNode& n, std::string_view raw) {
+    if (raw.find("@@") == std::string_view::npos) {
+      n.pooled = false;
+      n.off = static_cast<std::size_t>(raw.data() - bytes);
+      n.len = raw.size();
+      return;
+    }
+    const std::string v = unescape_value(raw);
+    n.pooled = true;
+    n.off = pool.size();
+    n.len = v.size();
+    pool += v;
+  };
+  for_each_line(source_.bytes, ref.begin, ref.end, ref.line_no, [&](std::string_view line, int no, std::size_t) {
+    std::size_t b = 0;
+    while (b < line.size() && is_blank(line[b])) ++b;
+    if (b == line.size()) return true;
+    RawLine r;
+    auto damaged = [&](const char* why) {
+      if (problems) problems->push_back({no, std::string(why) + ": " + std::string(line.substr(b, 60))});
+    };
+    if (!parse_line(line, r)) {
+      damaged("damaged line skipped");
+      return true;
+    }
+    if (nodes.empty()) {
+      FlatNode n;
+      n.level = 0;
+      n.xref = r.xref;
+      n.tag = r.tag;
+      n.line_no = no;
+      set_value(n, r.value);
+      nodes.push_back(n);
+      stack.assign(1, 0);
+      return true;
+    }
+    if (r.level == 0 || r.level > static_cast<int>(stack.size())) {
+      damaged("line out of its level skipped");
+      return true;
+    }
+    stack.resize(static_cast<std::size_t>(r.level));
+    const int parent = stack.back();
+    if (r.tag == "CONC" || r.tag == "CONT") {
+      FlatNode& p = nodes[static_cast<std::size_t>(parent)];
+      own_at_end(p);
+      if (r.tag == "CONT") pool += '\n';
+      if (r.value.find("@@") == std::string_view::npos)
+        pool.append(r.value);
+      else
+        pool += unescape_value(r.value);
+      p.len = pool.size() - p.off;
+      // A continuation has no lines of its own: a deeper line after it
+      // belongs to nothing and is skipped as out of level.
+      return true;
+    }
+    FlatNode n;
+    n.level = r.level;
+    n.xref = r.xref;
+    n.tag = r.tag;
+    n.line_no = no;
+    set_value(n, r.value);
+    const int k = static_cast<int>(nodes.size());
+    nodes.push_back(n);
+    FlatNode& p = nodes[static_cast<std::size_t>(parent)];
+    if (p.last_child < 0)
+      p.first_child = k;
+    else
+      nodes[static_cast<std::size_t>(p.last_child)].next = k;
+    p.last_child = k;
+    stack.push_back(k);
+    return true;
+  });
+  if (nodes.empty()) {
+    // Every line damaged: the record keeps its level-0 line's place.
+    FlatNode n;
+    n.line_no = ref.line_no;
+    n.tag = ref.tag;
+    n.xref = ref.xref;
+    nodes.push_back(n);
+  }
+  const FlatNode* base = nodes.data();
+  for (auto& n : nodes) {
+    n.base = base;
+    n.value = n.pooled ? std::string_view(pool).substr(n.off, n.len) : std::string_view(bytes + n.off, n.len);
+  }
 }
 
 }  // namespace gnx::gedcom

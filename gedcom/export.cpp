@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <unordered_map>
 
 #include "dbfiles/info_file.h"
@@ -39,14 +40,12 @@ struct Family {
 class Writer {
  public:
   Writer(const ExportSettings& s, const std::function<void(std::string_view)>& sink)
-      : s_(s), sink_(sink), v7_(s.version == "7.0") {
-    buf_.reserve(1 << 16);
-  }
+      : s_(s), sink_(sink), v7_(s.version == "7.0"), buf_(kBuffer), cap_(kBuffer) {}
   ~Writer() = default;
 
   void flush() {
-    if (!buf_.empty()) sink_(buf_);
-    buf_.clear();
+    if (len_) sink_(std::string_view(buf_.data(), len_));
+    len_ = 0;
   }
 
   // A line whose value is code page 437 text, converted to UTF-8 on the way
@@ -55,6 +54,15 @@ class Writer {
     text_.clear();
     append_cp437_as_utf8(text_, cp437);
     line(level, tag, text_);
+  }
+
+  // A line of code page 437 text without line breaks, converted to UTF-8
+  // (a 5.5.1 line longer than 255 characters goes on in CONC lines).
+  void text_part(int level, std::string_view tag, std::string_view cp437) {
+    text_.clear();
+    append_cp437_as_utf8(text_, cp437);
+    one(level, tag, text_, {});
+    if (len_ > kBuffer - 512) flush();
   }
 
   // One line with its value; "\n" in the value starts a CONT line, and a
@@ -73,28 +81,49 @@ class Writer {
       if (nl == std::string_view::npos) break;
       start = nl + 1;
     }
-    if (buf_.size() > (1 << 16) - 512) flush();
+    if (len_ > kBuffer - 512) flush();
   }
 
  private:
+  static constexpr std::size_t kBuffer = 1 << 16;
+
+  // Room for n more bytes at the end of the buffer (which grows for a long
+  // line of 7.0).
+  char* room(std::size_t n) {
+    if (len_ + n > cap_) {
+      cap_ = std::max(2 * cap_, len_ + n);
+      buf_.resize(cap_);
+    }
+    return buf_.data() + len_;
+  }
+
   void raw(int level, std::string_view tag, std::string_view value, std::string_view xref) {
-    if (level >= 10) buf_ += static_cast<char>('0' + level / 10);
-    buf_ += static_cast<char>('0' + level % 10);
-    buf_ += ' ';
+    const bool escape = !value.empty() && value.front() == '@' &&
+                        !(value.size() > 2 && value.back() == '@' && tag != "NOTE" && tag != "CONT" && tag != "CONC");
+    char* const start = room(2 + 1 + (xref.empty() ? 0 : xref.size() + 3) + tag.size() + 1 + 1 + value.size() + 2);
+    char* o = start;
+    auto put = [&](std::string_view v) {
+      std::memcpy(o, v.data(), v.size());
+      o += v.size();
+    };
+    if (level >= 10) *o++ = static_cast<char>('0' + level / 10);
+    *o++ = static_cast<char>('0' + level % 10);
+    *o++ = ' ';
     if (!xref.empty()) {
-      buf_ += '@';
-      buf_ += xref;
-      buf_ += "@ ";
+      *o++ = '@';
+      put(xref);
+      *o++ = '@';
+      *o++ = ' ';
     }
-    buf_ += tag;
+    put(tag);
     if (!value.empty()) {
-      buf_ += ' ';
-      if (value.front() == '@' &&
-          !(value.size() > 2 && value.back() == '@' && tag != "NOTE" && tag != "CONT" && tag != "CONC"))
-        buf_ += '@';  // a text that starts with "@" is written "@@"
-      buf_ += value;
+      *o++ = ' ';
+      if (escape) *o++ = '@';  // a text that starts with "@" is written "@@"
+      put(value);
     }
-    buf_ += "\r\n";
+    *o++ = '\r';
+    *o++ = '\n';
+    len_ += static_cast<std::size_t>(o - start);
   }
 
   void one(int level, std::string_view tag, std::string_view value, std::string_view xref) {
@@ -146,7 +175,8 @@ class Writer {
   const ExportSettings& s_;
   const std::function<void(std::string_view)>& sink_;
   bool v7_;
-  std::string buf_;
+  std::vector<char> buf_;  // the bytes not yet handed to the sink: len_ of cap_
+  std::size_t cap_ = 0, len_ = 0;
   std::string text_;
 };
 
@@ -160,44 +190,50 @@ std::string in_parentheses(const std::string& text) {
   return out;
 }
 
-// "I12" or, as a pointer, "@I12@".
-std::string xref(char kind, int n) {
-  std::string out(1, kind);
-  out += std::to_string(n);
-  return out;
+// "I12" or, as a pointer, "@I12@", made in place (used within the line
+// they are written in).
+struct Ref {
+  char bytes[16];
+  std::size_t size = 0;
+  operator std::string_view() const { return {bytes, size}; }
+};
+Ref make_ref(char kind, int n, bool as_pointer) {
+  Ref r;
+  char digits[12];
+  int k = 0;
+  unsigned v = static_cast<unsigned>(n);
+  do {
+    digits[k++] = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v);
+  if (as_pointer) r.bytes[r.size++] = '@';
+  r.bytes[r.size++] = kind;
+  while (k) r.bytes[r.size++] = digits[--k];
+  if (as_pointer) r.bytes[r.size++] = '@';
+  return r;
 }
-std::string pointer(char kind, int n) {
-  std::string out = "@";
-  out += xref(kind, n);
-  out += '@';
-  return out;
-}
+Ref xref(char kind, int n) { return make_ref(kind, n, false); }
+Ref pointer(char kind, int n) { return make_ref(kind, n, true); }
 
-bool template_line(const std::string& t) {
-  std::string core;
+bool template_line(std::string_view t) {
+  // The line without its dots and blanks is nothing, "State" or "Zip".
+  char core[6];
+  std::size_t n = 0;
   for (char c : t)
-    if (c != '.' && c != ' ') core += c;
-  return core.empty() || core == "State" || core == "Zip";
+    if (c != '.' && c != ' ') {
+      if (n == sizeof core) return false;
+      core[n++] = c;
+    }
+  const std::string_view v(core, n);
+  return v.empty() || v == "State" || v == "Zip";
 }
 
-std::string place_text(std::string_view pa, std::string_view pb, std::string_view pc) {
-  const std::string a = field_text(pa), b = field_text(pb), c = field_text(pc);
-  if (c.empty()) {
-    if (b.empty()) return a;
-    return a + ", " + b;
-  }
-  if (b.empty()) return a + ",, " + c;
-  return a + ", " + b + ", " + c;
-}
-
-}  // namespace
-
-std::string field_text(std::string_view f) {
-  // Trailing blanks (and zero bytes) off, then a run of fill dots after the
-  // text; a field of fill only is empty.
-  std::size_t e = f.size();
+// The range of a field's text (as field_text takes it), [b, e).
+// Sets `zero` when the range holds a zero byte.
+void field_range(std::string_view f, std::size_t& b, std::size_t& e, bool* zero = nullptr) {
+  e = f.size();
   while (e > 0 && (f[e - 1] == ' ' || f[e - 1] == '\0')) --e;
-  std::size_t b = 0;
+  b = 0;
   while (b < e && f[b] == ' ') ++b;
   bool only_fill = true;
   for (std::size_t i = b; i < e; ++i)
@@ -205,9 +241,90 @@ std::string field_text(std::string_view f) {
       only_fill = false;
       break;
     }
-  if (only_fill) return "";
+  if (only_fill) {
+    b = e = 0;
+    if (zero) *zero = false;
+    return;
+  }
   if (e - b >= 2 && f[e - 1] == '.' && f[e - 2] == '.')
     while (e > b && (f[e - 1] == '.' || f[e - 1] == ' ')) --e;
+  if (zero) {
+    bool z = false;
+    for (std::size_t i = b; i < e; ++i) z |= f[i] == '\0';
+    *zero = z;
+  }
+}
+
+// field_text as a view into the field, or into `scratch` when the text holds
+// a zero byte (written as a blank).
+std::string_view field_view(std::string_view f, std::string& scratch) {
+  std::size_t b, e;
+  bool zero;
+  field_range(f, b, e, &zero);
+  const std::string_view v = f.substr(b, e - b);
+  if (!zero) return v;
+  scratch.assign(v);
+  for (char& c : scratch)
+    if (c == '\0') c = ' ';
+  return scratch;
+}
+
+// The three parts of a place joined with ", " (an empty middle part as
+// nothing between the commas), into `out`.
+void place_into(std::string& out, std::string_view pa, std::string_view pb, std::string_view pc) {
+  std::string sa, sb, sc;
+  const std::string_view a = field_view(pa, sa), b = field_view(pb, sb), c = field_view(pc, sc);
+  out.assign(a);
+  if (c.empty()) {
+    if (!b.empty()) {
+      out += ", ";
+      out += b;
+    }
+    return;
+  }
+  out += b.empty() ? ",, " : ", ";
+  out += b;
+  if (!b.empty()) out += ", ";
+  out += c;
+}
+
+std::string place_text(std::string_view pa, std::string_view pb, std::string_view pc) {
+  std::string out;
+  place_into(out, pa, pb, pc);
+  return out;
+}
+
+// GIVN: the given names. A reader takes the first word of them as the given
+// name and the others as middle names; when that would not give back the
+// fields (a given name of two words, or middle names without a given name),
+// the names are written as the standard's comma-separated pieces, the given
+// name the first piece: "Mary Ann, Louise", ", Henry".
+std::string given_pieces(const std::string& given, const std::string& middle, const std::string& givens) {
+  const bool plain = !given.empty() && given.find(' ') == std::string::npos;
+  if (plain || given.find(',') != std::string::npos || middle.find(',') != std::string::npos) return givens;
+  std::string out = given;
+  out += ',';
+  std::size_t i = 0;
+  while (i < middle.size()) {
+    while (i < middle.size() && middle[i] == ' ') ++i;
+    const std::size_t b = i;
+    while (i < middle.size() && middle[i] != ' ') ++i;
+    if (i > b) {
+      out += ' ';
+      out.append(middle, b, i - b);
+      if (i < middle.size() && middle.find_first_not_of(' ', i) != std::string::npos) out += ',';
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string field_text(std::string_view f) {
+  // Trailing blanks (and zero bytes) off, then a run of fill dots after the
+  // text; a field of fill only is empty.
+  std::size_t b, e;
+  field_range(f, b, e);
   std::string s(f.substr(b, e - b));
   for (char& c : s)
     if (c == '\0') c = ' ';
@@ -252,7 +369,7 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
   std::vector<Links> links(static_cast<std::size_t>(N) + 1);
   for (int n = 1; n <= N; ++n) {
     if (!sel[static_cast<std::size_t>(n)]) continue;
-    const std::string p = src.person_bytes(n);
+    const std::string_view p = src.person_view(n);
     Links& l = links[static_cast<std::size_t>(n)];
     if (p.empty() || p[0] == '\0') {
       sel[static_cast<std::size_t>(n)] = false;
@@ -268,7 +385,7 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
     l.married = !from_field_date(l.date_md, s.date_format, s.date_fill_style).empty();
     const int16_t gr = get_int16(p, 176);
     if (gr >= 1 && gr <= GC) {
-      const std::string g = src.group_bytes(gr);
+      const std::string_view g = src.group_view(gr);
       if (!g.empty() && g[0] == 'G') {
         l.link1 = get_int16(g, G::kLinksOffset);
         l.first = l.link1;
@@ -373,6 +490,10 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
     if (f.wife) fams_of[static_cast<std::size_t>(f.wife)].push_back(static_cast<int>(i));
     for (int c : f.children) famc_of[static_cast<std::size_t>(c)].push_back(static_cast<int>(i));
   }
+  // Per person: the family of the group record when its FAMS line carries
+  // a note, and which note (1 the group's family, 2 that family, its partner
+  // not a spouse).
+  std::vector<std::pair<int, int>> group_mark(static_cast<std::size_t>(N) + 1, {-1, 0});
   auto find_fam = [&](int a, int b) {
     auto it = fam_of.find(key(a, b));
     return it == fam_of.end() ? -1 : it->second;
@@ -384,14 +505,54 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
     auto put = [&](int f) {
       if (f >= 0 && std::find(order.begin(), order.end(), f) == order.end()) order.push_back(f);
     };
+    const int group_partner = ok(l.link1) && l.link1 != n ? l.link1 : 0;
+    int group_fam = -1;
     {
-      const int partner = ok(l.link1) && l.link1 != n ? l.link1 : 0;
-      auto it = fam_of.find(key(n, partner) | (partner == 0 ? kLone : 0u));
-      if (it != fam_of.end()) put(it->second);
+      auto it = fam_of.find(key(n, group_partner) | (group_partner == 0 ? kLone : 0u));
+      if (it != fam_of.end()) group_fam = it->second;
     }
+    put(group_fam);
     for (int sp : l.spouse)
       if (ok(sp) && sp != n) put(find_fam(n, sp));
     for (int f : fams_of[static_cast<std::size_t>(n)]) put(f);
+    // A reader takes the group's family as the first, and the partners of
+    // the families in order as the spouses. When that does not give back
+    // the spouses (the group's partner is not the first spouse), the
+    // families go in the order of the spouses and the group's family is
+    // marked by a note on its FAMS line.
+    if (group_fam >= 0 && l.has_group) {
+      auto spouses_read = [&](const std::vector<int>& ord, int skip) {
+        std::array<int, 3> got{};
+        std::size_t k = 0;
+        for (int f : ord) {
+          if (f == skip) continue;
+          const Family& fm = fams[static_cast<std::size_t>(f)];
+          const int other = fm.husb == n ? fm.wife : fm.husb;
+          if (other && k < got.size()) got[k++] = other;
+        }
+        return got;
+      };
+      std::array<int, 3> want{};
+      bool partner_is_spouse = group_partner == 0;
+      for (std::size_t k = 0; k < 3; ++k) {
+        const int sp = l.spouse[k];
+        want[k] = ok(sp) && sp != n ? sp : 0;
+        if (want[k] && want[k] == group_partner) partner_is_spouse = true;
+      }
+      if (spouses_read(order, -1) != want) {
+        std::vector<int> by_spouse;
+        for (int sp : l.spouse)
+          if (ok(sp) && sp != n) {
+            const int f = find_fam(n, sp);
+            if (f >= 0 && std::find(by_spouse.begin(), by_spouse.end(), f) == by_spouse.end()) by_spouse.push_back(f);
+          }
+        for (int f : order)
+          if (std::find(by_spouse.begin(), by_spouse.end(), f) == by_spouse.end()) by_spouse.push_back(f);
+        order = by_spouse;
+        if (order.front() != group_fam || !partner_is_spouse)
+          group_mark[static_cast<std::size_t>(n)] = {group_fam, partner_is_spouse ? 1 : 2};
+      }
+    }
     fams_of[static_cast<std::size_t>(n)] = order;
     std::vector<int> corder;
     auto cput = [&](int f) {
@@ -434,7 +595,7 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
     std::string phrase;
     return !from_field_date(field, s.date_format, s.date_fill_style, &phrase).empty() || !phrase.empty();
   };
-  auto event = [&](const char* tag, std::string_view date, const std::string& place) {
+  auto event = [&](const char* tag, std::string_view date, std::string_view place) {
     std::string phrase;
     const std::string d = from_field_date(date, s.date_format, s.date_fill_style, &phrase);
     if (d.empty() && phrase.empty() && place.empty()) return;
@@ -475,15 +636,16 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
   w.line(1, "NAME", s.database_name.empty() ? std::string("Unknown") : utf8(s.database_name));
 
   std::vector<bool> living(static_cast<std::size_t>(N) + 1, false);
+  std::string place_buf;  // kept from person to person
   int done = 0;
   for (int n = 1; n <= N; ++n) {
     if (!sel[static_cast<std::size_t>(n)]) continue;
     // The fields are taken from the records' bytes by offset.
-    const std::string pb = src.person_bytes(n);
+    const std::string_view pb = src.person_view(n);
     auto pf = [&](std::size_t off, std::size_t width) { return std::string_view(pb).substr(off, width); };
     const int16_t group_no = get_int16(pb, 176), address_no = get_int16(pb, 178);
-    std::string gb;
-    if (group_no >= 1 && group_no <= GC) gb = src.group_bytes(group_no);
+    std::string_view gb;
+    if (group_no >= 1 && group_no <= GC) gb = src.group_view(group_no);
     const bool gok = !gb.empty() && gb[0] == 'G';
     auto gf = [&](std::size_t off, std::size_t width) { return std::string_view(gb).substr(off, width); };
     const bool live = s.leave_out_living && living_by(pf(64, 10), pf(44, 10), s);
@@ -493,28 +655,37 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
     std::string givens = given;
     if (!middle.empty()) givens += (givens.empty() ? "" : " ") + middle;
     w.text(1, "NAME", givens + (givens.empty() ? "" : " ") + "/" + surname + "/");
-    if (!givens.empty()) w.text(2, "GIVN", givens);
+    if (!givens.empty()) w.text(2, "GIVN", given_pieces(given, middle, givens));
     if (!surname.empty()) w.text(2, "SURN", surname);
     const char sx = pb[7];
     w.line(1, "SEX", sx == 'M' || sx == 'F' ? std::string(1, sx) : std::string("U"));
     if (!live) {
-      event("BIRT", pf(44, 10), place_text(pf(74, 18), pf(92, 10), pf(102, 14)));
-      if (gok) event("CHR", gf(17, 10), place_text(gf(27, 18), gf(45, 10), gf(55, 14)));
-      event("DEAT", pf(64, 10), place_text(pf(116, 18), pf(134, 10), pf(144, 14)));
-      if (gok) event("BURI", gf(111, 10), place_text(gf(121, 18), gf(139, 10), gf(149, 14)));
+      place_into(place_buf, pf(74, 18), pf(92, 10), pf(102, 14));
+      event("BIRT", pf(44, 10), place_buf);
+      if (gok) {
+        place_into(place_buf, gf(27, 18), gf(45, 10), gf(55, 14));
+        event("CHR", gf(17, 10), place_buf);
+      }
+      place_into(place_buf, pf(116, 18), pf(134, 10), pf(144, 14));
+      event("DEAT", pf(64, 10), place_buf);
+      if (gok) {
+        place_into(place_buf, gf(121, 18), gf(139, 10), gf(149, 14));
+        event("BURI", gf(111, 10), place_buf);
+      }
       if (address_no >= 1 && address_no <= AC) {
-        const std::string ab = src.address_bytes(address_no);
+        const std::string_view ab = src.address_view(address_no);
         auto af = [&](std::size_t off, std::size_t width) { return std::string_view(ab).substr(off, width); };
         if (!ab.empty() && ab[0] != '\0') {
-          std::string l2 = field_text(af(37, 30)), l3 = field_text(af(67, 30)), l4 = field_text(af(97, 30)),
-                      ph = field_text(af(127, 14));
-          if (template_line(l3)) l3.clear();
-          if (template_line(l4)) l4.clear();
+          std::string z2, z3, z4, zp;
+          std::string_view l2 = field_view(af(37, 30), z2), l3 = field_view(af(67, 30), z3),
+                           l4 = field_view(af(97, 30), z4), ph = field_view(af(127, 14), zp);
+          if (template_line(l3)) l3 = {};
+          if (template_line(l4)) l4 = {};
           {
-            std::string core;
+            bool digits = false;
             for (char c : ph)
-              if (c != '(' && c != ')' && c != '-' && c != '.' && c != ' ') core += c;
-            if (core.empty()) ph.clear();
+              if (c != '(' && c != ')' && c != '-' && c != '.' && c != ' ') digits = true;
+            if (!digits) ph = {};
           }
           if (!l2.empty() || !l3.empty() || !l4.empty() || !ph.empty()) {
             ++res.counts.addresses;
@@ -566,23 +737,27 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
     const std::string refn = field_text(pf(158, 14));
     if (!refn.empty()) w.text(1, "REFN", refn);
     for (int f : famc_of[static_cast<std::size_t>(n)]) w.line(1, "FAMC", pointer('F', f + 1));
-    for (int f : fams_of[static_cast<std::size_t>(n)]) w.line(1, "FAMS", pointer('F', f + 1));
-    for (const TextRecord& t : src.texts_of(n)) {
-      std::vector<std::string> lines;
-      for (int k = 1; k <= kTextLineCount; ++k) {
-        std::string l = t.line(k);
-        if (is_ruler_line(l)) l.clear();
-        while (!l.empty() && l.back() == ' ') l.pop_back();
-        lines.push_back(l);
-      }
-      while (!lines.empty() && lines.back().empty()) lines.pop_back();
-      if (lines.empty()) continue;
-      std::string all;
+    for (int f : fams_of[static_cast<std::size_t>(n)]) {
+      w.line(1, "FAMS", pointer('F', f + 1));
+      const auto& mark = group_mark[static_cast<std::size_t>(n)];
+      if (mark.first == f) w.line(2, "NOTE", mark.second == 1 ? kGroupFamilyNote : kGroupFamilyNotSpouseNote);
+    }
+    for (const std::string& tb : src.text_bytes_of(n)) {
+      // The record's lines by offset, ruler lines as empty, trailing blanks off.
+      std::array<std::string_view, kTextLineCount> lines;
+      std::size_t count = 0;
       for (std::size_t k = 0; k < lines.size(); ++k) {
-        if (k) all += '\n';
-        append_cp437_as_utf8(all, lines[k]);
+        const std::size_t at = TextRecord::kFirstLineOffset + k * kTextLineWidth;
+        std::string_view l = at < tb.size() ? std::string_view(tb).substr(at, kTextLineWidth) : std::string_view();
+        if (is_ruler_line(l)) l = {};
+        while (!l.empty() && l.back() == ' ') l.remove_suffix(1);
+        lines[k] = l;
+        if (!l.empty()) count = k + 1;
       }
-      w.line(1, "NOTE", all);
+      if (count == 0) continue;
+      // A NOTE with a CONT line for each further line (code page 437 text
+      // has no line breaks of its own: bytes below 32 are written as blanks).
+      for (std::size_t k = 0; k < count; ++k) w.text_part(k ? 2 : 1, k ? "CONT" : "NOTE", lines[k]);
       ++res.counts.texts;
     }
     ++res.counts.persons;

@@ -41,8 +41,22 @@ class ExportSource {
   virtual std::string person_bytes(int n) { return person(n).to_bytes(); }
   virtual std::string group_bytes(int n) { return group(n).to_bytes(); }
   virtual std::string address_bytes(int n) { return address(n).to_bytes(); }
+  // The same bytes as a view, valid until the next view of the same file;
+  // by default a copy kept here.
+  virtual std::string_view person_view(int n) { return person_copy_ = person_bytes(n); }
+  virtual std::string_view group_view(int n) { return group_copy_ = group_bytes(n); }
+  virtual std::string_view address_view(int n) { return address_copy_ = address_bytes(n); }
   // The text records whose pedigree_ref is `person`, in file order.
   virtual std::vector<TextRecord> texts_of(int person) = 0;
+  // Their bytes; by default the records encoded again.
+  virtual std::vector<std::string> text_bytes_of(int person) {
+    std::vector<std::string> out;
+    for (const TextRecord& t : texts_of(person)) out.push_back(t.to_bytes());
+    return out;
+  }
+
+ private:
+  std::string person_copy_, group_copy_, address_copy_;
 };
 
 struct ExportCounts {
@@ -63,6 +77,13 @@ struct ExportResult {
 ExportResult export_gedcom(ExportSource& source, const std::vector<int>& selected, const ExportSettings& settings,
                            const std::function<void(std::string_view)>& sink,
                            const std::function<bool(int)>& progress = {});
+
+// The notes on a person's FAMS line that mark the family of the person's
+// group record when it is not the first family, or when its partner is not
+// one of the person's spouses (the import reads them back).
+inline constexpr std::string_view kGroupFamilyNote = "The family of this person's group record";
+inline constexpr std::string_view kGroupFamilyNotSpouseNote =
+    "The family of this person's group record; the partner is not among the spouses";
 
 // A text field's value for the file: fill characters and trailing blanks
 // taken off ("" for a field that holds only fill).

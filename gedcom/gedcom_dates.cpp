@@ -95,6 +95,36 @@ std::string_view month_name(int month) { return month >= 1 && month <= 12 ? kMon
 
 GedcomDate parse_gedcom_date(std::string_view value) {
   GedcomDate d;
+  // The common forms first, "12 MAR 1850" and "1850" written plainly: what
+  // the general reading below gives for them.
+  {
+    const std::size_t n = value.size();
+    auto digits_from = [&](std::size_t from) {
+      std::size_t e = from;
+      while (e < n && value[e] >= '0' && value[e] <= '9') ++e;
+      return e - from;
+    };
+    const std::size_t dl = digits_from(0);
+    if (dl == n && dl >= 1 && dl <= 4) {
+      const int year = number_of(value);
+      if (year >= 1) {
+        d.year = year;
+        return d;
+      }
+    } else if (dl >= 1 && dl <= 2 && n >= dl + 6 && value[dl] == ' ' && value[dl + 4] == ' ') {
+      const int month = month_of(value.substr(dl + 1, 3));
+      const std::size_t year_at = dl + 5, yl = digits_from(year_at);
+      if (month && yl >= 1 && yl <= 4 && year_at + yl == n) {
+        const int day = number_of(value.substr(0, dl)), year = number_of(value.substr(year_at, yl));
+        if (year >= 1 && day <= 31) {
+          d.day = day;
+          d.month = month;
+          d.year = year;
+          return d;
+        }
+      }
+    }
+  }
   const std::vector<std::string_view> w = words(value);
   if (w.empty()) return d;
   std::size_t i = 0;

@@ -6,6 +6,7 @@
 
 #include "dbfiles/info_file.h"
 #include "framework/dates.h"
+#include "gedcom/export.h"
 #include "gedcom/gedcom_dates.h"
 
 namespace gnx::gedcom {
@@ -149,12 +150,14 @@ std::string label_of(std::string_view tag) {
   return std::string(tag);
 }
 
-std::string trim(std::string_view s) {
+std::string_view trim_view(std::string_view s) {
   std::size_t b = 0, e = s.size();
   while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
   while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
-  return std::string(s.substr(b, e - b));
+  return s.substr(b, e - b);
 }
+
+std::string trim(std::string_view s) { return std::string(trim_view(s)); }
 
 std::vector<std::string> split_words(std::string_view s) {
   std::vector<std::string> w;
@@ -199,6 +202,7 @@ class Importer {
     ImportResult res;
     res.individuals = individuals_;
     for (const auto& p : doc_.damaged_top_lines()) change(p.line_no, p.text);
+    log_families_of_no_one();
     int written = 0;
     text_next_ = s_.text_count;
     for (std::size_t i = 0; i < doc_.records().size(); ++i) {
@@ -241,6 +245,47 @@ class Importer {
     counts_.texts += static_cast<int>(p.texts.size());
   }
 
+  // A family that names no partner and no child belongs to no person, and
+  // no record of the database can hold it: the log says so, and what it held.
+  void log_families_of_no_one() {
+    for (std::size_t i = 0; i < doc_.records().size(); ++i) {
+      const RecordRef& ref = doc_.records()[i];
+      if (ref.tag != "FAM") continue;
+      auto is_person = [&](std::string_view ptr) {
+        const int r = doc_.find(ptr);
+        return r >= 0 && doc_.records()[static_cast<std::size_t>(r)].tag == "INDI";
+      };
+      // Most families name a partner on one of their first lines.
+      bool named = false;
+      doc_.scan(static_cast<int>(i), [&](const RawLine& l) {
+        if (l.level == 1 && (l.tag == "HUSB" || l.tag == "WIFE" || l.tag == "CHIL") && is_person(pointer_of(l.value)))
+          named = true;
+        return !named;
+      });
+      if (named) continue;
+      doc_.parse(static_cast<int>(i), scratch_, nullptr);
+      const FlatNode& f = scratch_.root();
+      bool linked = false;
+      std::vector<std::string> labels;
+      for (const auto& c : f.children()) {
+        if (c.is("HUSB") || c.is("WIFE") || c.is("CHIL")) {
+          if (is_person(c.pointer())) {
+            linked = true;
+            break;
+          }
+        } else if (!c.is("CHAN")) {
+          const std::string l = label_of(c.tag);
+          if (std::find(labels.begin(), labels.end(), l) == labels.end()) labels.push_back(l);
+        }
+      }
+      if (linked) continue;
+      const std::string held = join(labels, 0, ", ");
+      const std::string name = ref.xref.empty() ? std::string("a family") : "family @" + std::string(ref.xref) + "@";
+      change(ref.line_no, name + " names no partner and no child: skipped" +
+                              (held.empty() ? std::string() : " (it held: " + held + ")"));
+    }
+  }
+
   void change(int line, const std::string& text) {
     changes_.push_back(line > 0 ? "line " + std::to_string(line) + ": " + text : text);
   }
@@ -256,18 +301,19 @@ class Importer {
   // Stores a text into a field; a longer text is cut and logged, and its
   // whole is kept in the person's text lines. Returns whether it was cut.
   template <typename R>
-  bool store(R& rec, std::string R::*field, const std::string& text, int line, const char* what) {
-    const std::string v = trim(text);
+  bool store(R& rec, std::string R::*field, std::string_view text, int line, const char* what) {
+    const std::string_view v = trim_view(text);
     if (v.empty()) return false;
     rec.set(field, v);
     if (v.size() > R::width(field)) {
-      change(line, std::string(what) + " cut to " + std::to_string(R::width(field)) + " characters: \"" + v + "\"");
+      change(line, std::string(what) + " cut to " + std::to_string(R::width(field)) + " characters: \"" +
+                       std::string(v) + "\"");
       return true;
     }
     return false;
   }
 
-  std::string date_field(const std::string& value, int line, bool* lossy) {
+  std::string date_field(std::string_view value, int line, bool* lossy) {
     const GedcomDate d = parse_gedcom_date(value);
     if (!d.exact) {
       *lossy = true;
@@ -278,25 +324,26 @@ class Importer {
 
   // Place parts: the first, the second, and the rest joined with ", ".
   template <typename R>
-  bool store_place(R& rec, std::string R::*f1, std::string R::*f2, std::string R::*f3, const std::string& value,
-                   int line) {
-    std::vector<std::string> parts;
-    std::string cur;
-    for (char c : value) {
-      if (c == ',') {
-        parts.push_back(trim(cur));
-        cur.clear();
-      } else {
-        cur += c == '\n' ? ' ' : c;
-      }
-    }
-    parts.push_back(trim(cur));
+  bool store_place(R& rec, std::string R::*f1, std::string R::*f2, std::string R::*f3, std::string value, int line) {
+    std::replace(value.begin(), value.end(), '\n', ' ');
+    const std::string_view v = value;
+    // The first part, the second, and the others joined again.
+    const std::size_t c1 = v.find(',');
+    const std::size_t c2 = c1 == std::string_view::npos ? c1 : v.find(',', c1 + 1);
+    bool cut = store(rec, f1, trim_view(v.substr(0, c1)), line, "place part 1");
+    if (c1 == std::string_view::npos) return cut;
+    cut |= store(rec, f2, trim_view(v.substr(c1 + 1, c2 == std::string_view::npos ? c2 : c2 - c1 - 1)), line,
+                 "place part 2");
+    if (c2 == std::string_view::npos) return cut;
     std::string rest;
-    for (std::size_t i = 2; i < parts.size(); ++i) rest += (i > 2 ? ", " : "") + parts[i];
-    bool cut = false;
-    cut |= store(rec, f1, parts[0], line, "place part 1");
-    if (parts.size() > 1) cut |= store(rec, f2, parts[1], line, "place part 2");
-    if (parts.size() > 2) cut |= store(rec, f3, rest, line, "place part 3");
+    for (std::size_t at = c2 + 1;;) {
+      const std::size_t next = v.find(',', at);
+      if (at > c2 + 1) rest += ", ";
+      rest += trim_view(v.substr(at, next == std::string_view::npos ? next : next - at));
+      if (next == std::string_view::npos) break;
+      at = next + 1;
+    }
+    cut |= store(rec, f3, rest, line, "place part 3");
     return cut;
   }
 
@@ -319,26 +366,28 @@ class Importer {
 
   // A family record, taken apart once for the few persons in a row that
   // name it.
-  const Node& family(int rec) {
+  const FlatNode& family(int rec) {
     for (const auto& [r, n] : fam_cache_)
-      if (r == rec) return n;
+      if (r == rec) return n.root();
     std::vector<Problem> problems;
-    Node n = doc_.record(rec, &problems);
+    auto& slot = fam_cache_[fam_next_++ % fam_cache_.size()];
+    slot.first = rec;
+    doc_.parse(rec, slot.second, &problems);
     if (!fam_logged_[static_cast<std::size_t>(rec)]) {
       fam_logged_[static_cast<std::size_t>(rec)] = true;
       for (const auto& p : problems) change(p.line_no, p.text);
     }
-    auto& slot = fam_cache_[fam_next_++ % fam_cache_.size()];
-    slot = {rec, std::move(n)};
-    return slot.second;
+    return slot.second.root();
   }
 
   // The name of a person record for a text line ("John Smith (record 12)").
   std::string person_label(int rec) {
     if (rec < 0) return "(unknown)";
-    const Node n = doc_.record(rec, nullptr);
+    FlatRecord own;
+    doc_.parse(rec, own, nullptr);
+    const FlatNode& n = own.root();
     std::string name;
-    if (const Node* nm = n.child("NAME")) {
+    if (const FlatNode* nm = n.child("NAME")) {
       for (char c : cp(nm->value, nm->line_no))
         if (c != '/') name += c;
       name = join(split_words(name), 0);
@@ -350,37 +399,39 @@ class Importer {
 
   // A pointer value written out for a reader: the name, title or text of the
   // record it points to.
-  std::string pointer_text(const Node& n) {
+  std::string pointer_text(const FlatNode& n) {
     const std::string_view ptr = n.pointer();
     const int r = doc_.find(ptr);
     if (r < 0) return "@" + std::string(ptr) + "@ (not in the file)";
     const std::string_view tag = doc_.records()[static_cast<std::size_t>(r)].tag;
     if (tag == "INDI") return person_label(r);
-    const Node rec = doc_.record(r, nullptr);
+    FlatRecord own;
+    doc_.parse(r, own, nullptr);
+    const FlatNode& rec = own.root();
     if (tag == "FAM") {
       std::string a, b;
-      if (const Node* h = rec.child("HUSB")) a = person_label(doc_.find(h->pointer()));
-      if (const Node* w = rec.child("WIFE")) b = person_label(doc_.find(w->pointer()));
+      if (const FlatNode* h = rec.child("HUSB")) a = person_label(doc_.find(h->pointer()));
+      if (const FlatNode* w = rec.child("WIFE")) b = person_label(doc_.find(w->pointer()));
       if (!a.empty() && !b.empty()) return a + " and " + b;
       return a.empty() ? (b.empty() ? std::string("(family)") : b) : a;
     }
     if (tag == "NOTE" || tag == "SNOTE") {
-      std::string text = rec.value;
-      if (const Node* t = rec.child("TEXT")) text = t->value;
+      std::string text(rec.value);
+      if (const FlatNode* t = rec.child("TEXT")) text = t->value;
       return cp(text, rec.line_no);
     }
     for (const char* t : {"TITL", "NAME", "FILE", "ABBR"})
-      if (const Node* c = rec.child(t)) return cp(c->value, c->line_no);
-    if (const Node* f = rec.child("FILE"))
-      if (const Node* t = f->child("TITL")) return cp(t->value, t->line_no);
+      if (const FlatNode* c = rec.child(t)) return cp(c->value, c->line_no);
+    if (const FlatNode* f = rec.child("FILE"))
+      if (const FlatNode* t = f->child("TITL")) return cp(t->value, t->line_no);
     return "@" + std::string(ptr) + "@";
   }
 
   // A structure as readable lines: "Label: value", the lines below indented.
-  void render(const Node& n, int depth, std::vector<std::string>& out) {
-    if (n.tag == "CHAN") return;
+  void render(const FlatNode& n, int depth, std::vector<std::string>& out) {
+    if (n.is("CHAN")) return;
     std::string value = n.pointer().empty() ? cp(n.value, n.line_no) : pointer_text(n);
-    if (n.tag == "NAME") {  // a name as it is read: without the surname's slashes
+    if (n.is("NAME")) {  // a name as it is read: without the surname's slashes
       std::string plain;
       for (char c : value)
         if (c != '/') plain += c;
@@ -402,10 +453,36 @@ class Importer {
       if (nl == std::string::npos) break;
       start = nl + 1;
     } while (true);
-    for (const auto& c : n.children) render(c, depth + 1, out);
+    for (const auto& c : n.children()) render(c, depth + 1, out);
   }
 
-  void init(ImportedPerson& p, int number, int group_no) {
+  // A person's new records: a copy of the prototype (made once, as
+  // make_prototype sets them) with the record numbers.
+  ImportedPerson fresh(int number, int group_no) {
+    if (!proto_ready_) {
+      make_prototype(proto_);
+      proto_address_ = make_address();
+      proto_ready_ = true;
+    }
+    ImportedPerson p(proto_);
+    p.person.record_number = static_cast<int16_t>(number);
+    p.person.group_record = static_cast<int16_t>(group_no);
+    if (p.group) {
+      p.group->record_number = static_cast<int16_t>(group_no);
+      p.group->set_group_link(G::kOwnerLink, static_cast<int16_t>(number));
+    }
+    return p;
+  }
+
+  AddressRecord new_address(int number, int group_no) {
+    A a = proto_address_;
+    a.person_record = static_cast<int16_t>(number);
+    a.group_record = static_cast<int16_t>(group_no);
+    return a;
+  }
+
+  void make_prototype(ImportedPerson& p) {
+    const int number = 0, group_no = 0;
     const char F = s_.fill;
     P& r = p.person;
     r.record_id = 'P';
@@ -434,7 +511,8 @@ class Importer {
     }
   }
 
-  AddressRecord new_address(int number, int group_no) {
+  AddressRecord make_address() {
+    const int number = 0, group_no = 0;
     const char F = s_.fill;
     A a;
     a.record_id = 'A';
@@ -455,8 +533,8 @@ class Importer {
 
   // The LDS text of an optional group field: a date when the database keeps
   // dates there, else the text cut to 10.
-  void lds_date(G& g, std::string G::*field, const Node& ord, bool* lossy) {
-    const Node* d = ord.child("DATE");
+  void lds_date(G& g, std::string G::*field, const FlatNode& ord, bool* lossy) {
+    const FlatNode* d = ord.child("DATE");
     if (!d) return;
     if (s_.optional_dates) {
       g.set(field, date_field(d->value, d->line_no, lossy));
@@ -467,33 +545,33 @@ class Importer {
 
   ImportedPerson person(int rec, int number, int group_no) {
     std::vector<Problem> problems;
-    const Node indi = doc_.record(rec, &problems);
+    doc_.parse(rec, indi_rec_, &problems);
+    const FlatNode& indi = indi_rec_.root();
     for (const auto& pr : problems) change(pr.line_no, pr.text);
-    ImportedPerson p;
-    init(p, number, group_no);
+    ImportedPerson p = fresh(number, group_no);
     P& r = p.person;
     G* g = p.group ? &*p.group : nullptr;
     std::vector<std::string> text;
-    std::vector<const Node*> handled;  // nodes fully stored (no text needed)
-    std::vector<const Node*> shown;    // nodes written out whole
+    std::vector<const FlatNode*> handled;  // nodes fully stored (no text needed)
+    std::vector<const FlatNode*> shown;    // nodes written out whole
 
     bool name_done = false, sex_done = false, refn_done = false;
-    const Node *birt = nullptr, *deat = nullptr, *chr = nullptr, *buri = nullptr;
-    for (const auto& c : indi.children) {
-      if (c.tag == "BIRT" && !birt) birt = &c;
-      if (c.tag == "DEAT" && !deat) deat = &c;
-      if (c.tag == "CHR" && !chr) chr = &c;
-      if (c.tag == "BURI" && !buri) buri = &c;
+    const FlatNode *birt = nullptr, *deat = nullptr, *chr = nullptr, *buri = nullptr;
+    for (const auto& c : indi.children()) {
+      if (c.is("BIRT") && !birt) birt = &c;
+      if (c.is("DEAT") && !deat) deat = &c;
+      if (c.is("CHR") && !chr) chr = &c;
+      if (c.is("BURI") && !buri) buri = &c;
     }
-    for (const auto& c : indi.children) {
-      if (c.tag == "BAPM" && !chr) chr = &c;
-      if (c.tag == "CREM" && !buri) buri = &c;
+    for (const auto& c : indi.children()) {
+      if (c.is("BAPM") && !chr) chr = &c;
+      if (c.is("CREM") && !buri) buri = &c;
     }
 
     // Names.
     std::string label_name;
-    for (const auto& c : indi.children) {
-      if (c.tag == "NAME" && !name_done) {
+    for (const auto& c : indi.children()) {
+      if (c.is("NAME") && !name_done) {
         name_done = true;
         bool lossy = false;
         const std::string v = cp(c.value, c.line_no);
@@ -508,46 +586,62 @@ class Importer {
           given = v;
         }
         if (trim(given).empty())
-          if (const Node* gv = c.child("GIVN")) given = cp(gv->value, gv->line_no);
+          if (const FlatNode* gv = c.child("GIVN")) given = cp(gv->value, gv->line_no);
         if (s1 == std::string::npos)
-          if (const Node* sn = c.child("SURN")) surname = cp(sn->value, sn->line_no);
+          if (const FlatNode* sn = c.child("SURN")) surname = cp(sn->value, sn->line_no);
         if (!after.empty()) lossy = true;
         const auto w = split_words(given);
-        if (!w.empty()) lossy |= store(r, &P::given_name, w[0], c.line_no, "given name");
-        if (w.size() > 1) lossy |= store(r, &P::middle_name, join(w, 1), c.line_no, "middle name");
+        // The given name is the first word, the middle names the others;
+        // a GIVN that writes the same words as comma-separated pieces (the
+        // export's form for a given name of two words) gives the first piece
+        // as the given name instead.
+        std::string first_given = w.empty() ? std::string() : w[0], middles = join(w, 1);
+        if (const FlatNode* gv = c.child("GIVN"); gv && gv->value.find(',') != std::string::npos) {
+          const std::string pieces = cp(gv->value, gv->line_no);
+          std::string plain = pieces;
+          std::replace(plain.begin(), plain.end(), ',', ' ');
+          const auto pw = split_words(plain);
+          if (trim(pieces) != trim(given) && pw == w) {
+            const auto comma = pieces.find(',');
+            first_given = join(split_words(pieces.substr(0, comma)), 0);
+            middles = join(split_words(plain.substr(comma + 1)), 0);
+          }
+        }
+        if (!first_given.empty()) lossy |= store(r, &P::given_name, first_given, c.line_no, "given name");
+        if (!middles.empty()) lossy |= store(r, &P::middle_name, middles, c.line_no, "middle name");
         lossy |= store(r, &P::surname, join(split_words(surname), 0), c.line_no, "surname");
         label_name = join(split_words(join(w, 0) + " " + surname), 0);
-        for (const auto& sub : c.children)
-          if (sub.tag != "GIVN" && sub.tag != "SURN") lossy = true;
+        for (const auto& sub : c.children())
+          if (!sub.is("GIVN") && !sub.is("SURN")) lossy = true;
         if (!lossy) handled.push_back(&c);
-      } else if (c.tag == "SEX" && !sex_done) {
+      } else if (c.is("SEX") && !sex_done) {
         sex_done = true;
         const std::string v = trim(c.value);
         if (v.size() == 1 && (std::toupper(static_cast<unsigned char>(v[0])) == 'M' ||
                               std::toupper(static_cast<unsigned char>(v[0])) == 'F')) {
           r.set(&P::sex, std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(v[0])))));
-          if (c.children.empty()) handled.push_back(&c);
-        } else if ((v.empty() || v == "U" || v == "u") && c.children.empty()) {
+          if (c.children().empty()) handled.push_back(&c);
+        } else if ((v.empty() || v == "U" || v == "u") && c.children().empty()) {
           handled.push_back(&c);  // unknown: the default sex says as much
         }
-      } else if (c.tag == "REFN" && !refn_done) {
+      } else if (c.is("REFN") && !refn_done) {
         refn_done = true;
-        if (!store(r, &P::log_id, cp(c.value, c.line_no), c.line_no, "reference") && c.children.empty())
+        if (!store(r, &P::log_id, cp(c.value, c.line_no), c.line_no, "reference") && c.children().empty())
           handled.push_back(&c);
       }
     }
 
     // Events with a date and a place.
-    auto event = [&](const Node* e, auto& target_rec, std::string* date_field_ptr, auto f1, auto f2, auto f3) {
+    auto event = [&](const FlatNode* e, auto& target_rec, std::string* date_field_ptr, auto f1, auto f2, auto f3) {
       if (!e) return;
       bool lossy = false;
-      for (const auto& sub : e->children) {
-        if (sub.tag == "DATE" && date_field_ptr) {
+      for (const auto& sub : e->children()) {
+        if (sub.is("DATE") && date_field_ptr) {
           *date_field_ptr = date_field(sub.value, sub.line_no, &lossy);
-          if (!sub.children.empty()) lossy = true;
-        } else if (sub.tag == "PLAC") {
+          if (!sub.children().empty()) lossy = true;
+        } else if (sub.is("PLAC")) {
           lossy |= store_place(target_rec, f1, f2, f3, cp(sub.value, sub.line_no), sub.line_no);
-          if (!sub.children.empty()) lossy = true;
+          if (!sub.children().empty()) lossy = true;
         } else {
           lossy = true;
         }
@@ -563,48 +657,71 @@ class Importer {
     }
 
     // Parents.
-    const Node* famc = nullptr;
-    for (const auto& c : indi.children) {
-      if (c.tag != "FAMC") continue;
+    const FlatNode* famc = nullptr;
+    for (const auto& c : indi.children()) {
+      if (!c.is("FAMC")) continue;
       if (!famc) famc = &c;
-      if (const Node* pedi = c.child("PEDI"))
+      if (const FlatNode* pedi = c.child("PEDI"))
         if (trim(pedi->value) == "birth" || trim(pedi->value) == "BIRTH") {
           famc = &c;
           break;
         }
     }
-    for (const auto& c : indi.children) {
-      if (c.tag != "FAMC") continue;
+    for (const auto& c : indi.children()) {
+      if (!c.is("FAMC")) continue;
       const int fr = target(c.pointer(), c.line_no, "FAM");
       if (&c == famc && fr >= 0) {
-        const Node& f = family(fr);
-        if (const Node* h = f.child("HUSB"))
+        const FlatNode& f = family(fr);
+        if (const FlatNode* h = f.child("HUSB"))
           r.father = static_cast<int16_t>(person_number_of(target(h->pointer(), h->line_no, "INDI")));
-        if (const Node* w = f.child("WIFE"))
+        if (const FlatNode* w = f.child("WIFE"))
           r.mother = static_cast<int16_t>(person_number_of(target(w->pointer(), w->line_no, "INDI")));
         bool lossy = false;
-        for (const auto& sub : c.children)
-          if (sub.tag != "PEDI" || (trim(sub.value) != "birth" && trim(sub.value) != "BIRTH")) lossy = true;
+        for (const auto& sub : c.children())
+          if (!sub.is("PEDI") || (trim(sub.value) != "birth" && trim(sub.value) != "BIRTH")) lossy = true;
         if (!lossy) handled.push_back(&c);
-      } else if (fr < 0 && c.children.empty()) {
+      } else if (fr < 0 && c.children().empty()) {
         handled.push_back(&c);  // logged; nothing to keep
       }
     }
 
-    // Families as a spouse.
+    // Families as a spouse. The group's family is the first, or the one
+    // whose FAMS line carries the export's note for it.
+    const FlatNode* group_fams = nullptr;
+    bool group_not_spouse = false;
+    for (const auto& c : indi.children()) {
+      if (!c.is("FAMS") || group_fams) continue;
+      for (const auto& sub : c.children())
+        if (sub.is("NOTE") && sub.children().empty() &&
+            (sub.value == kGroupFamilyNote || sub.value == kGroupFamilyNotSpouseNote)) {
+          const int fr = doc_.find(c.pointer());
+          if (fr >= 0 && doc_.records()[static_cast<std::size_t>(fr)].tag == "FAM") {
+            group_fams = &c;
+            group_not_spouse = sub.value == kGroupFamilyNotSpouseNote;
+          }
+          break;
+        }
+    }
     int fams_index = 0, spouses = 0;
-    for (const auto& c : indi.children) {
-      if (c.tag != "FAMS") continue;
-      handled.push_back(&c);
+    for (const auto& c : indi.children()) {
+      if (!c.is("FAMS")) continue;
+      // A FAMS line with more below it than the group family's note is
+      // written out too.
+      bool more = false;
+      for (const auto& sub : c.children())
+        if (!(&c == group_fams && sub.is("NOTE") && sub.children().empty() &&
+              (sub.value == kGroupFamilyNote || sub.value == kGroupFamilyNotSpouseNote)))
+          more = true;
+      if (!more) handled.push_back(&c);
       const int fr = target(c.pointer(), c.line_no, "FAM");
       if (fr < 0) continue;
-      const Node& f = family(fr);
+      const FlatNode& f = family(fr);
       ++fams_index;
-      const bool first = fams_index == 1;
+      const bool first = group_fams ? &c == group_fams : fams_index == 1;
       // The other partner.
       int partner_rec = -1;
-      const Node* h = f.child("HUSB");
-      const Node* w = f.child("WIFE");
+      const FlatNode* h = f.child("HUSB");
+      const FlatNode* w = f.child("WIFE");
       const int hr = h ? doc_.find(h->pointer()) : -1;
       const int wr = w ? doc_.find(w->pointer()) : -1;
       if (hr == rec)
@@ -616,7 +733,7 @@ class Importer {
       if (partner_rec >= 0 && doc_.records()[static_cast<std::size_t>(partner_rec)].tag != "INDI") partner_rec = -1;
       const int partner = partner_rec >= 0 ? person_number_of(partner_rec) : 0;
       std::vector<std::string> fam_text;
-      if (partner_rec >= 0) {
+      if (partner_rec >= 0 && !(first && group_not_spouse)) {
         ++spouses;
         if (spouses == 1)
           r.spouse_1 = static_cast<int16_t>(partner);
@@ -630,14 +747,14 @@ class Importer {
       if (first && g) g->set_group_link(G::kSpouseLink, static_cast<int16_t>(partner));
       int child_slot = 0;
       bool marr_done = false, slgs_done = false;
-      for (const auto& fc : f.children) {
-        if (fc.tag == "HUSB" || fc.tag == "WIFE") {
-          if (doc_.find(fc.pointer()) < 0 && &fc == (fc.tag == "HUSB" ? h : w))
+      for (const auto& fc : f.children()) {
+        if (fc.is("HUSB") || fc.is("WIFE")) {
+          if (doc_.find(fc.pointer()) < 0 && &fc == (fc.is("HUSB") ? h : w))
             target(fc.pointer(), fc.line_no, "INDI");
           continue;
         }
-        if (fc.tag == "CHAN") continue;
-        if (fc.tag == "CHIL") {
+        if (fc.is("CHAN")) continue;
+        if (fc.is("CHIL")) {
           const int cr = first ? target(fc.pointer(), fc.line_no, "INDI") : doc_.find(fc.pointer());
           if (cr < 0 || doc_.records()[static_cast<std::size_t>(cr)].tag != "INDI") continue;
           if (first && g && child_slot < G::kChildSlots && person_number_of(cr)) {
@@ -647,13 +764,13 @@ class Importer {
           }
           continue;
         }
-        if (first && fc.tag == "MARR" && !marr_done) {
+        if (first && fc.is("MARR") && !marr_done) {
           marr_done = true;
           bool lossy = false;
-          for (const auto& sub : fc.children) {
-            if (sub.tag == "DATE") {
+          for (const auto& sub : fc.children()) {
+            if (sub.is("DATE")) {
               r.date_md = date_field(sub.value, sub.line_no, &lossy);
-            } else if (sub.tag == "PLAC" && g) {
+            } else if (sub.is("PLAC") && g) {
               lossy |= store_place(*g, &G::place_mp_1, &G::place_mp_2, &G::place_mp_3, cp(sub.value, sub.line_no),
                                    sub.line_no);
             } else {
@@ -662,14 +779,14 @@ class Importer {
           }
           if (!lossy) continue;
         }
-        if (first && fc.tag == "SLGS" && s_.lds && g && !slgs_done) {
+        if (first && fc.is("SLGS") && s_.lds && g && !slgs_done) {
           slgs_done = true;
           bool lossy = false;
           lds_date(*g, &G::date_sd, fc, &lossy);
-          for (const auto& sub : fc.children) {
-            if (sub.tag == "TEMP")
+          for (const auto& sub : fc.children()) {
+            if (sub.is("TEMP"))
               lossy |= store(*g, &G::text_st, cp(sub.value, sub.line_no), sub.line_no, "temple");
-            else if (sub.tag != "DATE")
+            else if (!sub.is("DATE"))
               lossy = true;
           }
           if (!lossy) continue;
@@ -688,21 +805,21 @@ class Importer {
     // LDS ordinances of the person.
     if (s_.lds && g) {
       bool bapl = false, endl = false, slgc = false;
-      for (const auto& c : indi.children) {
+      for (const auto& c : indi.children()) {
         bool lossy = false;
-        if (c.tag == "BAPL" && !bapl) {
+        if (c.is("BAPL") && !bapl) {
           bapl = true;
-          if (const Node* d = c.child("DATE")) g->date_ld = date_field(d->value, d->line_no, &lossy);
-          for (const auto& sub : c.children)
-            if (sub.tag != "DATE") lossy = true;  // the temple has no field: kept as text
-        } else if ((c.tag == "ENDL" && !endl) || (c.tag == "SLGC" && !slgc)) {
-          const bool e = c.tag == "ENDL";
+          if (const FlatNode* d = c.child("DATE")) g->date_ld = date_field(d->value, d->line_no, &lossy);
+          for (const auto& sub : c.children())
+            if (!sub.is("DATE")) lossy = true;  // the temple has no field: kept as text
+        } else if ((c.is("ENDL") && !endl) || (c.is("SLGC") && !slgc)) {
+          const bool e = c.is("ENDL");
           (e ? endl : slgc) = true;
           lds_date(*g, e ? &G::date_ed : &G::date_pd, c, &lossy);
-          for (const auto& sub : c.children) {
-            if (sub.tag == "TEMP")
+          for (const auto& sub : c.children()) {
+            if (sub.is("TEMP"))
               lossy |= store(*g, e ? &G::text_et : &G::text_pt, cp(sub.value, sub.line_no), sub.line_no, "temple");
-            else if (sub.tag != "DATE" && !(sub.tag == "FAMC" && !e))
+            else if (!sub.is("DATE") && !(sub.is("FAMC") && !e))
               lossy = true;
           }
         } else {
@@ -713,12 +830,12 @@ class Importer {
     }
 
     // The address.
-    const Node* addr = indi.child("ADDR");
-    const Node* phon = indi.child("PHON");
-    const Node* resi_used = nullptr;
+    const FlatNode* addr = indi.child("ADDR");
+    const FlatNode* phon = indi.child("PHON");
+    const FlatNode* resi_used = nullptr;
     if (!addr) {
-      for (const auto& c : indi.children)
-        if (c.tag == "RESI" && c.child("ADDR")) {
+      for (const auto& c : indi.children())
+        if (c.is("RESI") && c.child("ADDR")) {
           resi_used = &c;
           addr = c.child("ADDR");
           if (!phon) phon = c.child("PHON");
@@ -726,8 +843,8 @@ class Importer {
         }
     }
     if (!phon)
-      for (const auto& c : indi.children)
-        if (c.tag == "RESI" && c.child("PHON") && (!resi_used || resi_used == &c)) {
+      for (const auto& c : indi.children())
+        if (c.is("RESI") && c.child("PHON") && (!resi_used || resi_used == &c)) {
           phon = c.child("PHON");
           resi_used = &c;
           break;
@@ -741,7 +858,7 @@ class Importer {
       store(a, &A::address_line_1, label_name, indi.line_no, "address label");
       if (addr) {
         auto sub = [&](const char* t) -> std::string {
-          const Node* n = addr->child(t);
+          const FlatNode* n = addr->child(t);
           return n ? trim(cp(n->value, n->line_no)) : std::string();
         };
         const std::string adr1 = sub("ADR1"), adr2 = sub("ADR2"), city = sub("CITY"), stae = sub("STAE"),
@@ -758,8 +875,8 @@ class Importer {
           if (!l2.empty()) lossy |= store(a, &A::address_line_2, l2, addr->line_no, "address line 2");
           if (!l3.empty()) lossy |= store(a, &A::address_line_3, l3, addr->line_no, "address line 3");
           if (!ctry.empty()) lossy |= store(a, &A::address_line_4, ctry, addr->line_no, "address line 4");
-          for (const auto& c : addr->children)
-            if (c.tag == "ADR3") lossy = true;
+          for (const auto& c : addr->children())
+            if (c.is("ADR3")) lossy = true;
         } else {
           // The address as its lines.
           const std::string v = cp(addr->value, addr->line_no);
@@ -784,8 +901,8 @@ class Importer {
       p.address = a;
       // The RESI (or the person's ADDR) is written out when it held more.
       if (resi_used) {
-        for (const auto& c : resi_used->children)
-          if (c.tag != "ADDR" && c.tag != "PHON") lossy = true;
+        for (const auto& c : resi_used->children())
+          if (!c.is("ADDR") && !c.is("PHON")) lossy = true;
         if (!trim(resi_used->value).empty()) lossy = true;
         if (!lossy) handled.push_back(resi_used);
       } else {
@@ -800,10 +917,10 @@ class Importer {
     // A note of the person is its own text: its lines as they are, from a
     // record of their own.
     std::vector<std::vector<std::string>> blocks;
-    for (const auto& c : indi.children) {
+    for (const auto& c : indi.children()) {
       if (std::find(handled.begin(), handled.end(), &c) != handled.end()) continue;
-      if (c.tag == "CHAN") continue;
-      if ((c.tag == "NOTE" || c.tag == "SNOTE") && c.children.empty()) {
+      if (c.is("CHAN")) continue;
+      if ((c.is("NOTE") || c.is("SNOTE")) && c.children().empty()) {
         const std::string v = c.pointer().empty() ? cp(c.value, c.line_no) : pointer_text(c);
         std::vector<std::string> lines;
         std::size_t st = 0;
@@ -852,10 +969,14 @@ class Importer {
 
   const Document& doc_;
   const ImportSettings& s_;
+  ImportedPerson proto_;
+  AddressRecord proto_address_;
+  bool proto_ready_ = false;
   std::string empty_;
   std::vector<int> ordinal_;
   std::vector<bool> fam_logged_;
-  std::array<std::pair<int, Node>, 64> fam_cache_{};
+  std::array<std::pair<int, FlatRecord>, 64> fam_cache_{};
+  FlatRecord indi_rec_, scratch_;
   std::size_t fam_next_ = 0;
   int individuals_ = 0;
   bool group_file_ = false, address_file_ = false;

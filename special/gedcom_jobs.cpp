@@ -19,9 +19,6 @@
 
 namespace gnx::special {
 
-namespace {
-
-// A run-time error number as words.
 std::string error_text(int n) {
   switch (n) {
     case kErrDiskFull:
@@ -42,6 +39,8 @@ std::string error_text(int n) {
       return "device I/O error (" + std::to_string(n) + ")";
   }
 }
+
+namespace {
 
 std::string errno_text(int e) {
   if (e == ENOSPC || e == EDQUOT) return "disk full";
@@ -85,19 +84,26 @@ class RecordFile {
 
   // Record n; records are read ahead in blocks (the jobs go through the
   // files mostly in order) and appended records are written in blocks.
-  std::string read(long n) {
+  std::string read(long n) { return std::string(view(n)); }
+
+  // The same as a view into the read-ahead block, valid until the next read.
+  std::string_view view(long n) {
     if (n >= cache_first_ && n < cache_first_ + cache_count_)
-      return cache_.substr(static_cast<std::size_t>(n - cache_first_) * length_, length_);
+      return std::string_view(cache_).substr(static_cast<std::size_t>(n - cache_first_) * length_, length_);
     flush();
     constexpr long kBlock = 128;
-    cache_.assign(static_cast<std::size_t>(kBlock) * length_, '\0');
+    cache_.resize(static_cast<std::size_t>(kBlock) * length_);
     const off_t at = static_cast<off_t>(n - 1) * static_cast<off_t>(length_);
-    // Past the end the bytes stay zero.
     const IoResult r = read_all(fd_, cache_.data(), cache_.size(), at);
-    if (!r.ok()) throw JobError(path_.filename().string() + ": " + errno_text(r.err));
+    if (!r.ok()) {
+      cache_count_ = 0;
+      throw JobError(path_.filename().string() + ": " + errno_text(r.err));
+    }
+    // Past the end the bytes are zero.
+    if (r.bytes < cache_.size()) std::memset(cache_.data() + r.bytes, 0, cache_.size() - r.bytes);
     cache_first_ = n;
     cache_count_ = kBlock;
-    return cache_.substr(0, length_);
+    return std::string_view(cache_).substr(0, length_);
   }
 
   void write(long n, const std::string& bytes) {
@@ -114,8 +120,12 @@ class RecordFile {
     const off_t at = static_cast<off_t>(pending_first_ - 1) * static_cast<off_t>(length_);
     check_fault(faults_, FaultKind::kWrite, path_);
     const IoResult r = write_all(fd_, pending_, at);
+    const std::size_t written = pending_.size();
     pending_.clear();
     if (!r.ok()) throw JobError(path_.filename().string() + ": " + errno_text(r.err));
+    // The disk starts on these bytes now, so that the sync at the end
+    // waits for little more than the last block.
+    ::sync_file_range(fd_, at, static_cast<off_t>(written), SYNC_FILE_RANGE_WRITE);
   }
 
   void sync() {
@@ -260,7 +270,7 @@ class FileSource : public gedcom::ExportSource {
       for (int n = 1; n <= kMaxRecordCount; n += kBatch) {
         bool end = false;
         for (int k = 0; k < kBatch && !end; ++k) {
-          const std::string b = txt_.read(n + k);
+          const std::string_view b = txt_.view(n + k);
           if (b[0] == 0) {
             end = true;
             break;
@@ -280,12 +290,21 @@ class FileSource : public gedcom::ExportSource {
   GroupRecord group(int n) override { return GroupRecord::from_bytes(grp_.read(n)); }
   AddressRecord address(int n) override { return AddressRecord::from_bytes(adr_.read(n)); }
   std::string person_bytes(int n) override { return ped_.read(n); }
+  std::string_view person_view(int n) override { return ped_.view(n); }
+  std::string_view group_view(int n) override { return grp_.view(n); }
+  std::string_view address_view(int n) override { return adr_.view(n); }
   std::string group_bytes(int n) override { return grp_.read(n); }
   std::string address_bytes(int n) override { return adr_.read(n); }
   std::vector<TextRecord> texts_of(int p) override {
     std::vector<TextRecord> out;
     if (p >= 1 && static_cast<std::size_t>(p) < notes_.size())
       for (int16_t n : notes_[static_cast<std::size_t>(p)]) out.push_back(TextRecord::from_bytes(txt_.read(n)));
+    return out;
+  }
+  std::vector<std::string> text_bytes_of(int p) override {
+    std::vector<std::string> out;
+    if (p >= 1 && static_cast<std::size_t>(p) < notes_.size())
+      for (int16_t n : notes_[static_cast<std::size_t>(p)]) out.push_back(txt_.read(n));
     return out;
   }
 

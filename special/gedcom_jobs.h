@@ -32,6 +32,9 @@ struct JobError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A run-time error number as the jobs' messages give it ("disk full").
+std::string error_text(int n);
+
 // The info file name of the current database: program information line 2
 // (drive), 82 (path) and 1 (name) + ".DBI". Throws JobError when PROGINFO.GNX
 // is missing or short.

@@ -25,10 +25,12 @@ void SpecialModule::special_menu() {
   rt.print_text("3.......Back up " + db_name + " now");
   rt.locate(14, 5);
   rt.print_text("4.......Restore " + db_name + " from a backup");
+  rt.locate(15, 5);
+  rt.print_text(check_menu_option(db_name));
   rt.locate(18, 5);
   rt.print_line("Esc.....Return to GNX Modules Menu ");
   rt.print_line();
-  const std::string k = menu_choice("1234");
+  const std::string k = menu_choice("12345");
   if (k == "\x1b") {
     exit_prompt();
     return;
@@ -37,6 +39,7 @@ void SpecialModule::special_menu() {
   if (k == "2") export_screen();
   if (k == "3") backup_screen();
   if (k == "4") restore_screen();
+  if (k == "5") check_screen();
 }
 
 void SpecialModule::job_screen(const std::string& title, const std::vector<std::string>& lines) {

@@ -22,6 +22,8 @@ class SpecialModule : public DatabaseModule {
   void backup_screen();
   // Choice 4: the database restored from one of its backups.
   void restore_screen();
+  // Choice 5: the database check and its repair (sf_check.cpp).
+  void check_screen();
 
  protected:
   void main_menu() override { special_menu(); }
@@ -39,6 +41,9 @@ class SpecialModule : public DatabaseModule {
   bool progress(const char* what, int n);
   // The backups listed page by page; the one picked, or nothing after Esc.
   std::optional<std::size_t> pick_backup(const std::vector<BackupInfo>& backups);
+  // The repair's offer and the YES question: at the cursor when the report
+  // went to the screen, else on the check screen. Whether YES was typed.
+  bool ask_repair(std::size_t changes, bool on_screen);
 };
 
 void run_special(Runtime& rt);

@@ -69,6 +69,21 @@ void standard_file(const WorkFolder& wf) {
   special::export_job(wf.path(), db, wf.path() / "A" / "STD.GED", {}, test::kTestToday);
 }
 
+// Two problems the database check's repair mends in the sample family: a
+// spouse link without its other side (person 4 no longer names 3) and a
+// father link past the count (person 5's, 99).
+void check_repairs_to_make(const WorkFolder& wf) {
+  std::string ped = wf.read("FAMILY.PED");
+  const auto put = [&](int record, std::size_t offset, int16_t v) {
+    const std::size_t at = static_cast<std::size_t>(record - 1) * kPedigreeRecordLength + offset;
+    ped[at] = static_cast<char>(v & 0xff);
+    ped[at + 1] = static_cast<char>((v >> 8) & 0xff);
+  };
+  put(4, 200, 0);
+  put(5, 172, 99);
+  wf.write("FAMILY.PED", ped);
+}
+
 // The export's target holds an old file before the run: after it, the old
 // file whole or the new one whole (its end line), and no temporary file.
 void old_export_target(const WorkFolder& wf) { wf.write("A/OUT.GED", "0 HEAD\r\n1 NOTE old\r\n0 TRLR\r\n"); }
@@ -100,6 +115,7 @@ const std::vector<Job>& jobs() {
       {"SfImport", true, standard_file, "1a:std.ged{ENTER}" + kRecover, special::run_special},
       {"SfExport", true, old_export_target, "211Na:out.ged{ENTER}" + kRecover, special::run_special,
        export_target_whole},
+      {"SfCheckRepair", true, check_repairs_to_make, "5{ENTER}{ENTER}YES{ENTER}" + kRecover, special::run_special},
       {"PpPictures", true, nullptr, "430{ENTER}Y{ENTER}" + kRecover, pedprint::run_pedigree_print},
       {"GpPrintFile", true, nullptr, "11{ENTER}5{ENTER}" + kRecover, grpprint::run_group_print},
   };

@@ -98,4 +98,15 @@ for f in FAMILY.DBI FAMILY.PED FAMILY.GRP FAMILY.ADR; do
   cmp -s "$T/cf_src/$f" "$T/full_c/w/$f" || fail "gnxged: $f changed although the import could not start"
 done
 [[ -z "$(ls -A "$T/full_c/w/BACKUP/FAMILY" 2>/dev/null)" ]] || fail "gnxged: a partial backup was left"
-echo "full disk backup: the date conversion and gnxged's import did not start, no backup left, the database as it was"
+# gnxcheck's repair the same way: person 1's father link past the count
+# (32000) is one it would repair; the backup does not fit, nothing changes.
+printf '\x00\x7d' | dd of="$T/full_c/w/FAMILY.PED" bs=1 seek=172 conv=notrunc status=none || fail "dd"
+cp "$T/full_c/w/FAMILY.PED" "$T/ped.before"
+(cd "$T/full_c/w" && "$BIN/gnxcheck" --repair >"$T/out" 2>"$T/err")
+rc=$?
+[[ $rc == 1 ]] || fail "gnxcheck: exit $rc on a disk without room for the backup"
+grep -q "Pedigree 1: father link 32000 is past the count 1000." "$T/out" || { cat "$T/out"; fail "gnxcheck: no finding"; }
+grep -q "gnxcheck: no backup of FAMILY could be made (disk full)" "$T/err" || { cat "$T/err"; fail "gnxcheck: no message"; }
+cmp -s "$T/ped.before" "$T/full_c/w/FAMILY.PED" || fail "gnxcheck: FAMILY.PED changed although no backup was made"
+[[ -z "$(ls -A "$T/full_c/w/BACKUP/FAMILY" 2>/dev/null)" ]] || fail "gnxcheck: a partial backup was left"
+echo "full disk backup: the date conversion, gnxged's import and gnxcheck's repair did not start, no backup left, the database as it was"

@@ -10,12 +10,12 @@ export HOME="$TM_TMPDIR/home"
 mkdir -p "$HOME"
 
 cmake --install "$BIN/.." --prefix "$PREFIX" >/dev/null || fail "cmake --install"
-for p in gnx gnxinit gnxdump; do [[ -x "$PREFIX/bin/$p" ]] || fail "no $p in PREFIX/bin"; done
+for p in gnx gnxinit gnxdump gnxcheck; do [[ -x "$PREFIX/bin/$p" ]] || fail "no $p in PREFIX/bin"; done
 for p in GNXMMENU GNXADRPR GNXTXTPR GNXDATAE; do
   [[ -x "$PREFIX/libexec/gnx/$p" ]] || fail "no $p in PREFIX/libexec/gnx"
 done
 [[ -e "$PREFIX/bin/GNXMMENU" ]] && fail "a module program in PREFIX/bin"
-for m in gnx gnxinit gnxged gnxdump; do
+for m in gnx gnxinit gnxged gnxdump gnxcheck; do
   page="$PREFIX/share/man/man1/$m.1"
   [[ -f "$page" ]] || fail "no manual page $m(1)"
   warnings="$(groff -man -Tutf8 -ww -z "$page" 2>&1)"

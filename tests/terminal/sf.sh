@@ -1,7 +1,8 @@
 # GNXSPCFT in a real terminal: reached from GNXMMENU by "SF", an export of
 # the sample database to a host path, its import back into the same
-# database, the database restored from the backup made before the import,
-# and back to the modules menu through the exit prompt.
+# database, the database check of the result, the database restored from
+# the backup made before the import, and back to the modules menu through
+# the exit prompt.
 # Usage: bash sf.sh BINDIR
 source "$(dirname "$0")/lib.sh"
 BIN="$(cd "$1" && pwd)"
@@ -37,6 +38,17 @@ send Enter
 wait_for "Special Functions Module Main Menu"
 [[ "$(sed -n 18p "$WORK/FAMILY.DBI" | tr -d '\r ')" == "80" ]] || fail "person count not 80"
 [[ -f "$WORK/GEDIMPRT.LOG" ]] || fail "no GEDIMPRT.LOG"
+# The database check of the imported family, its report on the screen.
+send_text "5"
+wait_for "Press <Enter> to check FAMILY"
+send Enter
+wait_for "Select the printer codes to apply"
+send_text "8"
+wait_for "Display Screen (SCRN:)"
+send Enter
+wait_for "No problems found."
+send Enter
+wait_for "Special Functions Module Main Menu"
 # The import was backed up before: choice 4 puts the 40 persons back.
 ls "$WORK"/BACKUP/FAMILY/*-import/BACKUP.GNX >/dev/null 2>&1 || fail "no backup before the import"
 send_text "4"

@@ -544,6 +544,16 @@ TEST(GedcomImport, SmallerMappingRules) {
   for (const auto& l : r.result.changes) EXPECT_EQ(l.find("VOID"), std::string::npos) << l;
 }
 
+// A family without partner and child belongs to no person: skipped, and the
+// log names it and what it held.
+TEST(GedcomImport, FamilyOfNoOneIsLogged) {
+  auto r = run_import("0 HEAD\n0 @F7@ FAM\n1 MARR\n2 DATE 1900\n1 NOTE Who?\n1 HUSB @VOID@\n0 @I1@ INDI\n1 NAME A /B/\n"
+                      "1 FAMS @F8@\n0 @F8@ FAM\n1 HUSB @I1@\n0 TRLR\n");
+  ASSERT_EQ(r.persons.size(), 1u);
+  ASSERT_EQ(r.result.changes.size(), 1u);
+  EXPECT_EQ(r.result.changes[0], "line 2: family @F7@ names no partner and no child: skipped (it held: Marriage, Note)");
+}
+
 TEST(GedcomImport, FileOptionsAndLdsOff) {
   ImportSettings s;
   s.file_option = 4;
@@ -786,6 +796,55 @@ TEST(GedcomRoundTrip, ExportThenImportGivesTheSameDatabase) {
     // And once more: the file itself is stable.
     EXPECT_EQ(export_text(second, s), f);
   }
+}
+
+// Fields the plain reading of a file would not give back: a given name of
+// two words, middle names without a given name, a group record whose partner
+// is not the first spouse or no spouse at all.
+TEST(GedcomRoundTrip, GivenNamesOfTwoWordsAndGroupsApartFromTheSpouses) {
+  ImportSettings is = lds_settings();
+  is.person_count = is.group_count = is.address_count = is.text_count = 0;
+  VectorSource first = database_from(kFamily, is);
+  ASSERT_EQ(first.persons.size(), 6u);
+  first.persons[2].set(&P::given_name, "Tom Lee");  // and two middle names
+  first.persons[2].set(&P::middle_name, "Ray Jr");
+  first.persons[3].fill(&P::given_name, is.fill);
+  first.persons[3].set(&P::middle_name, "Nobody");
+  first.persons[5].set(&P::given_name, "Kid Bo");
+  // John's group names Mary (2), his first spouse is Ann (5); Ann's group
+  // names John, who is none of her spouses.
+  ASSERT_EQ(first.groups[0].group_link(G::kSpouseLink), 2);
+  first.persons[0].spouse_1 = 5;
+  first.persons[0].spouse_2 = 2;
+  ASSERT_EQ(first.groups[4].group_link(G::kSpouseLink), 1);
+  first.persons[4].spouse_1 = 0;
+  for (const char* version : {"5.5.1", "7.0"}) {
+    SCOPED_TRACE(version);
+    ExportSettings s;
+    s.version = version;
+    s.lds = true;
+    s.optional_dates = true;
+    const std::string f = export_text(first, s);
+    // Other programs read the names from NAME as always.
+    for (const char* want : {"1 NAME Tom Lee Ray Jr /Smith/\r\n2 GIVN Tom Lee, Ray, Jr\r\n",
+                             "1 NAME Nobody /Pointed/\r\n2 GIVN , Nobody\r\n", "1 NAME Kid Bo /Other/\r\n2 GIVN Kid Bo,\r\n",
+                             "1 NAME Mary /Jones/\r\n2 GIVN Mary\r\n",
+                             "2 NOTE The family of this person's group record\r\n",
+                             "2 NOTE The family of this person's group record; the partner is not among the spouses\r\n"})
+      EXPECT_NE(f.find(want), std::string::npos) << want << f;
+    VectorSource second = database_from(f, is);
+    expect_same_database(first, second, true);
+    EXPECT_EQ(export_text(second, s), f);
+  }
+  // Another program's GIVN pieces that are the NAME's words split as the
+  // NAME splits them, or other words, change nothing.
+  auto r = run_import("0 HEAD\n0 @I1@ INDI\n1 NAME John, Henry /X/\n2 GIVN John, Henry\n0 @I2@ INDI\n1 NAME Ann Lee /Y/\n"
+                      "2 GIVN Anne, Leigh\n0 TRLR\n");
+  ASSERT_EQ(r.persons.size(), 2u);
+  EXPECT_EQ(trimmed(r.persons[0].person.given_name), "John,");
+  EXPECT_EQ(trimmed(r.persons[0].person.middle_name), "Henry");
+  EXPECT_EQ(trimmed(r.persons[1].person.given_name), "Ann");
+  EXPECT_EQ(trimmed(r.persons[1].person.middle_name), "Lee");
 }
 
 TEST(GedcomRoundTrip, DateFormatsAndFillStyles) {
