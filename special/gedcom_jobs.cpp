@@ -19,27 +19,6 @@
 
 namespace gnx::special {
 
-std::string error_text(int n) {
-  switch (n) {
-    case kErrDiskFull:
-      return "disk full";
-    case kErrFileNotFound:
-      return "not found";
-    case kErrPathAccess:
-      return "access denied";
-    case kErrPathNotFound:
-      return "path not found";
-    case kErrDiskNotReady:
-      return "drive not ready";
-    case kErrBadFileName:
-      return "bad file name";
-    case kErrDiskMedia:
-      return "disk media error";
-    default:
-      return "device I/O error (" + std::to_string(n) + ")";
-  }
-}
-
 namespace {
 
 std::string errno_text(int e) {
@@ -52,7 +31,7 @@ std::string errno_text(int e) {
 // Raises the injected fault of this operation, if any, as the job's error.
 void check_fault(const FaultCheck* faults, FaultKind kind, const fs::path& p) {
   if (!faults || !*faults) return;
-  if (const int e = (*faults)(kind)) throw JobError(p.filename().string() + ": " + error_text(e));
+  if (const int e = (*faults)(kind)) throw JobError(p.filename().string() + ": " + error_words(e));
 }
 
 // A data file opened for records, cut back to its old length when a job
@@ -187,7 +166,7 @@ void write_file_atomic(const fs::path& p, const std::string& bytes, const FaultC
   try {
     replace_host_file(p, bytes);
   } catch (const BasicError& e) {
-    throw JobError(p.filename().string() + ": " + error_text(e.number));
+    throw JobError(p.filename().string() + ": " + error_words(e.number));
   }
 }
 
@@ -251,7 +230,7 @@ std::string read_whole(const fs::path& p) {
   try {
     return read_host_file(p);
   } catch (const BasicError& e) {
-    throw JobError(p.string() + ": " + error_text(e.number));
+    throw JobError(p.string() + ": " + error_words(e.number));
   }
 }
 
@@ -406,7 +385,7 @@ WritingJob::WritingJob(const fs::path& workdir, const DatabaseRef& db, const std
   try {
     lock = FileLock::try_take(devices, database_lock_name(db.prefix, db.name));
   } catch (const BasicError& e) {
-    throw JobError(db.prefix + db.name + ".LCK: " + error_text(e.number));
+    throw JobError(db.prefix + db.name + ".LCK: " + error_words(e.number));
   }
   if (!lock) throw JobError("database " + db.name + " is in use by another program");
   lock_ = std::move(*lock);
@@ -414,7 +393,7 @@ WritingJob::WritingJob(const fs::path& workdir, const DatabaseRef& db, const std
   const BackupResult r =
       make_backup(devices, request, [&](FaultKind) { return faults ? faults(FaultKind::kBackup) : 0; });
   if (!r.ok())
-    throw BackupJobError("no backup of " + db.name + " could be made (" + error_text(r.error) + ")", r.error);
+    throw BackupJobError("no backup of " + db.name + " could be made (" + error_words(r.error) + ")", r.error);
   backup = r.folder;
   mended = r.mended;
 }
@@ -643,7 +622,7 @@ ExportJobResult export_job(const fs::path& workdir, const DatabaseRef& db, const
         src, selected, es,
         [&](std::string_view bytes) {
           if (faults)
-            if (const int e = faults(FaultKind::kWrite)) throw JobError(error_text(e));
+            if (const int e = faults(FaultKind::kWrite)) throw JobError(error_words(e));
           const IoResult w = write_all(fd, bytes);
           if (!w.ok()) throw JobError(errno_text(w.err));
         },
@@ -665,7 +644,7 @@ ExportJobResult export_job(const fs::path& workdir, const DatabaseRef& db, const
   if (faults)
     if (const int e = faults(FaultKind::kRename)) {
       ::unlink(tmp.c_str());
-      throw JobError(file.string() + ": " + error_text(e));
+      throw JobError(file.string() + ": " + error_words(e));
     }
   if (::rename(tmp.c_str(), file.c_str()) != 0) {
     const int e = errno;

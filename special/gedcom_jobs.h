@@ -40,9 +40,6 @@ struct BackupJobError : JobError {
   int number;
 };
 
-// A run-time error number as the jobs' messages give it ("disk full").
-std::string error_text(int n);
-
 // The info file name of the current database: program information line 2
 // (drive), 82 (path) and 1 (name) + ".DBI". Throws JobError when PROGINFO.GNX
 // is missing or short.
