@@ -133,12 +133,10 @@ int rename_file(const fs::path& from, const fs::path& to, const BackupFaults& fa
   return 0;
 }
 
-// Writes a small text file through a temporary name; the error, or 0.
-int write_text_file(const fs::path& p, const std::string& bytes, const BackupFaults& faults) {
-  fs::path tmp = p;
-  tmp += ".~NEW";
+// Writes the small file `p` in place, flushed; the error, or 0.
+int write_small_file(const fs::path& p, const std::string& bytes, const BackupFaults& faults) {
   if (const int e = fault(faults, FaultKind::kOpen)) return e;
-  Fd out(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+  Fd out(::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
   if (out.fd < 0) return error_from_errno(errno);
   int e = fault(faults, FaultKind::kWrite);
   if (e == 0) {
@@ -147,6 +145,14 @@ int write_text_file(const fs::path& p, const std::string& bytes, const BackupFau
   }
   if (e == 0 && ::fsync(out.fd) != 0) e = error_from_errno(errno);
   if (out.close_now() != 0 && e == 0) e = error_from_errno(errno);
+  return e;
+}
+
+// Writes a small text file through a temporary name; the error, or 0.
+int write_text_file(const fs::path& p, const std::string& bytes, const BackupFaults& faults) {
+  fs::path tmp = p;
+  tmp += ".~NEW";
+  int e = write_small_file(tmp, bytes, faults);
   if (e == 0) e = rename_file(tmp, p, faults);
   if (e != 0) ::unlink(tmp.c_str());
   return e;
@@ -231,20 +237,6 @@ std::string stamp_of(const BackupInfo& b) {
   return s.substr(0, s.size() - 2);
 }
 
-// Writes the small file `p` in place, flushed; the error, or 0.
-int write_small_file(const fs::path& p, const std::string& bytes, const BackupFaults& faults) {
-  if (const int e = fault(faults, FaultKind::kOpen)) return e;
-  Fd out(::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-  if (out.fd < 0) return error_from_errno(errno);
-  int e = fault(faults, FaultKind::kWrite);
-  if (e == 0) {
-    const IoResult w = write_all(out.fd, bytes, 0);
-    if (!w.ok()) e = error_from_errno(w.err);
-  }
-  if (e == 0 && ::fsync(out.fd) != 0) e = error_from_errno(errno);
-  if (out.close_now() != 0 && e == 0) e = error_from_errno(errno);
-  return e;
-}
 
 }  // namespace
 

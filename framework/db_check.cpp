@@ -228,19 +228,8 @@ class View {
         return false;
     }
   }
-  bool present(RecordKind k, int n) const {
-    if (n < 1 || n > checked(k)) return false;
-    switch (k) {
-      case RecordKind::kPedigree:
-        return !person(n).is_empty();
-      case RecordKind::kGroup:
-        return !group(n).is_empty();
-      case RecordKind::kAddress:
-        return !address(n).is_empty();
-      default:
-        return false;
-    }
-  }
+  // Whether record n is there with data within the count.
+  bool present(RecordKind k, int n) const { return n <= checked(k) && holds_data(k, n); }
   const PedigreeRecord& person(int n) const { return db_.persons[static_cast<std::size_t>(n - 1)]; }
   const GroupRecord& group(int n) const { return db_.groups[static_cast<std::size_t>(n - 1)]; }
   const AddressLinks& address(int n) const { return db_.addresses[static_cast<std::size_t>(n - 1)]; }
