@@ -10,7 +10,7 @@ export HOME="$TM_TMPDIR/home"
 mkdir -p "$HOME"
 
 cmake --install "$BIN/.." --prefix "$PREFIX" >/dev/null || fail "cmake --install"
-for p in gnx gnxinit gnxdump gnxcheck; do [[ -x "$PREFIX/bin/$p" ]] || fail "no $p in PREFIX/bin"; done
+for p in gnx gnxinit gnxdump gnxged gnxcheck; do [[ -x "$PREFIX/bin/$p" ]] || fail "no $p in PREFIX/bin"; done
 for p in GNXMMENU GNXADRPR GNXTXTPR GNXDATAE; do
   [[ -x "$PREFIX/libexec/gnx/$p" ]] || fail "no $p in PREFIX/libexec/gnx"
 done
