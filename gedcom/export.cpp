@@ -29,7 +29,7 @@ struct Links {
   bool has_group = false;
   bool married = false;        // a marriage date or place of the first family
   std::string date_md;         // the person's marriage date field
-  std::string marriage_place;  // of the group record (place_mp)
+  std::array<char, 42> marriage_place{};  // the group record's place fields (place_mp), as they are
   std::string date_sd, text_st;
 };
 
@@ -84,6 +84,17 @@ inline char* cp437_into(char* o, std::string_view v) {
       p += 8;
     }
     if (p >= end) break;
+    if (end - p < 8 && v.size() >= 8) {
+      // The last eight bytes, plain: those before p among them went out
+      // one for one, so the word is written over them.
+      const std::uint64_t w = load8(end - 8);
+      if (plain8(w)) {
+        const std::ptrdiff_t back = 8 - (end - p);
+        std::memcpy(o - back, &w, 8);
+        o += 8 - back;
+        break;
+      }
+    }
     const auto b = static_cast<unsigned char>(*p++);
     if (b >= 0x20 && b < 0x7F) {
       *o++ = static_cast<char>(b);
@@ -379,6 +390,14 @@ bool template_line(std::string_view t) {
   return v.empty() || v == "State" || v == "Zip";
 }
 
+// A record's 16-bit number at `offset` (0 past its end).
+inline int16_t i16(std::string_view bytes, std::size_t offset) {
+  if (offset + 2 <= bytes.size())
+    return static_cast<int16_t>(static_cast<uint16_t>(static_cast<unsigned char>(bytes[offset]) |
+                                                      (static_cast<unsigned char>(bytes[offset + 1]) << 8)));
+  return get_int16(bytes, offset);
+}
+
 // The range of a field's text (as field_text takes it), [b, e).
 // Sets `zero` when the range holds a zero byte.
 void field_range(std::string_view f, std::size_t& b, std::size_t& e, bool* zero = nullptr) {
@@ -386,7 +405,16 @@ void field_range(std::string_view f, std::size_t& b, std::size_t& e, bool* zero 
   e = f.size();
   // Eight bytes at a time while all are blanks or zero bytes.
   while (e >= 8 && (load8(p + e - 8) & ~(kOnes * 0x20)) == 0) e -= 8;
-  while (e > 0 && (p[e - 1] == ' ' || p[e - 1] == '\0')) --e;
+  if (e >= 8) {
+    // The blanks and zero bytes that end the last word: the bytes that are
+    // neither marked in its high bits, the last of them found by the
+    // leading zero bits.
+    const std::uint64_t t = load8(p + e - 8) & ~(kOnes * 0x20);
+    const std::uint64_t marked = (((t & ~kHighs) + ~kHighs) | t) & kHighs;
+    e -= static_cast<std::size_t>(__builtin_clzll(marked)) >> 3;
+  } else {
+    while (e > 0 && (p[e - 1] == ' ' || p[e - 1] == '\0')) --e;
+  }
   b = 0;
   while (b < e && p[b] == ' ') ++b;
   std::size_t i = b;
@@ -471,31 +499,6 @@ std::string_view field_view(std::string_view f, std::string& scratch) {
   return scratch;
 }
 
-// The three parts of a place joined with ", " (an empty middle part as
-// nothing between the commas), into `out`.
-void place_into(std::string& out, std::string_view pa, std::string_view pb, std::string_view pc) {
-  std::string sa, sb, sc;
-  const std::string_view a = field_view(pa, sa), b = field_view(pb, sb), c = field_view(pc, sc);
-  out.assign(a);
-  if (c.empty()) {
-    if (!b.empty()) {
-      out += ", ";
-      out += b;
-    }
-    return;
-  }
-  out += b.empty() ? ",, " : ", ";
-  out += b;
-  if (!b.empty()) out += ", ";
-  out += c;
-}
-
-std::string place_text(std::string_view pa, std::string_view pb, std::string_view pc) {
-  std::string out;
-  place_into(out, pa, pb, pc);
-  return out;
-}
-
 // GIVN: the given names. A reader takes the first word of them as the given
 // name and the others as middle names; when that would not give back the
 // fields (a given name of two words, or middle names without a given name),
@@ -578,26 +581,29 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
       continue;
     }
     l.present = true;
-    l.father = get_int16(p, 172);
-    l.mother = get_int16(p, 174);
-    l.spouse = {get_int16(p, 200), get_int16(p, 202), get_int16(p, 204)};
+    l.father = i16(p, 172);
+    l.mother = i16(p, 174);
+    l.spouse = {i16(p, 200), i16(p, 202), i16(p, 204)};
     l.sex = p[7];
     l.first = l.spouse[0];
     l.date_md = p.substr(54, 10);
     l.married = !from_field_date(l.date_md, s.date_format, s.date_fill_style).empty();
-    const int16_t gr = get_int16(p, 176);
+    const int16_t gr = i16(p, 176);
     if (gr >= 1 && gr <= GC) {
       const std::string_view g = src.group_view(gr);
       if (!g.empty() && g[0] == 'G') {
-        l.link1 = get_int16(g, G::kLinksOffset);
+        l.link1 = i16(g, G::kLinksOffset);
         l.first = l.link1;
         l.has_group = true;
         for (int k = 1; k <= G::kChildSlots; ++k) {
-          const int16_t c = get_int16(g, G::kLinksOffset + 2 * static_cast<std::size_t>(G::kFirstChildLink + k - 2));
+          const int16_t c = i16(g, G::kLinksOffset + 2 * static_cast<std::size_t>(G::kFirstChildLink + k - 2));
           if (c != 0) l.kids.push_back(c);
         }
-        l.marriage_place = place_text(g.substr(69, 18), g.substr(87, 10), g.substr(97, 14));
-        if (!l.marriage_place.empty()) l.married = true;
+        const std::string_view mp = g.substr(69, 42);
+        std::memcpy(l.marriage_place.data(), mp.data(), mp.size());
+        if (!fill_view(mp.substr(0, 18)).empty() || !fill_view(mp.substr(18, 10)).empty() ||
+            !fill_view(mp.substr(28, 14)).empty())
+          l.married = true;
         if (s.lds) {
           l.date_sd = g.substr(203, 10);
           l.text_st = g.substr(213, 10);
@@ -700,10 +706,11 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
     auto it = fam_of.find(key(a, b));
     return it == fam_of.end() ? -1 : it->second;
   };
+  std::vector<int> order, by_spouse, corder;  // kept from person to person
   for (int n = 1; n <= N; ++n) {
     if (!sel[static_cast<std::size_t>(n)]) continue;
     const Links& l = links[static_cast<std::size_t>(n)];
-    std::vector<int> order;
+    order.clear();
     auto put = [&](int f) {
       if (f >= 0 && std::find(order.begin(), order.end(), f) == order.end()) order.push_back(f);
     };
@@ -742,7 +749,7 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
         if (want[k] && want[k] == group_partner) partner_is_spouse = true;
       }
       if (spouses_read(order, -1) != want) {
-        std::vector<int> by_spouse;
+        by_spouse.clear();
         for (int sp : l.spouse)
           if (ok(sp) && sp != n) {
             const int f = find_fam(n, sp);
@@ -756,7 +763,7 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
       }
     }
     fams_of[static_cast<std::size_t>(n)] = order;
-    std::vector<int> corder;
+    corder.clear();
     auto cput = [&](int f) {
       if (f >= 0 && std::find(corder.begin(), corder.end(), f) == corder.end()) corder.push_back(f);
     };
@@ -810,7 +817,8 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
     return !from_field_date(field, s.date_format, s.date_fill_style, &phrase).empty() || !phrase.empty();
   };
   // An event with its date and its place, the place's three parts joined
-  // as place_into joins them (the parts trimmed of fill: fill_view).
+  // with ", " (an empty middle part as nothing between the commas; the
+  // parts trimmed of fill by fill_view).
   auto event = [&](const char* tag, std::string_view date, std::string_view pa, std::string_view pb = {},
                    std::string_view pc = {}) {
     const bool place = !pa.empty() || !pb.empty() || !pc.empty();
@@ -878,14 +886,13 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
   w.line(1, "NAME", s.database_name.empty() ? std::string("Unknown") : utf8(s.database_name));
 
   std::vector<bool> living(static_cast<std::size_t>(N) + 1, false);
-  std::string place_buf;  // kept from person to person
   int done = 0;
   for (int n = 1; n <= N; ++n) {
     if (!sel[static_cast<std::size_t>(n)]) continue;
     // The fields are taken from the records' bytes by offset.
     const std::string_view pb = src.person_view(n);
     auto pf = [&](std::size_t off, std::size_t width) { return std::string_view(pb).substr(off, width); };
-    const int16_t group_no = get_int16(pb, 176), address_no = get_int16(pb, 178);
+    const int16_t group_no = i16(pb, 176), address_no = i16(pb, 178);
     std::string_view gb;
     if (group_no >= 1 && group_no <= GC) gb = src.group_view(group_no);
     const bool gok = !gb.empty() && gb[0] == 'G';
@@ -1014,7 +1021,7 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
       for (std::size_t k = 0; k < lines.size(); ++k) {
         const std::size_t at = TextRecord::kFirstLineOffset + k * kTextLineWidth;
         std::string_view l = at < tb.size() ? std::string_view(tb).substr(at, kTextLineWidth) : std::string_view();
-        if (is_ruler_line(l)) l = {};
+        if (l.size() == kRulerLine.size() && l[0] == kRulerLine[0] && is_ruler_line(l)) l = {};
         while (!l.empty() && l.back() == ' ') l.remove_suffix(1);
         lines[k] = l;
         if (!l.empty()) count = k + 1;
@@ -1061,7 +1068,14 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
       // The place is the keeper's group's, when that group names the other.
       const Links* kl = keeper ? &links[static_cast<std::size_t>(keeper)] : nullptr;
       const bool own_group = kl && kl->has_group && kl->link1 == (keeper == f.husb ? f.wife : f.husb);
-      if (!live) event("MARR", date, own_group ? std::string_view(kl->marriage_place) : std::string_view());
+      if (!live) {
+        if (own_group) {
+          const std::string_view mp(kl->marriage_place.data(), kl->marriage_place.size());
+          event("MARR", date, fill_view(mp.substr(0, 18)), fill_view(mp.substr(18, 10)), fill_view(mp.substr(28, 14)));
+        } else {
+          event("MARR", date, {});
+        }
+      }
       if (s.lds && own_group && !live) {
         const bool text_date = !s.optional_dates;
         const std::string t = field_text(kl->text_st);
