@@ -1014,13 +1014,15 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
       const auto& mark = group_mark[static_cast<std::size_t>(n)];
       if (mark.first == f) w.line(2, "NOTE", mark.second == 1 ? kGroupFamilyNote : kGroupFamilyNotSpouseNote);
     }
-    for (const std::string& tb : src.text_bytes_of(n)) {
+    const std::size_t text_records = src.text_count(n);
+    for (std::size_t t = 0; t < text_records; ++t) {
+      const std::string_view tb = src.text_view(n, t);
       // The record's lines by offset, ruler lines as empty, trailing blanks off.
       std::array<std::string_view, kTextLineCount> lines;
       std::size_t count = 0;
       for (std::size_t k = 0; k < lines.size(); ++k) {
         const std::size_t at = TextRecord::kFirstLineOffset + k * kTextLineWidth;
-        std::string_view l = at < tb.size() ? std::string_view(tb).substr(at, kTextLineWidth) : std::string_view();
+        std::string_view l = at < tb.size() ? tb.substr(at, kTextLineWidth) : std::string_view();
         if (l.size() == kRulerLine.size() && l[0] == kRulerLine[0] && is_ruler_line(l)) l = {};
         while (!l.empty() && l.back() == ' ') l.remove_suffix(1);
         lines[k] = l;

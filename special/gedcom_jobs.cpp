@@ -307,6 +307,12 @@ class FileSource : public gedcom::ExportSource {
       for (int16_t n : notes_[static_cast<std::size_t>(p)]) out.push_back(txt_.read(n));
     return out;
   }
+  std::size_t text_count(int p) override {
+    return p >= 1 && static_cast<std::size_t>(p) < notes_.size() ? notes_[static_cast<std::size_t>(p)].size() : 0;
+  }
+  std::string_view text_view(int p, std::size_t k) override {
+    return txt_.view(notes_[static_cast<std::size_t>(p)][k]);
+  }
 
  private:
   const DbSettings& s_;
