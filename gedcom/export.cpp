@@ -189,8 +189,10 @@ class Writer {
     *o++ = kind;
     o = put_number(o, n);
     *o++ = '@';
+    *o++ = '\r';
+    *o++ = '\n';
     len_ = static_cast<std::size_t>(o - buf_.data());
-    end();
+    if (len_ > kBuffer - 512) flush();
   }
 
   // A record's first line: "0 @I12@ INDI".
@@ -1024,6 +1026,7 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
         const std::size_t at = TextRecord::kFirstLineOffset + k * kTextLineWidth;
         std::string_view l = at < tb.size() ? tb.substr(at, kTextLineWidth) : std::string_view();
         if (l.size() == kRulerLine.size() && l[0] == kRulerLine[0] && is_ruler_line(l)) l = {};
+        while (l.size() >= 8 && load8(l.data() + l.size() - 8) == kOnes * ' ') l.remove_suffix(8);
         while (!l.empty() && l.back() == ' ') l.remove_suffix(1);
         lines[k] = l;
         if (!l.empty()) count = k + 1;
