@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <unordered_map>
 
 #include "dbfiles/info_file.h"
@@ -23,7 +24,9 @@ struct Links {
   int16_t father = 0, mother = 0, link1 = 0;
   int16_t first = 0;  // the partner of the first family: link 1, or spouse 1 without a group record
   std::array<int16_t, 3> spouse{};
-  std::vector<int16_t> kids;
+  std::array<int16_t, G::kChildSlots> kid{};  // the group's children, kid_count of them
+  uint8_t kid_count = 0;
+  std::span<const int16_t> kids() const { return {kid.data(), kid_count}; }
   char sex = ' ';
   bool present = false;
   bool has_group = false;
@@ -599,7 +602,7 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
         l.has_group = true;
         for (int k = 1; k <= G::kChildSlots; ++k) {
           const int16_t c = i16(g, G::kLinksOffset + 2 * static_cast<std::size_t>(G::kFirstChildLink + k - 2));
-          if (c != 0) l.kids.push_back(c);
+          if (c != 0) l.kid[l.kid_count++] = c;
         }
         const std::string_view mp = g.substr(69, 42);
         std::memcpy(l.marriage_place.data(), mp.data(), mp.size());
@@ -658,7 +661,7 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
     const Links& l = links[static_cast<std::size_t>(n)];
     const int partner = ok(l.link1) && l.link1 != n ? l.link1 : 0;
     bool kids = false;
-    for (int c : l.kids)
+    for (int c : l.kids())
       if (ok(c) && c != n) kids = true;
     // A group without partner or children beside spouses is a family of its
     // own (as the file it came from had it), so that it stays the first.
@@ -671,7 +674,7 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
     }
     if (partner || kids || lone_group) {
       Family& f = get(n, partner, false, true);
-      for (int c : l.kids)
+      for (int c : l.kids())
         if (ok(c) && c != n && c != partner) add_child(f, c);
     }
     for (int sp : l.spouse)
