@@ -443,6 +443,20 @@ void field_range(std::string_view f, std::size_t& b, std::size_t& e, bool* zero 
   }
 }
 
+// Whether a date field is empty as from_field_date takes it (fill only, or
+// a template of any style: no date and no phrase); false when the general
+// conversion has to decide.
+bool quick_empty(std::string_view field) {
+  if (field.size() < 10) return false;
+  const char* const f = field.data();
+  bool fill = true;
+  for (std::size_t i = 0; i < 10 && fill; ++i) fill = f[i] == '.' || f[i] == ' ';
+  if (fill) return true;
+  for (const char* t : {"MM-DD-YYYY", "DD/MM/YYYY", "DDMMMYYYY ", "YYYYMMDD  "})
+    if (std::memcmp(f, t, 10) == 0) return true;
+  return false;
+}
+
 // The GEDCOM date of a whole date of digits in format 1, 2 or 4 ('1', '2'
 // or '4' in `format`; 0 for another format), as from_field_date gives it,
 // written at `out` (room for 12 bytes); 0 when the general conversion has
@@ -575,6 +589,12 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
     if (n >= 1 && n <= N) sel[static_cast<std::size_t>(n)] = true;
   auto ok = [&](int n) { return n >= 1 && n <= N && sel[static_cast<std::size_t>(n)]; };
 
+  // The date format for quick_date: '1', '2' or '4', else 0.
+  const char date_fmt = s.date_format.size() == 1 && (s.date_format[0] == '1' || s.date_format[0] == '2' ||
+                                                        s.date_format[0] == '4')
+                            ? s.date_format[0]
+                            : '\0';
+
   // The links of every selected person.
   std::vector<Links> links(static_cast<std::size_t>(N) + 1);
   for (int n = 1; n <= N; ++n) {
@@ -592,7 +612,11 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
     l.sex = p[7];
     l.first = l.spouse[0];
     l.date_md = p.substr(54, 10);
-    l.married = !from_field_date(l.date_md, s.date_format, s.date_fill_style).empty();
+    {
+      char quick[16];
+      l.married = quick_date(l.date_md, date_fmt, quick) != 0 ||
+                  (!quick_empty(l.date_md) && !from_field_date(l.date_md, s.date_format, s.date_fill_style).empty());
+    }
     const int16_t gr = i16(p, 176);
     if (gr >= 1 && gr <= GC) {
       const std::string_view g = src.group_view(gr);
@@ -786,11 +810,6 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
 
   Writer w(s, sink);
   const bool v7 = s.version == "7.0";
-  // The date format for quick_date: '1', '2' or '4', else 0.
-  const char date_fmt = s.date_format.size() == 1 && (s.date_format[0] == '1' || s.date_format[0] == '2' ||
-                                                        s.date_format[0] == '4')
-                            ? s.date_format[0]
-                            : '\0';
   auto date_lines = [&](int level, std::string_view field, bool text_field = false) {
     if (text_field) {
       const std::string t = field_text(field);
@@ -818,6 +837,7 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
   auto has_date = [&](std::string_view field) {
     char quick[16];
     if (quick_date(field, date_fmt, quick)) return true;
+    if (quick_empty(field)) return false;
     std::string phrase;
     return !from_field_date(field, s.date_format, s.date_fill_style, &phrase).empty() || !phrase.empty();
   };
@@ -851,8 +871,8 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
       place_line();
       return;
     }
-    std::string phrase;
-    const std::string d = from_field_date(date, s.date_format, s.date_fill_style, &phrase);
+    std::string phrase, d;
+    if (!quick_empty(date)) d = from_field_date(date, s.date_format, s.date_fill_style, &phrase);
     if (d.empty() && phrase.empty() && !place) return;
     w.line(1, tag);
     if (!d.empty()) {
