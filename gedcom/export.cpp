@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <cstring>
 #include <span>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <unordered_map>
 
 #include "dbfiles/info_file.h"
@@ -74,11 +77,35 @@ inline bool plain8(std::uint64_t w) {
 
 // Code page 437 text as UTF-8 at `o` (room for 3 bytes a byte); returns the
 // end. Runs of printable ASCII go eight bytes at a time.
-inline char* cp437_into(char* o, std::string_view v) {
+#ifdef __SSE2__
+// Whether all sixteen bytes at p are printable ASCII: each byte plus 0x60
+// (32 to 126 become -128 to -34 as signed bytes) below -33.
+inline bool plain16(const char* p) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i t = _mm_add_epi8(v, _mm_set1_epi8(0x60));
+  return _mm_movemask_epi8(_mm_cmplt_epi8(t, _mm_set1_epi8(-33))) == 0xFFFF;
+}
+#endif
+
+inline char* cp437_into(char* o, std::string_view v, const Cp437Table& t) {
   const char* p = v.data();
   const char* const end = p + v.size();
-  const Cp437Table& t = cp437_table();
   while (p < end) {
+#ifdef __SSE2__
+    while (end - p >= 16 && plain16(p)) {
+      std::memcpy(o, p, 16);
+      o += 16;
+      p += 16;
+    }
+    if (p >= end) break;
+    if (end - p < 16 && v.size() >= 16 && plain16(end - 16)) {
+      // The last sixteen bytes, plain: as with eight below.
+      const std::ptrdiff_t back = 16 - (end - p);
+      std::memcpy(o - back, end - 16, 16);
+      o += 16 - back;
+      break;
+    }
+#endif
     while (end - p >= 8) {
       const std::uint64_t w = load8(p);
       if (!plain8(w)) break;
@@ -115,7 +142,7 @@ inline char* cp437_into(char* o, std::string_view v) {
 class Writer {
  public:
   Writer(const ExportSettings& s, const std::function<void(std::string_view)>& sink)
-      : s_(s), sink_(sink), v7_(s.version == "7.0"), buf_(kBuffer), cap_(kBuffer) {}
+      : s_(s), sink_(sink), v7_(s.version == "7.0"), table_(cp437_table()), buf_(kBuffer), cap_(kBuffer) {}
   ~Writer() = default;
 
   void flush() {
@@ -155,7 +182,7 @@ class Writer {
   }
   void put_cp437(std::string_view v) {
     char* const o = buf_.data() + len_;
-    len_ += static_cast<std::size_t>(cp437_into(o, v) - o);
+    len_ += static_cast<std::size_t>(cp437_into(o, v, table_) - o);
   }
   void put_ascii(std::string_view v) {
     std::memcpy(buf_.data() + len_, v.data(), v.size());
@@ -340,6 +367,7 @@ class Writer {
   const ExportSettings& s_;
   const std::function<void(std::string_view)>& sink_;
   bool v7_;
+  const Cp437Table& table_;
   std::vector<char> buf_;  // the bytes not yet handed to the sink: len_ of cap_
   std::size_t cap_ = 0, len_ = 0;
   std::size_t line_at_ = 0, value_at_ = 0;  // of the line begun
@@ -489,6 +517,13 @@ std::size_t quick_date(std::string_view field, char format, char* out) {
   std::memcpy(o, "JANFEBMARAPRMAYJUNJULAUGSEPOCTNOVDEC" + 3 * (month - 1), 3);
   o += 3;
   *o++ = ' ';
+  if (year >= 1000) {
+    *o++ = static_cast<char>('0' + year / 1000);
+    *o++ = static_cast<char>('0' + year / 100 % 10);
+    *o++ = static_cast<char>('0' + year / 10 % 10);
+    *o++ = static_cast<char>('0' + year % 10);
+    return static_cast<std::size_t>(o - out);
+  }
   char y[4];
   int yn = 0;
   for (int v = year; v > 0; v /= 10) y[yn++] = static_cast<char>('0' + v % 10);
