@@ -185,6 +185,7 @@ class Writer {
     len_ += static_cast<std::size_t>(cp437_into(o, v, table_) - o);
   }
   void put_ascii(std::string_view v) {
+    if (v.empty()) return;  // (an empty view may have no data pointer)
     std::memcpy(buf_.data() + len_, v.data(), v.size());
     len_ += v.size();
   }
@@ -664,7 +665,7 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
           if (c != 0) l.kid[l.kid_count++] = c;
         }
         const std::string_view mp = g.substr(69, 42);
-        std::memcpy(l.marriage_place.data(), mp.data(), mp.size());
+        if (!mp.empty()) std::memcpy(l.marriage_place.data(), mp.data(), mp.size());
         if (!fill_view(mp.substr(0, 18)).empty() || !fill_view(mp.substr(18, 10)).empty() ||
             !fill_view(mp.substr(28, 14)).empty())
           l.married = true;
