@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstring>
+#include <initializer_list>
 #include <map>
+#include <utility>
 
 #include "dbfiles/database.h"
 #include "dbfiles/family_links.h"
+#include "dbfiles/fields.h"
 #include "dbfiles/text_record.h"
 #include "framework/dates.h"
 
@@ -15,6 +19,9 @@ namespace gnx {
 namespace {
 
 constexpr int kTextFileNo = 4;
+// Where an address record keeps its person and group links (its layout in
+// dbfiles/records.cpp).
+constexpr std::size_t kAddressPersonOffset = 225, kAddressGroupOffset = 227;
 
 // A run-time error number as words, for the line naming the file.
 std::string error_words(int n) {
@@ -100,6 +107,39 @@ int days_in_month(int month, int year, bool year_known) {
 }
 
 int positive(int v) { return v > 0 ? v : 0; }
+
+// Whether a count line reads as a number: blanks aside, an optional sign,
+// digits with an optional decimal point, an optional exponent.
+bool reads_as_number(std::string_view line) {
+  std::string t;
+  for (char c : line)
+    if (c != ' ' && c != '\t') t += c;
+  const auto digit = [&](std::size_t i) { return i < t.size() && t[i] >= '0' && t[i] <= '9'; };
+  std::size_t i = 0, digits = 0;
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+  for (; digit(i); ++i) ++digits;
+  if (i < t.size() && t[i] == '.')
+    for (++i; digit(i); ++i) ++digits;
+  if (digits == 0) return false;
+  if (i < t.size() && std::strchr("EeDd", t[i]) != nullptr) {
+    ++i;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    if (!digit(i)) return false;
+    while (digit(i)) ++i;
+  }
+  return i == t.size();
+}
+
+std::string trimmed(std::string s) {
+  s = trimmed_right(std::move(s));
+  s.erase(0, std::min(s.find_first_not_of(' '), s.size()));
+  return s;
+}
+
+// A record of nothing but zero bytes, blanks and dots: fill, no data.
+bool fill_only(std::string_view bytes) {
+  return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == '\0' || c == ' ' || c == '.'; });
+}
 
 // The links of a record that the check follows and the repair may zero: a
 // pointer to the field, what it is called, and the file it points into.
@@ -198,6 +238,20 @@ class View {
   }
   // The records checked: those within the count that the file holds.
   int checked(RecordKind k) const { return std::min(count(k), held(k)); }
+  // Whether the file holds record n with data, within the count or past it.
+  bool holds_data(RecordKind k, int n) const {
+    if (n < 1 || n > held(k)) return false;
+    switch (k) {
+      case RecordKind::kPedigree:
+        return !person(n).is_empty();
+      case RecordKind::kGroup:
+        return !group(n).is_empty();
+      case RecordKind::kAddress:
+        return !address(n).is_empty();
+      default:
+        return false;
+    }
+  }
   bool present(RecordKind k, int n) const {
     if (n < 1 || n > checked(k)) return false;
     switch (k) {
@@ -279,8 +333,10 @@ class Checker {
       const CountValue& c = db.count_lines[i];
       if (!c.in_range)
         add(RecordKind::kInfo, line,
-            "the count " + std::to_string(c.value) + " is not a record count (0 to 32767); " +
-                std::to_string(v_.count(k)) + " records are checked");
+            "the count " +
+                (reads_as_number(db.count_texts[i]) ? std::to_string(c.value)
+                                                    : "\"" + shown(trimmed(db.count_texts[i])) + "\"") +
+                " is not a record count (0 to 32767); " + std::to_string(v_.count(k)) + " records are checked");
       else if (v_.count(k) > v_.held(k))
         add(RecordKind::kInfo, line,
             "the count " + std::to_string(v_.count(k)) + " is past the " + std::to_string(v_.held(k)) + " records of " +
@@ -291,15 +347,32 @@ class Checker {
           "no date format 1 to 4 is in force; the dates are not checked");
   }
 
+  // The records past the count that hold data, each run of them on one
+  // line; empty records there (a file padded with fill) are no problem.
   void past_count(RecordKind k) {
+    if (!v_.in_use(k)) return;
     const int count = v_.count(k), held = v_.held(k);
-    if (!v_.in_use(k) || held <= count) return;
-    if (held == count + 1)
-      add(k, count + 1, "record past the count " + std::to_string(count));
-    else
-      out_.push_back({k, count + 1,
-                      at(k, count + 1) + " to " + std::to_string(held) + ": records past the count " +
-                          std::to_string(count) + "."});
+    for (int n = count + 1; n <= held; ++n) {
+      if (!v_.holds_data(k, n)) continue;
+      int last = n;
+      while (last < held && v_.holds_data(k, last + 1)) ++last;
+      if (last == n)
+        add(k, n, "record past the count " + std::to_string(count));
+      else
+        out_.push_back({k, n,
+                        at(k, n) + " to " + std::to_string(last) + ": records past the count " +
+                            std::to_string(count) + "."});
+      n = last;
+    }
+  }
+
+  // The incomplete record a file cut short ends with.
+  void tail(RecordKind k, int file, const char* ext, std::size_t length) {
+    const CheckedDatabase::Tail& t = v_.db().tails[file];
+    if (t.record == 0 || !v_.in_use(k)) return;
+    add(k, t.record,
+        "incomplete record at the end of " + v_.db().name + ext + " (" + std::to_string(t.bytes) + " of " +
+            std::to_string(length) + " bytes)");
   }
 
   void empty_record(RecordKind k, int n) { add(k, n, "empty record within the count " + std::to_string(v_.count(k))); }
@@ -358,6 +431,7 @@ class Checker {
       for (const DateField& d : kPersonDates) date(P, n, d.what, r.*(d.field));
     }
     past_count(P);
+    tail(P, 0, ".PED", kPedigreeRecordLength);
   }
 
   // The child in the group record of each parent that takes it (the family
@@ -401,9 +475,15 @@ class Checker {
         if (l.number < GroupRecord::kFirstChildLink ||
             l.number >= GroupRecord::kFirstChildLink + GroupRecord::kChildSlots)
           continue;
+        // A listed child belongs to the couple when each parent it names is
+        // one of the two partners. A link of 0 names no one, and a partner
+        // not entered (0) may be any other parent: the family-link rule lets
+        // such a group take the owner's child by anyone (group_takes_child).
         const PedigreeRecord& c = v_.person(value);
-        const auto is_parent = [&](int p) { return p == 0 || c.father == p || c.mother == p; };
-        if (is_parent(owner) && is_parent(spouse)) continue;
+        int others = 0;
+        for (const int p : {static_cast<int>(c.father), static_cast<int>(c.mother)})
+          if (p != 0 && p != owner && p != spouse) ++others;
+        if (others <= (owner == 0) + (spouse == 0)) continue;
         std::string couple = owner ? "the owner " + std::to_string(owner) : "";
         if (spouse) couple += (owner ? " and spouse " : "the spouse ") + std::to_string(spouse);
         add(G, n,
@@ -417,6 +497,7 @@ class Checker {
       }
     }
     past_count(G);
+    tail(G, 1, ".GRP", kGroupRecordLength);
   }
 
   void addresses() {
@@ -435,12 +516,14 @@ class Checker {
                 shown(std::string(1, v_.group(a.group_record).record_id)) + "\")");
     }
     past_count(A);
+    tail(A, 2, ".ADR", kAddressRecordLength);
   }
 
   void texts() {
     const auto& refs = v_.db().text_person_links;
     for (std::size_t i = 0; i < refs.size(); ++i)
       link(RecordKind::kText, static_cast<int>(i + 1), "person", refs[i], RecordKind::kPedigree);
+    if (v_.db().text_file) tail(RecordKind::kText, 3, ".TXT", kTextRecordLength);
   }
 
   View v_;
@@ -516,31 +599,49 @@ CheckedDatabase read_for_check(Runtime& rt, std::string_view info_name, const Pr
   const std::string& sex = info_line(lines, InfoLine::info_default_sex);
   db.default_sex = sex.empty() ? " " : sex.substr(0, 1);
   db.optional_group_dates = optional_group_dates(info_line(lines, InfoLine::info_extra_usage));
-  for (int i = 0; i < 3; ++i)
-    db.count_lines[i] = parse_count(info_line(lines, static_cast<int>(InfoLine::person_count) + i));
+  for (int i = 0; i < 3; ++i) {
+    db.count_texts[i] = info_line(lines, static_cast<int>(InfoLine::person_count) + i);
+    db.count_lines[i] = parse_count(db.count_texts[i]);
+    // The programs read such a line as 0; the check holds the links to the
+    // records the file holds instead, as for a count out of range.
+    if (!reads_as_number(db.count_texts[i])) db.count_lines[i].in_range = false;
+  }
 
   const DatabaseFileNames names = database_file_names("", prefix, db.name);
   rt.close_file(kPedigreeFileNo);
   rt.close_file(kGroupFileNo);
   rt.close_file(kAddressFileNo);
   rt.close_file(kTextFileNo);
-  // The records a file holds, each read through its record reader.
+  // The whole records a file holds (a record of fill only as an empty one),
+  // and the incomplete record it may end with.
+  const auto tail_of = [&](int fileno, std::size_t length) {
+    const long bytes = rt.file_length(fileno);
+    const long whole = bytes / static_cast<long>(length), part = bytes % static_cast<long>(length);
+    return part == 0 ? CheckedDatabase::Tail{} : CheckedDatabase::Tail{static_cast<int>(whole + 1), part};
+  };
   const auto read_all = [&](const std::string& name, auto open, int fileno, std::size_t length, auto& records,
-                            auto read) {
+                            int which, auto parse) {
     on_file(name, [&] {
       open(rt, name, fileno);
       const long held = std::min<long>(whole_records(rt, fileno, static_cast<int>(length)), kMaxRecordCount);
       records.reserve(static_cast<std::size_t>(held));
-      for (long n = 1; n <= held; ++n) records.push_back(read(rt, static_cast<int>(n), fileno));
+      for (long n = 1; n <= held; ++n) {
+        const std::string bytes = rt.get_record(fileno, n);
+        records.push_back(fill_only(bytes) ? decltype(parse(bytes)){} : parse(bytes));
+      }
+      db.tails[which] = tail_of(fileno, length);
       rt.close_file(fileno);
     });
   };
-  read_all(names.pedigree, open_pedigree_file, kPedigreeFileNo, kPedigreeRecordLength, db.persons, read_person);
-  if (db.group_file) read_all(names.group, open_group_file, kGroupFileNo, kGroupRecordLength, db.groups, read_group);
+  read_all(names.pedigree, open_pedigree_file, kPedigreeFileNo, kPedigreeRecordLength, db.persons, 0,
+           [](std::string_view b) { return PedigreeRecord::from_bytes(b); });
+  if (db.group_file)
+    read_all(names.group, open_group_file, kGroupFileNo, kGroupRecordLength, db.groups, 1,
+             [](std::string_view b) { return GroupRecord::from_bytes(b); });
   if (db.address_file)
-    read_all(names.address, open_address_file, kAddressFileNo, kAddressRecordLength, db.addresses,
-             [](Runtime& r, int n, int fileno) {
-               const AddressRecord a = read_address(r, n, fileno);
+    read_all(names.address, open_address_file, kAddressFileNo, kAddressRecordLength, db.addresses, 2,
+             [](std::string_view b) {
+               const AddressRecord a = AddressRecord::from_bytes(b);
                return AddressLinks{a.record_id, a.person_record, a.group_record};
              });
 
@@ -558,11 +659,14 @@ CheckedDatabase read_for_check(Runtime& rt, std::string_view info_name, const Pr
     if (!rt.exists(text)) return;
     db.text_file = true;
     rt.open_random(text, kTextFileNo, static_cast<int>(kTextRecordLength));
-    for (int n = 1; n <= kMaxRecordCount; ++n) {
+    const long whole = std::min<long>(whole_records(rt, kTextFileNo, static_cast<int>(kTextRecordLength)),
+                                      kMaxRecordCount);
+    for (long n = 1; n <= whole; ++n) {
       const std::string bytes = rt.get_record(kTextFileNo, n);
       if (bytes.empty() || bytes[0] == '\0') break;
       db.text_person_links.push_back(TextRecord::from_bytes(bytes).pedigree_ref);
     }
+    db.tails[3] = tail_of(kTextFileNo, kTextRecordLength);
     rt.close_file(kTextFileNo);
   });
   return db;
@@ -575,9 +679,12 @@ RepairResult repair_database(CheckedDatabase& db) {
   const View v(db);
   const auto person = [&](int n) -> PedigreeRecord& { return db.persons[static_cast<std::size_t>(n - 1)]; };
   const auto group = [&](int n) -> GroupRecord& { return db.groups[static_cast<std::size_t>(n - 1)]; };
-  // A link past its file's count and past the records the file holds.
+  // A link past its file's count to no record with data. A link past a
+  // count that is too small, to a real record the file holds, is not
+  // destroyed: the count may be what is wrong, and the check lists the link
+  // for the user to judge.
   const auto beyond = [&](int value, RecordKind target) {
-    return v.in_use(target) && value > v.count(target) && value > v.held(target);
+    return v.in_use(target) && value > v.count(target) && !v.holds_data(target, value);
   };
 
   // ---- links past the counts become 0
@@ -619,6 +726,28 @@ RepairResult repair_database(CheckedDatabase& db) {
                        std::to_string(v.count(RecordKind::kPedigree)) + ") taken out of the child links.");
       r.groups.insert(n);
     }
+  }
+  if (v.in_use(RecordKind::kAddress))
+    for (int n = 1; n <= v.checked(RecordKind::kAddress); ++n) {
+      AddressLinks& a = db.addresses[static_cast<std::size_t>(n - 1)];
+      if (a.is_empty()) continue;
+      const std::pair<int16_t AddressLinks::*, RecordKind> links[] = {
+          {&AddressLinks::person_record, RecordKind::kPedigree}, {&AddressLinks::group_record, RecordKind::kGroup}};
+      for (const auto& [field, target] : links) {
+        if (!beyond(a.*field, target)) continue;
+        r.done.push_back(at(RecordKind::kAddress, n) + ": " + (target == RecordKind::kPedigree ? "person" : "group") +
+                         " link " + std::to_string(a.*field) + " set to 0.");
+        a.*field = 0;
+        r.addresses.insert(n);
+      }
+    }
+  for (std::size_t i = 0; i < db.text_person_links.size(); ++i) {
+    int16_t& ref = db.text_person_links[i];
+    if (!beyond(ref, RecordKind::kPedigree)) continue;
+    const int n = static_cast<int>(i + 1);
+    r.done.push_back(at(RecordKind::kText, n) + ": person link " + std::to_string(ref) + " set to 0.");
+    ref = 0;
+    r.texts.insert(n);
   }
 
   // ---- the other side of a spouse link, where that side is free
@@ -692,6 +821,34 @@ void write_repairs(Runtime& rt, std::string_view info_name, const CheckedDatabas
       for (int n : r.groups) write_group(rt, n, db.groups[static_cast<std::size_t>(n - 1)], kGroupFileNo);
       rt.close_file(kGroupFileNo);
     });
+  // Of an address or text record only the two bytes of a link change; the
+  // rest is written back as read.
+  const auto patch = [&](int fileno, long n, std::initializer_list<std::pair<std::size_t, int16_t>> links) {
+    std::string bytes = rt.get_record(fileno, n);
+    for (const auto& [offset, value] : links) put_int16(bytes, offset, value);
+    rt.put_record(fileno, n, bytes);
+  };
+  if (!r.addresses.empty())
+    on_file(names.address, [&] {
+      rt.close_file(kAddressFileNo);
+      open_address_file(rt, names.address, kAddressFileNo);
+      for (int n : r.addresses) {
+        const AddressLinks& a = db.addresses[static_cast<std::size_t>(n - 1)];
+        patch(kAddressFileNo, n, {{kAddressPersonOffset, a.person_record}, {kAddressGroupOffset, a.group_record}});
+      }
+      rt.close_file(kAddressFileNo);
+    });
+  if (!r.texts.empty()) {
+    const std::string text = prefix + db.name + ".TXT";
+    on_file(text, [&] {
+      rt.close_file(kTextFileNo);
+      rt.open_random(text, kTextFileNo, static_cast<int>(kTextRecordLength));
+      for (int n : r.texts)
+        patch(kTextFileNo, n,
+              {{TextRecord::kPedigreeRefOffset, db.text_person_links[static_cast<std::size_t>(n - 1)]}});
+      rt.close_file(kTextFileNo);
+    });
+  }
 }
 
 std::vector<std::string> check_report(std::string_view db_name, std::string_view today,

@@ -11,8 +11,9 @@
 //   - a group record whose owner link differs from the person pointing to it,
 //     an address record whose person link differs from the person pointing
 //     to it;
-//   - records past the counts, empty records within them, counts past the
-//     records a file holds;
+//   - records holding data past the counts, empty records within them,
+//     counts past the records a file holds, count lines that are no count,
+//     an incomplete record at the end of a file;
 //   - dates not valid in the database's date format;
 //   - text records whose person link (`pedigree_ref`) points to no person.
 //
@@ -45,7 +46,7 @@ struct CheckFinding {
 };
 
 // What the check needs of an address record (the labels' text is not looked
-// at, and a repair never writes the address file).
+// at; a repair writes only the links back).
 struct AddressLinks {
   char record_id = '\0';
   int16_t person_record = 0;
@@ -60,17 +61,28 @@ struct CheckedDatabase {
   std::string default_sex = " ";      // info line 11's first character (a blank when empty)
   bool optional_group_dates = false;  // info line 35 "LDS" or "DAT"
   bool group_file = false, address_file = false, text_file = false;
-  // The count lines 18 to 20 as read (value and whether it is a count), and
-  // the counts the links are held to: the lines' counts, or the records the
-  // file holds when a line is not a count.
+  // The count lines 18 to 20 as read (their text, value and whether it is a
+  // count: a line that is no number is none), and the counts the links are
+  // held to: the lines' counts, or the records the file holds when a line is
+  // not a count.
+  std::string count_texts[3];
   CountValue count_lines[3];
   RecordCounts counts;
   // Every whole record the files hold, record n at [n - 1] (at most 32767).
+  // A record of nothing but zero bytes, blanks and dots (a file padded with
+  // fill) is held as an empty record.
   std::vector<PedigreeRecord> persons;
   std::vector<GroupRecord> groups;
   std::vector<AddressLinks> addresses;
   // The person link of each text record, up to the first empty record.
   std::vector<int16_t> text_person_links;
+  // An incomplete record at the end of a file (a file cut short): its record
+  // number and the bytes it has. Record 0: the file ends on a whole record.
+  struct Tail {
+    int record = 0;
+    long bytes = 0;
+  };
+  Tail tails[4];  // of the pedigree, group, address and text file
 };
 
 // The settings of the program information file that the database's info file
@@ -106,7 +118,7 @@ bool date_valid_in_format(std::string_view date, std::string_view code);
 // What a repair did: the records changed (already changed in the
 // CheckedDatabase) and one line for each change.
 struct RepairResult {
-  std::set<int> persons, groups;
+  std::set<int> persons, groups, addresses, texts;
   std::vector<std::string> done;
   bool empty() const { return done.empty(); }
 };
@@ -117,15 +129,19 @@ struct RepairResult {
 //   - a child listed in no group record is added to its parent's group
 //     record when that record's link 1 is the other parent (or both are 0)
 //     and a child link is free;
-//   - a link past the count (and past the records the file holds) becomes 0;
-//     a child link taken out lets the later children move up.
-// A link past the count to a record the file does hold is left: the count
-// may be what is wrong, and the link stays listed for the user to judge.
+//   - a link past the count to no record with data becomes 0: the links of
+//     pedigree and group records, the person and group links of address
+//     records, the person links of text records; a child link taken out
+//     lets the later children move up.
+// A link past the count to a record the file does hold with data is left:
+// the count may be what is wrong, and the link stays listed for the user to
+// judge.
 RepairResult repair_database(CheckedDatabase& db);
 
-// Writes the records a repair changed back in place (file numbers 1 and 2,
-// closed again). The caller holds the database's write lock. Throws
-// CheckError naming the file when a write fails.
+// Writes the records a repair changed back in place (file numbers 1 to 4,
+// closed again; of an address or text record only the links change). The
+// caller holds the database's write lock. Throws CheckError naming the file
+// when a write fails.
 void write_repairs(Runtime& rt, std::string_view info_name, const CheckedDatabase& db, const RepairResult& r);
 
 // The report: the heading ("Database check of FAMILY, 12-23-2026"), an empty

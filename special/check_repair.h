@@ -1,5 +1,6 @@
-// What the database check's repair needs before it writes, shared by Special
-// Functions' choice 5 and the gnxcheck command.
+// What the gnxcheck command's repair needs before it writes. (Special
+// Functions' choice 5 backs up through the module, framework/backup.h, so
+// that a backup that fails shows the system's message for the error.)
 #pragma once
 #include <string>
 

@@ -2,12 +2,12 @@
 // print set-up says, and the repair offered when the check found something
 // the repair mends.
 #include "charts/chart_printer_texts.h"
+#include "framework/backup.h"
 #include "framework/db_check.h"
 #include "framework/line_names.h"
 #include "framework/printer.h"
 #include "framework/screen_output.h"
 #include "framework/write_lock.h"
-#include "special/check_repair.h"
 #include "special/sf_module.h"
 #include "special/sf_texts.h"
 
@@ -72,10 +72,16 @@ void SpecialModule::check_screen() {
       content = read_for_check(rt, info_file, defaults);
       RepairResult r = repair_database(content);
       if (!r.empty()) {
-        show_status("BACKING UP ", db_prefix + db_name);
-        backup_before_repair(rt.devices(), locate_database(rt.devices(), info_file), rt.today(), rt.time_now(),
-                             [&](FaultKind k) { return rt.planned_fault(k); });
-        clear_status();
+        // A backup that cannot be made shows the system's message for the
+        // error (the trap), and the repair writes nothing: the trap's resume
+        // leaves this screen, the report closed first.
+        try {
+          backup_before_run(*this, db_prefix, db_name, kReasonRepair);
+        } catch (const ResumeSignal&) {
+          if (!printer.state.to_file && !on_screen) printer.reset_on_leaving();
+          printer.close();
+          throw;
+        }
         write_repairs(rt, info_file, content, r);
       }
       const auto left = check_database(read_for_check(rt, info_file, defaults));

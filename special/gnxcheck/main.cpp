@@ -5,8 +5,9 @@
 // numbers. --repair (the flag is the user's yes) backs the database up and
 // makes the check's three repairs, then lists what is left.
 // Exit 0 when no problem is found (or none is left after the repair), 3 when
-// problems are found (or left), 1 when the check could not be made (one line
-// on standard error), 2 for a usage error.
+// problems are found (or left), 1 when the check could not be made or its
+// report could not be written (one line on standard error), 2 for a usage
+// error.
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -42,8 +43,15 @@ int fail(const std::string& why) {
   return 1;
 }
 
+// The report could not be written: the exit is 1 whatever was found.
+struct OutputLost {};
+
+// Writes the lines and flushes them, so that a report lost on the way (a
+// full disk, a closed pipe) is known before the command goes on or ends.
 void print(const std::vector<std::string>& lines) {
   for (const std::string& l : lines) std::cout << gnx::cp437_to_utf8(l) << "\n";
+  std::cout.flush();
+  if (!std::cout) throw OutputLost{};
 }
 
 }  // namespace
@@ -52,8 +60,8 @@ int main(int argc, char** argv) {
   namespace sp = gnx::special;
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-    std::cout << kUsage;
-    return 0;
+    std::cout << kUsage << std::flush;
+    return std::cout ? 0 : fail("the usage could not be written to standard output");
   }
   std::string database;
   bool repair = false;
@@ -119,6 +127,8 @@ int main(int argc, char** argv) {
     const auto left = gnx::check_database(gnx::read_for_check(rt, database, defaults));
     print(gnx::repair_report(r, left));
     return left.empty() ? 0 : 3;
+  } catch (const OutputLost&) {
+    return fail("the report could not be written to standard output");
   } catch (const gnx::CheckError& e) {
     return fail(e.what());
   } catch (const sp::JobError& e) {

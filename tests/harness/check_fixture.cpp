@@ -51,7 +51,7 @@ void write_check_fixture(const WorkFolder& wf) {
   std::vector<PedigreeRecord> p;
   p.push_back(person(1, "M", 0, 0, 1, 2));  // a couple, 1 and 2, with their child 3
   p.push_back(person(2, "F", 0, 0, 2, 1));
-  p.push_back(person(3, "F", 1, 2));
+  p.push_back(person(3, "F", 1));  // their child names its father only: no problem
   p.push_back(person(4, "U", 40));          // father link past the count and the file
   p.push_back(person(5, "U", 0, 21));       // mother link past the count, to a record the file holds
   p.push_back(person(6, "U", 0, 0, 0, 7));  // spouse link to the empty record 7
@@ -64,25 +64,27 @@ void write_check_fixture(const WorkFolder& wf) {
   p.push_back(person(12, "M", 0, 0, 3, 13));
   p.push_back(person(13, "F", 0, 0, 4, 12));
   p.push_back(person(14, "U", 12, 13));       // listed in the mother's group record only
-  p.push_back(person(15, "U"));               // listed in group 1, parents not 1 and 2
+  p.push_back(person(15, "U", 18));           // listed in group 1, father not 1 or 2
   p.push_back(person(16, "M", 0, 0, 0, 17));  // spouse 17 does not name 16
   p.push_back(person(17, "F"));
   p.back().address_record = 2;  // address 2 names person 16
   p.push_back(person(18, "U"));
-  p.push_back(person(19, "U"));
+  p.push_back(person(19, "U", 0, 12));  // mother 12 is "M"
   p.push_back(person(20, "U", 0, 0, 5));  // group 5's owner is 1
   p.push_back(person(21, "U"));           // past the count
   p[0].address_record = 1;
   write_records(wf, "FAMILY.PED", p);
-  write_records(wf, "FAMILY.GRP",
-                std::vector<GroupRecord>{group(1, 1, 2, {3, 15}), group(2, 2, 1, {50, 51, 3}), group(3, 12, 13, {}),
-                                         group(4, 13, 12, {14}), group(5, 1, 0, {})});
-  write_records(wf, "FAMILY.ADR", std::vector<AddressRecord>{address(1, 1), address(2, 16)});
+  std::vector<GroupRecord> g{group(1, 1, 2, {3, 15}), group(2, 2, 1, {50, 51, 3}), group(3, 12, 13, {}),
+                             group(4, 13, 12, {14}), group(5, 1, 0, {})};
+  g[2].set(&GroupRecord::date_ld, "02/23/1984");  // not format 1
+  write_records(wf, "FAMILY.GRP", g);
+  // Address 2 names person 16, address 3 a person past the count.
+  write_records(wf, "FAMILY.ADR", std::vector<AddressRecord>{address(1, 1), address(2, 16), address(3, 30)});
   std::vector<TextRecord> t{TextRecord::appended(1), TextRecord::appended(2)};
   t[0].pedigree_ref = 1;
   t[1].pedigree_ref = 45;
   write_records(wf, "FAMILY.TXT", t);
-  set_record_counts(wf, 20, 5, 2);
+  set_record_counts(wf, 20, 5, 3);
 }
 
 std::vector<std::string> check_fixture_findings() {
@@ -97,12 +99,15 @@ std::vector<std::string> check_fixture_findings() {
       "Pedigree 11: not listed as a child in Group 4 of its mother 13.",
       "Pedigree 14: not listed as a child in Group 3 of its father 12.",
       "Pedigree 16: spouse 17 does not name 16 as a spouse.",
+      "Pedigree 19: mother 12 has sex \"M\", not \"F\".",
       "Pedigree 21: record past the count 20.",
-      "Group 1: child 15 names father 0 and mother 0, not the owner 1 and spouse 2.",
+      "Group 1: child 15 names father 18 and mother 0, not the owner 1 and spouse 2.",
       "Group 2: child 1 link 50 is past the count 20.",
       "Group 2: child 2 link 51 is past the count 20.",
+      "Group 3: LD date \"02/23/1984\" is not a date of format 1 (MM-DD-YYYY).",
       "Group 5: owner link 1 differs from Pedigree 20, which points to it.",
       "Address 2: person link 16 differs from Pedigree 17, which points to it.",
+      "Address 3: person link 30 is past the count 20.",
       "Text 2: person link 45 is past the count 20.",
   };
 }
@@ -112,6 +117,8 @@ std::vector<std::string> check_fixture_repairs() {
       "Pedigree 4: father link 40 set to 0.",
       "Group 2: child 50 (past the count 20) taken out of the child links.",
       "Group 2: child 51 (past the count 20) taken out of the child links.",
+      "Address 3: person link 30 set to 0.",
+      "Text 2: person link 45 set to 0.",
       "Pedigree 17: spouse 1 link set to 16.",
       "Group 3: child 1 link set to 11.",
       "Group 4: child 2 link set to 11.",
@@ -122,7 +129,7 @@ std::vector<std::string> check_fixture_left() {
   std::vector<std::string> left;
   for (const std::string& f : check_fixture_findings())
     if (f.rfind("Pedigree 4:", 0) != 0 && f.rfind("Pedigree 11:", 0) != 0 && f.rfind("Pedigree 16:", 0) != 0 &&
-        f.rfind("Group 2:", 0) != 0)
+        f.rfind("Group 2:", 0) != 0 && f.rfind("Address 3:", 0) != 0 && f.rfind("Text 2:", 0) != 0)
       left.push_back(f);
   return left;
 }

@@ -8,7 +8,7 @@
 
 namespace gnx::test {
 
-// Writes FAMILY (21 pedigree records counted as 20, 5 group records, 2
+// Writes FAMILY (21 pedigree records counted as 20, 5 group records, 3
 // addresses) and FAMILY.TXT into the working folder, replacing the files
 // that are there.
 void write_check_fixture(const WorkFolder& wf);

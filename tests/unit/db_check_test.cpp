@@ -3,6 +3,10 @@
 // the counts of the info file.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "dbfiles/blank_records.h"
+#include "dbfiles/text_record.h"
 #include "framework/db_check.h"
 #include "tests/harness/check_fixture.h"
 #include "tests/harness/db_fixture.h"
@@ -31,8 +35,8 @@ TEST(DatabaseCheck, FindsOneOfEachProblem) {
   // Each line is filed under the record it begins with.
   EXPECT_EQ(findings.front().kind, RecordKind::kPedigree);
   EXPECT_EQ(findings.front().record, 4);
-  EXPECT_EQ(findings.at(14).kind, RecordKind::kGroup);
-  EXPECT_EQ(findings.at(14).record, 5);
+  EXPECT_EQ(findings.at(16).kind, RecordKind::kGroup);
+  EXPECT_EQ(findings.at(16).record, 5);
   EXPECT_EQ(findings.back().kind, RecordKind::kText);
 }
 
@@ -48,20 +52,24 @@ TEST(DatabaseCheck, SampleFamilyHasNoFindings) {
 }
 
 // The repair adds the missing side of a spouse link, lists a child listed
-// nowhere and zeroes links past the counts and the files; every other byte
-// of the database stays as it was, and the rest stays listed.
+// nowhere and zeroes links past the counts to no record (of pedigree, group,
+// address and text records); every other byte of the database stays as it
+// was, and the rest stays listed.
 TEST(DatabaseCheck, RepairMakesOnlyTheThreeFixes) {
   WorkFolder wf;
   test::write_check_fixture(wf);
   const auto ped = test::read_records<PedigreeRecord>(wf, "FAMILY.PED");
   const auto grp = test::read_records<GroupRecord>(wf, "FAMILY.GRP");
   const std::string adr = wf.read("FAMILY.ADR"), txt = wf.read("FAMILY.TXT"), dbi = wf.read("FAMILY.DBI");
+  constexpr std::size_t kAddress = AddressRecord::kLength, kText = TextRecord::kLength;
   Session s(wf.path(), "");
   CheckedDatabase db = read(s);
   const RepairResult r = repair_database(db);
   EXPECT_EQ(r.done, test::check_fixture_repairs());
   EXPECT_EQ(r.persons, (std::set<int>{4, 17}));
   EXPECT_EQ(r.groups, (std::set<int>{2, 3, 4}));
+  EXPECT_EQ(r.addresses, std::set<int>{3});
+  EXPECT_EQ(r.texts, std::set<int>{2});
   write_repairs(*s.rt, "FAMILY.DBI", db, r);
 
   const auto ped2 = test::read_records<PedigreeRecord>(wf, "FAMILY.PED");
@@ -85,8 +93,12 @@ TEST(DatabaseCheck, RepairMakesOnlyTheThreeFixes) {
     if (i + 1 == 4) want.set_child(2, 11);
     EXPECT_EQ(grp2[i], want) << "group " << i + 1;
   }
-  EXPECT_EQ(wf.read("FAMILY.ADR"), adr);
-  EXPECT_EQ(wf.read("FAMILY.TXT"), txt);
+  // Of address 3 and text 2 only the person link (two bytes) is now 0.
+  std::string want_adr = adr, want_txt = txt;
+  want_adr.replace(2 * kAddress + 225, 2, std::string(2, '\0'));
+  want_txt.replace(kText + TextRecord::kPedigreeRefOffset, 2, std::string(2, '\0'));
+  EXPECT_EQ(wf.read("FAMILY.ADR"), want_adr);
+  EXPECT_EQ(wf.read("FAMILY.TXT"), want_txt);
   EXPECT_EQ(wf.read("FAMILY.DBI"), dbi);
 
   const auto left = check_database(read(s));
@@ -130,6 +142,67 @@ TEST(DatabaseCheck, CountsOfTheInfoFileAndMissingFiles) {
       EXPECT_STREQ(e.what(), "FAMILY.GRP: not found");
     }
   }
+}
+
+// Files damaged on the way: cut short, padded with fill past the count, a
+// count line that is no number. Each case on the sample family, with the
+// lines it gives (and no others).
+TEST(DatabaseCheck, DamagedFiles) {
+  constexpr std::size_t kPed = PedigreeRecord::kLength;
+  const auto blank = [](char fill) { return std::string(kPed, fill); };
+  struct Case {
+    const char* what;
+    std::function<void(const WorkFolder&)> damage;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Case> cases = {
+      {"text file cut short",
+       [](const WorkFolder& wf) { wf.write("FAMILY.TXT", wf.read("FAMILY.TXT").substr(0, 1000)); },
+       {"Text 2: incomplete record at the end of FAMILY.TXT (499 of 501 bytes)."}},
+      {"pedigree file cut short",
+       [](const WorkFolder& wf) { wf.write("FAMILY.PED", wf.read("FAMILY.PED") + std::string(100, 'P')); },
+       {"Pedigree 41: incomplete record at the end of FAMILY.PED (100 of " + std::to_string(kPed) + " bytes)."}},
+      {"pedigree file padded with fill past the count",
+       [&](const WorkFolder& wf) {
+         const std::string padding = blank('\0') + blank(' ') + blank('.') +
+                                     blank_person('.').to_bytes() + blank_person(' ').to_bytes();
+         wf.write("FAMILY.PED", wf.read("FAMILY.PED") + padding);
+       },
+       {}},
+      {"data past the count between fill",
+       [&](const WorkFolder& wf) {
+         const auto ped = test::read_records<PedigreeRecord>(wf, "FAMILY.PED");
+         wf.write("FAMILY.PED", wf.read("FAMILY.PED") + blank('\0') + ped[0].to_bytes() + ped[1].to_bytes() +
+                                    blank('.') + ped[2].to_bytes());
+       },
+       {"Pedigree 42 to 43: records past the count 40.", "Pedigree 45: record past the count 40."}},
+      {"count line that is no number",
+       [](const WorkFolder& wf) { wf.set_line("FAMILY.DBI", 18, "abc"); },
+       {"Info line 18: the count \"abc\" is not a record count (0 to 32767); 40 records are checked."}},
+  };
+  for (const Case& c : cases) {
+    WorkFolder wf(true);
+    c.damage(wf);
+    Session s(wf.path(), "");
+    EXPECT_EQ(texts(check_database(read(s))), c.lines) << c.what;
+  }
+
+  // A link past the count into the fill is to no record: the repair sets it
+  // to 0. One to a record with data past the count stays (the count may be
+  // what is wrong).
+  WorkFolder wf(true);
+  auto ped = test::read_records<PedigreeRecord>(wf, "FAMILY.PED");
+  ped.push_back(PedigreeRecord::from_bytes(blank('.')));
+  ped.push_back(ped[0]);
+  ped[4].father = 41;
+  ped[5].mother = 42;
+  test::write_records(wf, "FAMILY.PED", ped);
+  Session s(wf.path(), "");
+  CheckedDatabase db = read(s);
+  EXPECT_EQ(texts(check_database(db)), (std::vector<std::string>{"Pedigree 5: father link 41 is past the count 40.",
+                                                                  "Pedigree 6: mother link 42 is past the count 40.",
+                                                                  "Pedigree 42: record past the count 40."}));
+  EXPECT_EQ(repair_database(db).done, std::vector<std::string>{"Pedigree 5: father link 41 set to 0."});
 }
 
 TEST(DatabaseCheck, DatesValidInTheirFormat) {

@@ -75,8 +75,8 @@ TEST(SpecialCheck, ReportToAPrintFileThenTheRepair) {
   const std::string ped_before = wf.read("FAMILY.PED");
   test::ProgramRun run(wf, "5{ENTER}5{ENTER}NO{ENTER}YES{ENTER}", [](Runtime& rt) { run_special(rt); });
   run.go();
-  EXPECT_TRUE(run.seen("Repaired: 6 changes made; 11 problems left.")) << run.s.screen_text();
-  EXPECT_TRUE(run.seen("The repair can make 6 changes"));
+  EXPECT_TRUE(run.seen("Repaired: 8 changes made; 12 problems left.")) << run.s.screen_text();
+  EXPECT_TRUE(run.seen("The repair can make 8 changes"));
   EXPECT_GE(run.s.beeps(), 1);  // "NO" is not an answer
   EXPECT_TRUE(run.s.screen_has("Printed to PRINTSPC.1"));
   const auto lines = test::print_lines(wf.read("PRINTSPC.1"));
@@ -88,7 +88,7 @@ TEST(SpecialCheck, ReportToAPrintFileThenTheRepair) {
   for (const auto& r : test::check_fixture_repairs()) want.push_back(r);
   want.insert(want.end(), {"", "Left as found:"});
   for (const auto& l : test::check_fixture_left()) want.push_back(l);
-  want.insert(want.end(), {"", "11 problems left."});
+  want.insert(want.end(), {"", "12 problems left."});
   EXPECT_EQ(tail(lines, 1), want);
   const auto ped = test::read_records<PedigreeRecord>(wf, "FAMILY.PED");
   EXPECT_EQ(ped.at(3).father, 0);
@@ -110,11 +110,33 @@ TEST(SpecialCheck, ReportOnTheScreenAndEscLeavesTheDatabase) {
   test::ProgramRun run(wf, "5{ENTER}8{ENTER}{ESC}", [](Runtime& rt) { run_special(rt); });
   run.go();
   EXPECT_TRUE(run.seen("Text 2: person link 45 is past the count 20.")) << run.s.screen_text();
-  EXPECT_TRUE(run.seen("17 problems found."));
+  EXPECT_TRUE(run.seen("20 problems found."));
   EXPECT_TRUE(run.seen("Type YES to repair, or press <Esc> to leave it as it is"));
   EXPECT_TRUE(run.s.screen_has("Press <Enter>")) << run.s.screen_text();
   EXPECT_EQ(test::database_bytes(wf), before);
   EXPECT_TRUE(backups(wf).empty());
+}
+
+// The backup before the repair cannot be made (disk full): the system's
+// message, as before every other run that writes in bulk, and nothing is
+// repaired; the report is in its file all the same.
+TEST(SpecialCheck, ABackupThatCannotBeMadeStopsTheRepair) {
+  WorkFolder wf;
+  map_printers_as_text(wf);
+  test::write_check_fixture(wf);
+  const std::string before = test::database_bytes(wf);
+  test::ProgramRun run(wf, "5{ENTER}5{ENTER}YES{ENTER}{ENTER}", [](Runtime& rt) { run_special(rt); });
+  run.s.rt->inject_fault({FaultKind::kBackup, 3, kErrDiskFull, false});
+  run.go();
+  EXPECT_TRUE(run.seen("***** Out of disk space; verify with the DOS CHKDSK command. Press <Enter> "))
+      << run.s.screen_text();
+  EXPECT_FALSE(run.seen("Repaired:"));
+  EXPECT_FALSE(run.seen("no backup of"));
+  EXPECT_EQ(test::database_bytes(wf), before);
+  EXPECT_TRUE(backups(wf).empty());
+  const auto lines = test::print_lines(wf.read("PRINTSPC.1"));
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), std::to_string(test::check_fixture_findings().size()) + " problems found.");
 }
 
 TEST(SpecialCheck, ADatabaseThatCannotBeChecked) {
@@ -131,14 +153,17 @@ struct CommandRun {
   std::string out, err;
 };
 
-CommandRun gnxcheck(const WorkFolder& wf, const std::string& args) {
-  const std::string o = (wf.path() / "gnxcheck.out").string(), e = (wf.path() / "gnxcheck.err").string();
+// Standard output to gnxcheck.out, or to `out` when given (then r.out stays
+// empty).
+CommandRun gnxcheck(const WorkFolder& wf, const std::string& args, const std::string& out = "") {
+  const std::string o = out.empty() ? (wf.path() / "gnxcheck.out").string() : out;
+  const std::string e = (wf.path() / "gnxcheck.err").string();
   const std::string cmd =
       "cd '" + wf.path().string() + "' && '" GNX_BIN_DIR "/gnxcheck' " + args + " >'" + o + "' 2>'" + e + "'";
   const int st = std::system(cmd.c_str());
   CommandRun r;
   r.rc = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  r.out = wf.read("gnxcheck.out");
+  if (out.empty()) r.out = wf.read("gnxcheck.out");
   r.err = wf.read("gnxcheck.err");
   return r;
 }
@@ -157,6 +182,9 @@ TEST(Gnxcheck, ReportAndExitCodes) {
   EXPECT_EQ(r.rc, 0) << r.err;
   EXPECT_EQ(tail(out_lines(r.out), 1), (std::vector<std::string>{"", "No problems found."}));
   EXPECT_EQ(gnxcheck(wf, "--database FAMILY.DBI").rc, 0);
+  if (std::filesystem::exists("/dev/full")) {
+    EXPECT_EQ(gnxcheck(wf, "", "/dev/full").rc, 1);
+  }
 
   test::write_check_fixture(wf);
   const std::string before = test::database_bytes(wf);
@@ -187,6 +215,19 @@ TEST(Gnxcheck, ReportAndExitCodes) {
   r = gnxcheck(wf, "--help");
   EXPECT_EQ(r.rc, 0);
   EXPECT_NE(r.out.find("gnxcheck [--database D] [--repair]"), std::string::npos);
+  // A report that cannot be written is no check made: exit 1, one line, and
+  // no repair (the report comes first).
+  if (std::filesystem::exists("/dev/full")) {
+    for (const char* args : {"", "--repair", "--help"}) {
+      r = gnxcheck(wf, args, "/dev/full");
+      EXPECT_EQ(r.rc, 1) << args;
+      EXPECT_EQ(r.err, args == std::string("--help") ? "gnxcheck: the usage could not be written to standard output\n"
+                                                     : "gnxcheck: the report could not be written to standard output\n")
+          << args;
+    }
+    EXPECT_EQ(test::database_bytes(wf), before);
+    EXPECT_TRUE(backups(wf).empty());
+  }
   std::filesystem::remove(wf / "FAMILY.GRP");
   r = gnxcheck(wf, "");
   EXPECT_EQ(r.rc, 1);
@@ -226,8 +267,8 @@ TEST(Gnxcheck, RepairUnderTheLock) {
   const auto lines = out_lines(r.out);
   const auto at = std::find(lines.begin(), lines.end(), "Repaired:");
   ASSERT_NE(at, lines.end()) << r.out;
-  EXPECT_EQ(std::vector<std::string>(at + 1, at + 7), test::check_fixture_repairs());
-  EXPECT_EQ(lines.back(), "11 problems left.");
+  EXPECT_EQ(std::vector<std::string>(at + 1, at + 9), test::check_fixture_repairs());
+  EXPECT_EQ(lines.back(), "12 problems left.");
   EXPECT_NE(test::database_bytes(wf), before);
   const auto made = backups(wf);
   ASSERT_EQ(made.size(), 1u);
