@@ -23,6 +23,8 @@ namespace {
 
 constexpr const char* kManifestName = "BACKUP.GNX";
 constexpr const char* kManifestHead = "GNX BACKUP 1";
+constexpr const char* kStartedName = "BACKUP.~NW";  // a backup being written: its kind
+constexpr const char* kJournalHead = "GNX RESTORE 1";
 constexpr std::size_t kCopyBlock = 1 << 20;
 constexpr std::size_t kMaxWordLength = 24;
 
@@ -200,7 +202,8 @@ bool is_file(const fs::path& p) {
   return fs::is_regular_file(p, ec);
 }
 
-// The number the next backup in `root` gets: one past the highest there.
+// The number the next backup in `root` gets: one past the highest there,
+// never past kMaxBackupNumber (read_backup_info keeps numbers within it).
 long next_number(const fs::path& root) {
   long n = 0;
   std::error_code ec;
@@ -208,7 +211,39 @@ long next_number(const fs::path& root) {
     BackupInfo b;
     if (read_backup_info(it->path(), b)) n = std::max(n, b.number);
   }
-  return n + 1;
+  return n < kMaxBackupNumber ? n + 1 : kMaxBackupNumber;
+}
+
+bool is_stamp(std::string_view n) {
+  auto digits = [&](std::size_t from, std::size_t to) {
+    return std::all_of(n.begin() + static_cast<std::ptrdiff_t>(from), n.begin() + static_cast<std::ptrdiff_t>(to),
+                       [](char c) { return c >= '0' && c <= '9'; });
+  };
+  return n.size() >= 15 && n[8] == '-' && digits(0, 8) && digits(9, 15);
+}
+
+// When a backup was made, as YYYYMMDD-HHMMSS: its folder name's stamp, or
+// the manifest's date and time when the folder was renamed.
+std::string stamp_of(const BackupInfo& b) {
+  const std::string n = b.folder.filename().string();
+  if (is_stamp(n)) return n.substr(0, 15);
+  const std::string s = backup_folder_name(b.date, b.time, "x");
+  return s.substr(0, s.size() - 2);
+}
+
+// Writes the small file `p` in place, flushed; the error, or 0.
+int write_small_file(const fs::path& p, const std::string& bytes, const BackupFaults& faults) {
+  if (const int e = fault(faults, FaultKind::kOpen)) return e;
+  Fd out(::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+  if (out.fd < 0) return error_from_errno(errno);
+  int e = fault(faults, FaultKind::kWrite);
+  if (e == 0) {
+    const IoResult w = write_all(out.fd, bytes, 0);
+    if (!w.ok()) e = error_from_errno(w.err);
+  }
+  if (e == 0 && ::fsync(out.fd) != 0) e = error_from_errno(errno);
+  if (out.close_now() != 0 && e == 0) e = error_from_errno(errno);
+  return e;
 }
 
 }  // namespace
@@ -268,10 +303,30 @@ std::vector<std::string> unfinished_run_marks(std::string_view prefix, std::stri
   return {conversion_progress_name(prefix, db_name)};
 }
 
+std::string restore_journal_name(std::string_view prefix, std::string_view db_name) {
+  return std::string(prefix) + upper(db_name) + ".RSJ";
+}
+
 BackupResult make_backup(const DeviceMap& devices, const BackupRequest& request, const BackupFaults& faults) {
   BackupResult result;
   DatabasePaths db;
   if ((result.error = database_paths(devices, request.prefix, request.db_name, db)) != 0) return result;
+  if (const int e = finish_stopped_restore(devices, request.prefix, request.db_name, result.mended, faults)) {
+    result.error = e == kErrBadBackup ? kErrDeviceIO : e;
+    return result;
+  }
+  // The unfinished-run marks present go with the files: the mark belongs to
+  // the state it describes.
+  std::vector<std::pair<std::string, fs::path>> marks;
+  try {
+    for (const std::string& m : unfinished_run_marks(request.prefix, request.db_name)) {
+      const fs::path p = resolve_dos_name(devices, m);
+      if (is_file(p)) marks.emplace_back(upper(p.filename().string()), p);
+    }
+  } catch (const BasicError& e) {
+    result.error = e.number;
+    return result;
+  }
   const fs::path root = backup_root(devices, request.db_name);
   try {
     make_host_folder(root);
@@ -294,6 +349,8 @@ BackupResult make_backup(const DeviceMap& devices, const BackupRequest& request,
     result.error = e;
     return result;
   };
+  if (const int e = write_small_file(folder / kStartedName, request.automatic ? "automatic" : "user", faults))
+    return failed(e);
   std::string manifest = std::string(kManifestHead) + "\r\n";
   manifest += "database " + request.prefix + upper(request.db_name) + "\r\n";
   manifest += "reason " + request.reason + "\r\n";
@@ -302,6 +359,14 @@ BackupResult make_backup(const DeviceMap& devices, const BackupRequest& request,
   manifest += "number " + std::to_string(number) + "\r\n";
   std::string files;
   long counts[4] = {0, 0, 0, 0};
+  for (const auto& [name, path] : marks) {
+    fs::path tmp = folder / name;
+    tmp += ".~NEW";
+    Summed sum;
+    if (const int e = copy_checked(path, tmp, sum, faults)) return failed(e);
+    if (const int e = rename_file(tmp, folder / name, faults)) return failed(e);
+    files += "file " + name + " " + std::to_string(sum.size) + " " + hex8(sum.crc) + "\r\n";
+  }
   for (std::size_t i = 0; i < db.names.size(); ++i) {
     const std::string& name = db.names[i];
     if (!is_file(db.paths[i])) {
@@ -337,10 +402,12 @@ BackupResult make_backup(const DeviceMap& devices, const BackupRequest& request,
               std::to_string(counts[2]) + " " + std::to_string(counts[3]) + "\r\n";
   manifest += files;
   if (const int e = write_text_file(folder / kManifestName, manifest, faults)) return failed(e);
+  ::unlink((folder / kStartedName).c_str());  // whole now (a mark left beside a manifest is harmless)
   sync_folder(folder);
   sync_folder(root);
   result.folder = folder;
-  if (request.automatic && request.prune) prune_backups(devices, request.prefix, request.db_name);
+  if (request.automatic && request.prune)
+    prune_backups(devices, request.prefix, request.db_name, kAutomaticBackupsKept, folder);
   return result;
 }
 
@@ -375,7 +442,10 @@ bool read_backup_info(const fs::path& folder, BackupInfo& out) {
       out.time = value.substr(b + 1);
       has_made = true;
     } else if (key == "number") {
-      out.number = std::strtol(value.c_str(), nullptr, 10);
+      // Kept within 0 to kMaxBackupNumber: a number edited to the top of
+      // the range neither wraps the next one nor puts it first.
+      const long n = std::strtol(value.c_str(), nullptr, 10);
+      out.number = std::clamp(n, 0L, kMaxBackupNumber);
     } else if (key == "counts") {
       char* end = nullptr;
       const char* p = value.c_str();
@@ -415,11 +485,18 @@ std::vector<BackupInfo> list_backups(const DeviceMap& devices, std::string_view 
     if (upper(b.database) != database) continue;
     out.push_back(std::move(b));
   }
-  std::sort(out.begin(), out.end(), [](const BackupInfo& a, const BackupInfo& b) {
+  std::vector<std::pair<std::string, std::size_t>> order;
+  for (std::size_t i = 0; i < out.size(); ++i) order.emplace_back(stamp_of(out[i]), i);
+  std::sort(order.begin(), order.end(), [&](const auto& x, const auto& y) {
+    if (x.first != y.first) return x.first < y.first;
+    const BackupInfo &a = out[x.second], &b = out[y.second];
     if (a.number != b.number) return a.number < b.number;
     return a.folder.filename() < b.folder.filename();
   });
-  return out;
+  std::vector<BackupInfo> sorted;
+  sorted.reserve(out.size());
+  for (const auto& o : order) sorted.push_back(std::move(out[o.second]));
+  return sorted;
 }
 
 std::string verify_backup(const BackupInfo& backup) {
@@ -435,49 +512,76 @@ std::string verify_backup(const BackupInfo& backup) {
   return {};
 }
 
-void prune_backups(const DeviceMap& devices, std::string_view prefix, std::string_view db_name, int keep) {
-  // What a backup stopped part way (the program killed, the power gone)
-  // left: a folder by a backup's name without its manifest, untouched for an
-  // hour (no backup takes that long; one being written now is younger).
+void prune_backups(const DeviceMap& devices, std::string_view prefix, std::string_view db_name, int keep,
+                   const fs::path& spare) {
+  // What an automatic backup stopped part way (the program killed, the power
+  // gone) left: a folder holding BACKUP.~NW of kind automatic and no
+  // manifest, untouched for an hour (no backup takes that long). Any other
+  // folder may be the user's, whatever is missing from it: it stays.
   const fs::path root = backup_root(devices, db_name);
   std::error_code ec;
   std::vector<fs::path> stopped;
   for (auto it = fs::directory_iterator(root, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
-    const std::string n = it->path().filename().string();
-    const bool named = n.size() > 16 && n[8] == '-' && n[15] == '-' &&
-                       std::all_of(n.begin(), n.begin() + 8, [](char c) { return c >= '0' && c <= '9'; });
     std::error_code e2;
-    if (!named || !it->is_directory(e2) || fs::exists(it->path() / kManifestName, e2)) continue;
+    if (!it->is_directory(e2) || fs::exists(it->path() / kManifestName, e2)) continue;
+    std::string kind;
+    try {
+      kind = read_host_file(it->path() / kStartedName);
+    } catch (const BasicError&) {
+      continue;
+    }
+    if (kind != "automatic") continue;
     const auto age = fs::file_time_type::clock::now() - fs::last_write_time(it->path(), e2);
     if (!e2 && age > std::chrono::hours(1)) stopped.push_back(it->path());
   }
   for (const fs::path& p : stopped) fs::remove_all(p, ec);
   std::vector<BackupInfo> automatic;
-  for (BackupInfo& b : list_backups(devices, prefix, db_name))
-    if (b.automatic) automatic.push_back(std::move(b));
-  const int extra = static_cast<int>(automatic.size()) - keep;
+  bool spared = false;  // the backup just made counts among the kept ones
+  for (BackupInfo& b : list_backups(devices, prefix, db_name)) {
+    if (!b.automatic) continue;
+    if (!spare.empty() && b.folder == spare)
+      spared = true;
+    else
+      automatic.push_back(std::move(b));
+  }
+  const int extra = static_cast<int>(automatic.size()) - (spared ? keep - 1 : keep);
   for (int i = 0; i < extra; ++i) fs::remove_all(automatic[static_cast<std::size_t>(i)].folder, ec);
 }
 
-int restore_backup(const DeviceMap& devices, std::string_view prefix, std::string_view db_name,
-                   const BackupInfo& backup, const BackupFaults& faults) {
+namespace {
+
+// The restore; `mending`: of a restore stopped part way, whose journal stays
+// as it is until this one is done.
+int restore_files(const DeviceMap& devices, std::string_view prefix, std::string_view db_name,
+                  const BackupInfo& backup, const BackupFaults& faults, const fs::path& before, bool mending) {
   if (!verify_backup(backup).empty()) return kErrBadBackup;
   struct Step {
-    const BackupFile* file = nullptr;  // as the manifest has it
+    BackupFile file;  // as the manifest has it
     fs::path target, fresh, old;
     bool had_old = false;  // the database has the file now
     bool moved_old = false, placed = false;
   };
   std::vector<Step> steps;
-  // Every file of the database, in the order of the backup (the info file
-  // last); the manifest accounts for each.
+  fs::path journal;
+  // The unfinished-run marks (put back as the backup holds them), then every
+  // file of the database in the order of the backup (the info file last);
+  // the manifest accounts for each file, a mark it does not list is absent.
   try {
-    for (const std::string& n : backup_file_names(db_name)) {
+    journal = resolve_dos_name(devices, restore_journal_name(prefix, db_name));
+    std::vector<std::pair<fs::path, bool>> targets;  // path, a mark
+    for (const std::string& m : unfinished_run_marks(prefix, db_name))
+      targets.emplace_back(resolve_dos_name(devices, m), true);
+    for (const std::string& n : backup_file_names(db_name))
+      targets.emplace_back(resolve_dos_name(devices, std::string(prefix) + n), false);
+    for (const auto& [target, mark] : targets) {
       Step s;
+      const std::string n = upper(target.filename().string());
+      bool listed = false;
       for (const BackupFile& f : backup.files)
-        if (upper(f.name) == n) s.file = &f;
-      if (s.file == nullptr) return kErrBadBackup;
-      s.target = resolve_dos_name(devices, std::string(prefix) + n);
+        if (upper(f.name) == n) s.file = f, listed = true;
+      if (!listed && !mark) return kErrBadBackup;
+      if (!listed) s.file = BackupFile{n, false};
+      s.target = target;
       s.had_old = is_file(s.target);
       s.fresh = s.target;
       s.fresh += ".~NEW";
@@ -490,20 +594,30 @@ int restore_backup(const DeviceMap& devices, std::string_view prefix, std::strin
   }
   auto drop_fresh = [&] {
     for (const Step& s : steps)
-      if (s.file->present) ::unlink(s.fresh.c_str());
+      if (s.file.present) ::unlink(s.fresh.c_str());
   };
   // 1. Every copy beside its file, checked against the manifest.
   for (const Step& s : steps) {
-    if (!s.file->present) continue;
+    if (!s.file.present) continue;
     Summed sum;
-    int e = copy_checked(backup.folder / s.file->name, s.fresh, sum, faults);
-    if (e == 0 && (sum.size != s.file->size || sum.crc != s.file->crc)) e = kErrBadBackup;
+    int e = copy_checked(backup.folder / s.file.name, s.fresh, sum, faults);
+    if (e == 0 && (sum.size != s.file.size || sum.crc != s.file.crc)) e = kErrBadBackup;
     if (e != 0) {
       drop_fresh();
       return e;
     }
   }
-  // 2. Into place: the present file moved aside, the copy renamed in. A
+  // 2. The journal: from here on a stop part way is mended from it. (When
+  // mending, the stopped restore's journal stays: a failure of this one
+  // leaves it for the next attempt.)
+  const bool had_journal = mending || is_file(journal);
+  std::string lines = std::string(kJournalHead) + "\r\nfrom " + backup.folder.string() + "\r\n";
+  if (!before.empty()) lines += "before " + before.string() + "\r\n";
+  if (const int e = mending ? 0 : write_text_file(journal, lines, faults)) {
+    drop_fresh();
+    return e;
+  }
+  // 3. Into place: the present file moved aside, the copy renamed in. A
   // failure undoes what was done, in reverse.
   auto undo = [&] {
     for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
@@ -511,6 +625,7 @@ int restore_backup(const DeviceMap& devices, std::string_view prefix, std::strin
       if (it->moved_old) ::rename(it->old.c_str(), it->target.c_str());
     }
     drop_fresh();
+    if (!had_journal) ::unlink(journal.c_str());
   };
   for (Step& s : steps) {
     if (s.had_old) {
@@ -520,7 +635,7 @@ int restore_backup(const DeviceMap& devices, std::string_view prefix, std::strin
       }
       s.moved_old = true;
     }
-    if (s.file->present) {
+    if (s.file.present) {
       if (const int e = rename_file(s.fresh, s.target, faults)) {
         undo();
         return e;
@@ -528,19 +643,65 @@ int restore_backup(const DeviceMap& devices, std::string_view prefix, std::strin
       s.placed = true;
     }
   }
-  for (const Step& s : steps)
-    if (s.moved_old) ::unlink(s.old.c_str());
+  // What was moved aside goes, and what a stopped restore left of it.
+  for (const Step& s : steps) {
+    ::unlink(s.old.c_str());
+    if (!s.file.present) ::unlink(s.fresh.c_str());
+  }
   sync_folder(steps.back().target.parent_path());
-  // 3. The database is whole as it was then: a run it was in the middle of
-  // is no longer to be finished.
-  for (const std::string& mark : unfinished_run_marks(prefix, db_name)) {
-    try {
-      const fs::path p = resolve_dos_name(devices, mark);
-      ::unlink(p.c_str());
-    } catch (const BasicError&) {
+  ::unlink(journal.c_str());
+  sync_folder(journal.parent_path());
+  return 0;
+}
+
+}  // namespace
+
+int restore_backup(const DeviceMap& devices, std::string_view prefix, std::string_view db_name,
+                   const BackupInfo& backup, const BackupFaults& faults, const fs::path& before) {
+  return restore_files(devices, prefix, db_name, backup, faults, before, false);
+}
+
+int finish_stopped_restore(const DeviceMap& devices, std::string_view prefix, std::string_view db_name,
+                           std::string& done, const BackupFaults& faults) {
+  done.clear();
+  fs::path journal;
+  try {
+    journal = resolve_dos_name(devices, restore_journal_name(prefix, db_name));
+  } catch (const BasicError& e) {
+    return e.number;
+  }
+  if (!is_file(journal)) return 0;
+  std::string bytes;
+  try {
+    bytes = read_host_file(journal);
+  } catch (const BasicError& e) {
+    return e.number;
+  }
+  const std::vector<std::string> lines = text_lines(bytes);
+  fs::path from, before;
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    if (lines[i].rfind("from ", 0) == 0) from = lines[i].substr(5);
+    if (lines[i].rfind("before ", 0) == 0) before = lines[i].substr(7);
+  }
+  const std::string database = upper(std::string(prefix) + std::string(db_name));
+  auto whole = [&](const fs::path& folder, BackupInfo& b) {
+    return !folder.empty() && read_backup_info(folder, b) && upper(b.database) == database && verify_backup(b).empty();
+  };
+  const std::string head = "Restore of " + upper(db_name) + " ";
+  BackupInfo b;
+  if (!lines.empty() && lines[0] == kJournalHead) {
+    if (whole(from, b)) {
+      if (const int e = restore_files(devices, prefix, db_name, b, faults, before, true)) return e;
+      done = head + "finished (it had stopped part way)";
+      return 0;
+    }
+    if (whole(before, b)) {
+      if (const int e = restore_files(devices, prefix, db_name, b, faults, {}, true)) return e;
+      done = head + "undone (it had stopped part way)";
+      return 0;
     }
   }
-  return 0;
+  return kErrBadBackup;
 }
 
 }  // namespace gnx

@@ -16,12 +16,22 @@
 //                                       to 20) and whole text records
 //   file FAMILY.DBI 1320 5F2A09C1       name, size in bytes, CRC-32 (hex)
 //   absent FAMILY.ADR                   a file the database did not have
+//   file FAMILY.CNV 40 0A1B2C3D         an unfinished run's mark, when there was one
 //
 // The CRC-32 is the one of zip and gzip (polynomial 0xEDB88320). Each copy
 // is written under a temporary name (.~NEW), flushed, read back and checked
 // against the size and CRC-32 of what was read, and renamed; the info file
 // comes last and the manifest after it, so a folder without a readable
 // manifest is no backup (the folder of a backup that failed is removed).
+// The first file of a new backup's folder is BACKUP.~NW, holding the kind
+// ("automatic" or "user"); it goes once the manifest is written, so that a
+// folder holding it and no manifest is a backup stopped part way.
+//
+// A restore keeps a journal beside the database, NAME.RSJ, from before its
+// first rename until its last: the backup it restores and the one made of
+// the state before it. A restore stopped in between (the program killed,
+// the power gone) is finished from the journal's backup, or undone from the
+// other one, before the next backup of the database (finish_stopped_restore).
 //
 // Pure services: they take the drive map (for the database's files and the
 // working folder) and raise nothing; a failure comes back as the run-time's
@@ -56,6 +66,9 @@ uint32_t crc32(std::string_view bytes, uint32_t crc = 0);
 
 // Automatic backups kept per database; older ones are removed.
 inline constexpr int kAutomaticBackupsKept = 10;
+// The highest number a backup gets; a manifest's number beyond it is read as
+// this (the next backup then gets it too; the time stamp orders them).
+inline constexpr long kMaxBackupNumber = 999999999;
 
 // Why an automatic backup was made: the word of its folder name and the
 // text the list of backups shows.
@@ -86,7 +99,7 @@ struct BackupInfo {
   std::string reason;
   bool automatic = true;
   std::string date, time;  // "12-23-2026", "10:00:00"
-  long number = 0;         // the backups of a database are numbered as made
+  long number = 0;         // the backups of a database are numbered as made (0 to kMaxBackupNumber)
   long persons = 0, groups = 0, addresses = 0, texts = 0;
   std::vector<BackupFile> files;
 };
@@ -96,6 +109,7 @@ struct BackupInfo {
 struct BackupResult {
   fs::path folder;
   int error = 0;
+  std::string mended;  // a stopped restore finished first: what was done (finish_stopped_restore)
   bool ok() const { return error == 0; }
 };
 
@@ -124,13 +138,17 @@ fs::path backup_root(const DeviceMap& devices, std::string_view db_name);
 std::string backup_folder_name(std::string_view today, std::string_view time_now, std::string_view word);
 
 // Makes a backup, then (for an automatic one) removes the oldest automatic
-// backups of the database beyond the ten kept.
+// backups of the database beyond the ten kept. A restore stopped part way is
+// mended first (finish_stopped_restore): no backup, and no run, starts from
+// a mix of two states; when it cannot be mended the error is
+// kErrDeviceIO, nothing made.
 BackupResult make_backup(const DeviceMap& devices, const BackupRequest& request, const BackupFaults& faults = {});
 
 // The manifest of a backup folder; false when it is missing or not one.
 bool read_backup_info(const fs::path& folder, BackupInfo& out);
-// The backups of database prefix + db_name, oldest first (by the time they
-// were made, then by folder name). Folders without a readable manifest, and
+// The backups of database prefix + db_name, oldest first (by the time stamp
+// of the folder name, or of the manifest when the folder was renamed, then
+// by number, then by folder name). Folders without a readable manifest, and
 // backups of another database of the same name, are left out.
 std::vector<BackupInfo> list_backups(const DeviceMap& devices, std::string_view prefix, std::string_view db_name);
 // Whether each copy of the backup is there with the size and CRC-32 the
@@ -138,10 +156,12 @@ std::vector<BackupInfo> list_backups(const DeviceMap& devices, std::string_view 
 // missing", "... unreadable", "... of the wrong size", "... damaged" (the
 // CRC-32 differs).
 std::string verify_backup(const BackupInfo& backup);
-// Removes the automatic backups of the database beyond the newest `keep`,
-// and the folders of backups stopped part way (no manifest, an hour old).
+// Removes the automatic backups of the database beyond the newest `keep`
+// (never `spare`, the backup a run has just made), and the folders of
+// automatic backups stopped part way (BACKUP.~NW of kind automatic and no
+// manifest, an hour old). A folder without that mark is never removed.
 void prune_backups(const DeviceMap& devices, std::string_view prefix, std::string_view db_name,
-                   int keep = kAutomaticBackupsKept);
+                   int keep = kAutomaticBackupsKept, const fs::path& spare = {});
 
 // The marks a stopped run leaves beside the database so that the next start
 // finishes it (the date conversion's progress file NAME.CNV).
@@ -152,11 +172,26 @@ std::vector<std::string> unfinished_run_marks(std::string_view prefix, std::stri
 // verified, every copy is written beside its file under a temporary name and
 // checked, and only then are they renamed into place (a file the backup
 // does not hold is removed); a failure on the way leaves the database as it
-// was. Then the unfinished-run marks go. Gives the run-time error number, or
-// 0. A backup that fails its check is refused with kErrBadBackup.
+// was. The unfinished-run marks are put back as the backup holds them (the
+// present ones removed), in the same all-or-nothing way. Gives the run-time
+// error number, or 0. A backup that fails its check is refused with
+// kErrBadBackup. `before` is the backup just made of the present state: the
+// journal names it, for undoing a restore stopped part way.
 inline constexpr int kErrBadBackup = 1001;  // not a run-time number: the backup's check
 int restore_backup(const DeviceMap& devices, std::string_view prefix, std::string_view db_name,
-                   const BackupInfo& backup, const BackupFaults& faults = {});
+                   const BackupInfo& backup, const BackupFaults& faults = {}, const fs::path& before = {});
+
+// The restore journal beside the database: "B:\FAMILY\FAMILY.RSJ".
+std::string restore_journal_name(std::string_view prefix, std::string_view db_name);
+// When a restore of the database stopped part way, finishes it from the
+// journal's backup when that is whole, else puts back the state before it
+// from the other backup named. 0 and an empty `done` when there was none;
+// 0 and what was done, for the user, when it is mended ("Restore of FAMILY
+// finished (it had stopped part way)", or "... undone ..."); else the error
+// (kErrBadBackup when neither backup is whole), the journal kept. The caller
+// holds the database's write lock.
+int finish_stopped_restore(const DeviceMap& devices, std::string_view prefix, std::string_view db_name,
+                           std::string& done, const BackupFaults& faults = {});
 
 // ---- in a module
 // Before a run that writes the database prefix + db_name in bulk, with its
@@ -168,8 +203,16 @@ int restore_backup(const DeviceMap& devices, std::string_view prefix, std::strin
 // A backup that cannot be made resumes where the trap says (never at the
 // run): the caller's job is left by the trap's resume signal.
 void backup_before_run(Module& m, std::string_view prefix, std::string_view db_name, const BackupReason& reason);
+// A restore of the database stopped part way is mended (see make_backup) and
+// the user told what was done on the message row.
 // The same for any backup (Special Functions' own): the folder made.
 fs::path backup_database(Module& m, std::string_view prefix, std::string_view db_name, const std::string& reason,
                          const std::string& word, bool automatic, bool prune = true);
+// When a restore of the database stopped part way (its journal is there):
+// with the database's write lock, finishes or undoes it and tells the user
+// on the message row ("Restore of FAMILY finished (it had stopped part way).
+// Press <Enter> "); when neither backup is whole, says so and leaves it. Run
+// errors go to the trap. Special Functions does this as it starts.
+void mend_stopped_restore(Module& m, std::string_view prefix, std::string_view db_name);
 
 }  // namespace gnx

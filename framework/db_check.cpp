@@ -23,30 +23,6 @@ constexpr int kTextFileNo = 4;
 // dbfiles/records.cpp).
 constexpr std::size_t kAddressPersonOffset = 225, kAddressGroupOffset = 227;
 
-// A run-time error number as words, for the line naming the file.
-std::string error_words(int n) {
-  switch (n) {
-    case kErrFileNotFound:
-      return "not found";
-    case kErrDiskFull:
-      return "disk full";
-    case kErrPathAccess:
-      return "access denied";
-    case kErrPathNotFound:
-      return "path not found";
-    case kErrDiskNotReady:
-      return "drive not ready";
-    case kErrBadFileName:
-      return "bad file name";
-    case kErrInputPastEnd:
-      return "not readable";
-    case kErrDiskMedia:
-      return "disk media error";
-    default:
-      return "device I/O error (" + std::to_string(n) + ")";
-  }
-}
-
 // Runs `body`, turning a run-time error into a CheckError naming `file`.
 template <class F>
 void on_file(const std::string& file, F&& body) {

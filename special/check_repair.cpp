@@ -10,7 +10,7 @@ void backup_before_repair(const DeviceMap& devices, const DatabaseRef& db, const
   const BackupRequest request{db.prefix, db.name, kReasonRepair.text, kReasonRepair.word, true, today, time_now};
   const BackupResult r =
       make_backup(devices, request, [&](FaultKind) { return faults ? faults(FaultKind::kBackup) : 0; });
-  if (!r.ok()) throw JobError("no backup of " + db.name + " could be made (" + error_text(r.error) + ")");
+  if (!r.ok()) throw JobError("no backup of " + db.name + " could be made (" + error_words(r.error) + ")");
 }
 
 }  // namespace gnx::special

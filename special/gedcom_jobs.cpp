@@ -20,27 +20,6 @@
 
 namespace gnx::special {
 
-std::string error_text(int n) {
-  switch (n) {
-    case kErrDiskFull:
-      return "disk full";
-    case kErrFileNotFound:
-      return "not found";
-    case kErrPathAccess:
-      return "access denied";
-    case kErrPathNotFound:
-      return "path not found";
-    case kErrDiskNotReady:
-      return "drive not ready";
-    case kErrBadFileName:
-      return "bad file name";
-    case kErrDiskMedia:
-      return "disk media error";
-    default:
-      return "device I/O error (" + std::to_string(n) + ")";
-  }
-}
-
 namespace {
 
 std::string errno_text(int e) {
@@ -53,7 +32,7 @@ std::string errno_text(int e) {
 // Raises the injected fault of this operation, if any, as the job's error.
 void check_fault(const FaultCheck* faults, FaultKind kind, const fs::path& p) {
   if (!faults || !*faults) return;
-  if (const int e = (*faults)(kind)) throw JobError(p.filename().string() + ": " + error_text(e));
+  if (const int e = (*faults)(kind)) throw JobError(p.filename().string() + ": " + error_words(e));
 }
 
 // A data file opened for records, cut back to its old length when a job
@@ -188,7 +167,7 @@ void write_file_atomic(const fs::path& p, const std::string& bytes, const FaultC
   try {
     replace_host_file(p, bytes);
   } catch (const BasicError& e) {
-    throw JobError(p.filename().string() + ": " + error_text(e.number));
+    throw JobError(p.filename().string() + ": " + error_words(e.number));
   }
 }
 
@@ -252,7 +231,7 @@ std::string read_whole(const fs::path& p) {
   try {
     return read_host_file(p);
   } catch (const BasicError& e) {
-    throw JobError(p.string() + ": " + error_text(e.number));
+    throw JobError(p.string() + ": " + error_words(e.number));
   }
 }
 
@@ -423,15 +402,17 @@ WritingJob::WritingJob(const fs::path& workdir, const DatabaseRef& db, const std
   try {
     lock = FileLock::try_take(devices, database_lock_name(db.prefix, db.name));
   } catch (const BasicError& e) {
-    throw JobError(db.prefix + db.name + ".LCK: " + error_text(e.number));
+    throw JobError(db.prefix + db.name + ".LCK: " + error_words(e.number));
   }
   if (!lock) throw JobError("database " + db.name + " is in use by another program");
   lock_ = std::move(*lock);
   BackupRequest request{db.prefix, db.name, kReasonImport.text, kReasonImport.word, true, today, time_now};
   const BackupResult r =
       make_backup(devices, request, [&](FaultKind) { return faults ? faults(FaultKind::kBackup) : 0; });
-  if (!r.ok()) throw JobError("no backup of " + db.name + " could be made (" + error_text(r.error) + ")");
+  if (!r.ok())
+    throw BackupJobError("no backup of " + db.name + " could be made (" + error_words(r.error) + ")", r.error);
   backup = r.folder;
+  mended = r.mended;
 }
 WritingJob::~WritingJob() = default;
 
@@ -446,6 +427,10 @@ ImportJobResult import_job(const fs::path& workdir, const DatabaseRef& db, const
   if (const std::string why = gedcom::refusal(doc); !why.empty()) throw JobError(file.string() + ": " + why);
   out.charset = std::string(gedcom::charset_name(doc.charset()));
   const auto prog = program_info(workdir);
+  // The lock and the backup first: the info file and the counts are read
+  // under the lock, as no other writer can change them any more.
+  WritingJob job(workdir, db, today, time_now, faults);
+  out.mended = job.mended;
   auto info = info_of(db);
   const DbSettings s = settings_of(info, prog, db);
 
@@ -463,7 +448,6 @@ ImportJobResult import_job(const fs::path& workdir, const DatabaseRef& db, const
   is.address_count = s.counts.address_count;
   is.today = today;
 
-  WritingJob job(workdir, db, today, time_now, faults);
   RecordFile ped, grp, adr, txt;
   // A data file may be missing only while its count is 0 (a database just
   // named): it is made then.
@@ -655,7 +639,7 @@ ExportJobResult export_job(const fs::path& workdir, const DatabaseRef& db, const
         src, selected, es,
         [&](std::string_view bytes) {
           if (faults)
-            if (const int e = faults(FaultKind::kWrite)) throw JobError(error_text(e));
+            if (const int e = faults(FaultKind::kWrite)) throw JobError(error_words(e));
           const IoResult w = write_all(fd, bytes);
           if (!w.ok()) throw JobError(errno_text(w.err));
         },
@@ -677,7 +661,7 @@ ExportJobResult export_job(const fs::path& workdir, const DatabaseRef& db, const
   if (faults)
     if (const int e = faults(FaultKind::kRename)) {
       ::unlink(tmp.c_str());
-      throw JobError(file.string() + ": " + error_text(e));
+      throw JobError(file.string() + ": " + error_words(e));
     }
   if (::rename(tmp.c_str(), file.c_str()) != 0) {
     const int e = errno;

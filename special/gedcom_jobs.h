@@ -32,8 +32,13 @@ struct JobError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// A run-time error number as the jobs' messages give it ("disk full").
-std::string error_text(int n);
+// A job that did not start because the backup before it could not be made:
+// `number` is the run-time's error, for a module's trap to give the system's
+// message for it (disk full: "***** Out of disk space; ...").
+struct BackupJobError : JobError {
+  BackupJobError(const std::string& what, int n) : JobError(what), number(n) {}
+  int number;
+};
 
 // The info file name of the current database: program information line 2
 // (drive), 82 (path) and 1 (name) + ".DBI". Throws JobError when PROGINFO.GNX
@@ -62,7 +67,9 @@ using FaultCheck = std::function<int(FaultKind)>;
 // program holds it, it throws JobError naming the database in use (nothing
 // has been written then). With the lock taken it backs the database up
 // (framework/backup.h, dated `today` and `time_now`); a backup that cannot
-// be made throws JobError with the reason, and the job does not start.
+// be made throws BackupJobError with the reason, and the job does not start.
+// A writing job reads the database's state (info file, counts) only once it
+// lives: another writer may have changed it until the lock was taken.
 class WritingJob {
  public:
   WritingJob(const fs::path& workdir, const DatabaseRef& db, const std::string& today, const std::string& time_now,
@@ -71,7 +78,8 @@ class WritingJob {
   WritingJob& operator=(const WritingJob&) = delete;
   ~WritingJob();
 
-  fs::path backup;  // the backup's folder
+  fs::path backup;     // the backup's folder
+  std::string mended;  // a restore stopped part way, mended first: what was done (framework/backup.h)
 
  private:
   const DatabaseRef& db_;
@@ -82,6 +90,7 @@ struct ImportJobResult {
   gedcom::ImportResult result;
   std::string charset;  // the character set the file was read in
   fs::path log;         // GEDIMPRT.LOG
+  std::string mended;   // as WritingJob's
 };
 
 // Imports `file` into the database. `progress` is called after each person

@@ -86,13 +86,15 @@ std::optional<std::size_t> SpecialModule::pick_backup(const std::vector<BackupIn
     rt.locate(1, 1);
     rt.print_text("Backups of " + db_prefix + db_name + ", the newest first:" + num_print(count));
     rt.locate(2, 1);
-    rt.print_text("No.  Date       Time   " + padded("Reason", kReasonWidth) + "Persons Groups  Addr.  Texts");
+    // 79 columns: number, date, time to the second, the whole reason (a
+    // user's name for a backup is up to 28 characters) and the counts.
+    rt.print_text("No. Date       Time     " + padded("Reason", kReasonWidth) + "Persons Groups Addr.  Texts");
     for (int i = page * kRowsPerPage; i < count && i < (page + 1) * kRowsPerPage; ++i) {
       // Listed from the newest.
       const BackupInfo& b = backups[static_cast<std::size_t>(count - 1 - i)];
       rt.locate(4 + i - page * kRowsPerPage, 1);
-      rt.print_text(right(i + 1, 3) + "  " + padded(b.date, 10) + " " + padded(b.time.substr(0, 5), 5) + "  " +
-                    padded(b.reason, kReasonWidth) + right(b.persons, 7) + right(b.groups, 7) + right(b.addresses, 7) +
+      rt.print_text(right(i + 1, 3) + " " + padded(b.date, 10) + " " + padded(b.time.substr(0, 8), 8) + " " +
+                    padded(b.reason, kReasonWidth) + right(b.persons, 7) + right(b.groups, 7) + right(b.addresses, 6) +
                     right(b.texts, 7));
     }
     rt.locate(22, 1);
@@ -162,12 +164,13 @@ void SpecialModule::restore_screen() {
     rt.locate(19, 5);
     // Kept until the restore is done: pruning must not take the backup
     // chosen.
-    backup_database(*this, db_prefix, db_name, kReasonRestore.text, kReasonRestore.word, true, false);
+    const fs::path before =
+        backup_database(*this, db_prefix, db_name, kReasonRestore.text, kReasonRestore.word, true, false);
     show_status("RESTORING ", db_prefix + db_name);
-    const int e = restore_backup(rt.devices(), db_prefix, db_name, b,
-                                 [&](FaultKind) { return rt.planned_fault(FaultKind::kBackup); });
+    const int e = restore_backup(
+        rt.devices(), db_prefix, db_name, b, [&](FaultKind) { return rt.planned_fault(FaultKind::kBackup); }, before);
     clear_status();
-    prune_backups(rt.devices(), db_prefix, db_name);
+    prune_backups(rt.devices(), db_prefix, db_name, kAutomaticBackupsKept, before);
     if (e == kErrBadBackup) {
       show_error("The backup fails its check: nothing was restored");
       return;

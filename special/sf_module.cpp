@@ -14,6 +14,7 @@ void SpecialModule::before_exit_prompt() {
 }
 
 void SpecialModule::special_menu() {
+  mend_stopped_restore(*this, db_prefix, db_name);
   draw_banner();
   rt.locate(9, 5);
   rt.print_text("Special Functions Module Main Menu: (Current Database: " + db_name + ")");
@@ -150,6 +151,18 @@ void SpecialModule::import_screen() {
       rt.print_text("***** Stopped with <Esc>: " + std::to_string(r.result.left_out) + " persons left out");
     if (r.result.stopped_at_limit || r.result.stopped_by_user) rt.beep();
     wait_enter(22);
+  } catch (const BackupJobError& e) {
+    // As the other modules: the trap's message for the error (disk full:
+    // "***** Out of disk space; ..."), the import not started.
+    clear_status();
+    const int saved = step;
+    step = kStepBackup;
+    Resume resume = trap(e.number, kStepBackup);
+    step = saved;
+    if (resume.kind == Resume::kRetry || resume.kind == Resume::kContinue) resume.kind = Resume::kMainMenu;
+    if (resume.kind == Resume::kLeave) leave_to_menu();
+    if (resume.kind == Resume::kEnd) end_module();
+    throw ResumeSignal{resume};
   } catch (const JobError& e) {
     clear_status();
     show_error(e.what());

@@ -39,6 +39,12 @@ class Console {
   // Waits up to timeout_ms (0: just poll, <0: no limit) for one key; "" when
   // none came. Never spins: a real terminal blocks in the kernel meanwhile.
   virtual Key read_key(int timeout_ms) = 0;
+  // A poll for a key as a job makes it at every step: present_before_poll(),
+  // then read_key(0). A front end may do both at once more cheaply.
+  virtual Key poll_key() {
+    present_before_poll();
+    return read_key(0);
+  }
   virtual void beep() = 0;
   // Leaves the terminal as it was found (before exec or exit). Idempotent.
   virtual void restore() {}

@@ -43,4 +43,8 @@ int error_from_errno(int err);
 // every other failure of the device is a device fault.
 int device_error_from_errno(int err);
 
+// A run-time error number in a few words, for the one-line messages of the
+// command-line tools and the logs ("disk full", "not found", ...).
+std::string error_words(int number);
+
 }  // namespace gnx

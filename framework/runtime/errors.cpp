@@ -44,4 +44,27 @@ int device_error_from_errno(int err) {
   return e == kErrDiskFull ? kErrDiskFull : kErrDeviceFault;
 }
 
+std::string error_words(int number) {
+  switch (number) {
+    case kErrDiskFull:
+      return "disk full";
+    case kErrFileNotFound:
+      return "not found";
+    case kErrPathAccess:
+      return "access denied";
+    case kErrPathNotFound:
+      return "path not found";
+    case kErrDiskNotReady:
+      return "drive not ready";
+    case kErrBadFileName:
+      return "bad file name";
+    case kErrInputPastEnd:
+      return "not readable";
+    case kErrDiskMedia:
+      return "disk media error";
+    default:
+      return "device I/O error (" + std::to_string(number) + ")";
+  }
+}
+
 }  // namespace gnx

@@ -29,11 +29,13 @@ Key Runtime::wait_key(int timeout_ms) {
     held_keys_.pop_front();
     return soft_or_key(std::move(k), key_texts_, soft_queue_);
   }
-  if (timeout_ms == 0)
-    console_.present_before_poll();
-  else
+  Key k;
+  if (timeout_ms == 0) {
+    k = console_.poll_key();
+  } else {
     console_.present();
-  Key k = console_.read_key(timeout_ms);
+    k = console_.read_key(timeout_ms);
+  }
   if (k.empty()) return k;
   return soft_or_key(std::move(k), key_texts_, soft_queue_);
 }

@@ -88,9 +88,8 @@ int64_t coarse_ms() {
   return int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
-void append_cap(const char* name) {
-  char* s = tigetstr(name);
-  if (s == nullptr || s == reinterpret_cast<char*>(-1)) return;
+void append_cap(const char* s) {
+  if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return;
   size_t n = std::strlen(s);
   if (g_leave_length + n > sizeof g_leave_bytes) return;
   std::memcpy(g_leave_bytes + g_leave_length, s, n);
@@ -101,6 +100,9 @@ void append_cap(const char* name) {
 // white) in curses order.
 constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                     COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+// Appends sgr0, cnorm and rmcup (defined at the end of this file).
+void append_leave_caps();
 
 const char kRequest[] = "Please enlarge the window to 80 x 25";
 
@@ -157,16 +159,15 @@ TerminalConsole::TerminalConsole() {
   g_console = this;
 
   g_leave_length = 0;
-  append_cap("sgr0");
-  append_cap("cnorm");
-  append_cap("rmcup");
+  append_leave_caps();
   g_terminal_taken = 1;
   active_ = true;
 
   raw();
   noecho();
   nonl();
-  keypad(stdscr, FALSE);  // the bytes come to us undigested
+  // The keypad stays off (the bytes come to us undigested): it is by default,
+  // and leaving the screen below puts the terminal's keys in normal mode.
   set_escdelay(KeyDecoder::kEscTimeoutMs);
   typeahead(-1);           // always finish a refresh, even with keys waiting
   leaveok(stdscr, FALSE);  // the hidden cursor follows the screen cursor: the next update starts there
@@ -174,12 +175,22 @@ TerminalConsole::TerminalConsole() {
   idlok(stdscr, TRUE);  // the model's scrolls go out as scrolls of the terminal
   // Until the screen has once been left and taken back, ncurses writes its
   // output out at every cursor move (an update of scattered cells became
-  // hundreds of small writes); after this step an update is one write.
+  // hundreds of small writes); after this step an update is one write. The
+  // colours come after it: taking the screen back with colours started would
+  // also reset the terminal's palette.
   endwin();
   wrefresh(stdscr);
   curs_set(0);
   setup_colours();
-  take_size();
+  read_size();
+  if (too_small_) {
+    draw_request();
+  } else {
+    // The screen was cleared just now and the model is blank: the program's
+    // first update sends every cell (nothing has been sent yet), so the blank
+    // screen need not be drawn first.
+    last_update_ms_ = coarse_ms();
+  }
   if (!typed_ahead.empty()) decoder_.take_handover(typed_ahead, now_ms());
 }
 
@@ -196,26 +207,45 @@ TerminalConsole::~TerminalConsole() {
 
 void TerminalConsole::setup_colours() {
   colour_mode_ = 0;
+  pair_ready_.fill(false);
   if (!has_colors() || start_color() == ERR) return;
   // Every cell has colours of its own, so pair 0 is never drawn with; making
   // it the terminal's default keeps ncurses' return to normal after each
   // update short (no colour escape after the reset).
   use_default_colors();
+  // The pairs themselves are made as cells first need them (colour_pair()):
+  // a screen uses a handful of the 128.
   if (COLORS >= 16 && COLOR_PAIRS > 16 * 8) {
     colour_mode_ = 16;
-    for (int bg = 0; bg < 8; ++bg)
-      for (int fg = 0; fg < 16; ++fg)
-        init_pair(static_cast<short>(1 + fg + 16 * bg),
-                  static_cast<short>(fg < 8 ? kCursesColour[fg] : 8 + kCursesColour[fg - 8]), kCursesColour[bg]);
   } else if (COLOR_PAIRS > 8 * 8) {
     colour_mode_ = 8;
-    for (int bg = 0; bg < 8; ++bg)
-      for (int fg = 0; fg < 8; ++fg)
-        init_pair(static_cast<short>(1 + fg + 8 * bg), kCursesColour[fg], kCursesColour[bg]);
   }
 }
 
+short TerminalConsole::colour_pair(int fg, int bg) {
+  // 16 colours: one pair per foreground (bright ones included) and
+  // background; 8: the bright foregrounds share the pair of their dark one.
+  const int shown_fg = colour_mode_ == 16 ? fg : fg & 7;
+  const auto pair = static_cast<short>(1 + shown_fg + colour_mode_ * bg);
+  if (!pair_ready_[static_cast<size_t>(pair)]) {
+    const short curses_fg =
+        shown_fg < 8 ? kCursesColour[shown_fg] : static_cast<short>(8 + kCursesColour[shown_fg - 8]);
+    init_pair(pair, curses_fg, kCursesColour[bg]);
+    pair_ready_[static_cast<size_t>(pair)] = true;
+  }
+  return pair;
+}
+
 void TerminalConsole::take_size() {
+  read_size();
+  if (too_small_) {
+    draw_request();
+  } else {
+    redraw_all();
+  }
+}
+
+void TerminalConsole::read_size() {
   struct winsize ws {};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0 &&
       (ws.ws_row != LINES || ws.ws_col != COLS))
@@ -223,11 +253,6 @@ void TerminalConsole::take_size() {
   lines_ = LINES;
   cols_ = COLS;
   too_small_ = lines_ < kRows || cols_ < kCols;
-  if (too_small_) {
-    draw_request();
-  } else {
-    redraw_all();
-  }
 }
 
 void TerminalConsole::draw_request() {
@@ -263,13 +288,17 @@ void TerminalConsole::put_cells(int row, int col, const Cell* cells, int count) 
   cchar_t run[kCols];
   for (int i = 0; i < count; ++i) {
     const Cell& cell = cells[i];
+    if (i > 0 && cell == cells[i - 1]) {  // runs of blanks and frame lines
+      run[i] = run[i - 1];
+      continue;
+    }
     int fg = cell.fg & 15, bg = cell.bg & 7;
     attr_t attr = (cell.fg & 16) ? A_BLINK : A_NORMAL;
     short pair = 0;
     if (colour_mode_ == 16) {
-      pair = static_cast<short>(1 + fg + 16 * bg);
+      pair = colour_pair(fg, bg);
     } else if (colour_mode_ == 8) {
-      pair = static_cast<short>(1 + (fg & 7) + 8 * bg);
+      pair = colour_pair(fg, bg);
       if (fg >= 8) attr |= A_BOLD;
     } else {
       if (bg != 0) attr |= A_REVERSE;
@@ -284,6 +313,7 @@ void TerminalConsole::put_cells(int row, int col, const Cell* cells, int count) 
 }
 
 void TerminalConsole::present() {
+  poll_steps_ = kPollsPerCheck;  // the next poll looks at the clock
   if (!active_ || too_small_) return;
   if (diff_.flush(screen_, *this)) {
     wmove(stdscr, screen_.row() - 1, screen_.col() - 1);
@@ -292,9 +322,9 @@ void TerminalConsole::present() {
   last_update_ms_ = coarse_ms();
 }
 
-bool TerminalConsole::due() const {
+bool TerminalConsole::due(int64_t coarse_now) const {
   if (!active_ || too_small_ || !screen_.damaged()) return false;
-  return coarse_ms() - last_update_ms_ >= kUpdateIntervalMs && now_ms() - last_key_ms_ >= kHoldAfterKeyMs;
+  return coarse_now - last_update_ms_ >= kUpdateIntervalMs && now_ms() - last_key_ms_ >= kHoldAfterKeyMs;
 }
 
 void TerminalConsole::working() {
@@ -302,28 +332,49 @@ void TerminalConsole::working() {
   // only every few steps.
   if (!screen_.damaged() || ++work_steps_ < kStepsPerCheck) return;
   work_steps_ = 0;
-  if (due()) present();
+  if (due(coarse_ms())) present();
 }
 
 void TerminalConsole::present_before_poll() {
-  if (due()) present();
+  if (due(coarse_ms())) present();
+}
+
+Key TerminalConsole::poll_key() {
+  // A job polls at every record: of polls that follow one another (no wait
+  // or update between them) the clock is read at every few only, and one
+  // look at it serves both the update and the question whether to ask the
+  // terminal for keys. Keys already decoded are taken at once.
+  if (!decoder_.has_key() && ++poll_steps_ < kPollsPerCheck) return Key();
+  poll_steps_ = 0;
+  const int64_t now = coarse_ms();
+  if (due(now)) present();
+  return poll_terminal(now);
+}
+
+Key TerminalConsole::poll_terminal(int64_t coarse_now) {
+  // The terminal is asked at most every kKeyCheckMs: a key waits that long
+  // at most (and a few polls more, from poll_key()).
+  if (decoder_.has_key()) {
+    Key key;
+    decoder_.next(key);
+    if (!too_small_) {  // keys typed blind are dropped
+      last_key_ms_ = now_ms();
+      return key;
+    }
+  }
+  if (coarse_now - last_key_check_ms_ < kKeyCheckMs) return Key();
+  last_key_check_ms_ = coarse_now;
+  return wait_for_key(0);
 }
 
 Key TerminalConsole::read_key(int timeout_ms) {
+  if (timeout_ms == 0) return poll_terminal(coarse_ms());
+  poll_steps_ = kPollsPerCheck;  // the next poll looks at the clock
+  return wait_for_key(timeout_ms);
+}
+
+Key TerminalConsole::wait_for_key(int timeout_ms) {
   Key key;
-  if (timeout_ms == 0) {
-    // A job polls for Esc at every record: the terminal is asked at most
-    // every kKeyCheckMs, a key waits that long at most.
-    if (decoder_.next(key)) {
-      if (!too_small_) {
-        last_key_ms_ = now_ms();
-        return key;
-      }
-    }
-    const int64_t now = coarse_ms();
-    if (now - last_key_check_ms_ < kKeyCheckMs) return Key();
-    last_key_check_ms_ = now;
-  }
   const int64_t start = now_ms();
   for (;;) {
     while (decoder_.next(key))
@@ -390,10 +441,25 @@ void TerminalConsole::resume() {
   if (active_) return;
   active_ = true;
   g_terminal_taken = 1;
-  wrefresh(stdscr);  // back into screen mode
-  curs_set(0);
   decoder_.reset();
-  take_size();
+  take_size();  // its update (the whole screen) goes back into screen mode
+  curs_set(0);
 }
 
+}  // namespace gnx
+
+// The terminal's strings for leaving the screen, read from its description
+// directly: term.h names them, where a look-up by name would first build a
+// table of all the capability names. Last in the file, since term.h defines
+// lower-case macros such as `lines`.
+#include <ncursesw/term.h>
+
+namespace gnx {
+namespace {
+void append_leave_caps() {
+  append_cap(exit_attribute_mode);
+  append_cap(cursor_normal);
+  append_cap(exit_ca_mode);
+}
+}  // namespace
 }  // namespace gnx

@@ -52,6 +52,8 @@ class TerminalConsole : public Console, private CellSink {
   void working() override;
   void present_before_block() override { present(); }
   Key read_key(int timeout_ms) override;
+  // One clock reading for both the update due and the key check.
+  Key poll_key() override;
   void beep() override;
   void restore() override;
   void resume() override;
@@ -78,14 +80,22 @@ class TerminalConsole : public Console, private CellSink {
  private:
   void scroll_up(int top, int bottom, int lines) override;
   void put_cells(int row, int col, const Cell* cells, int count) override;
-  bool due() const;
+  bool due(int64_t coarse_now) const;
+  Key poll_terminal(int64_t coarse_now);
+  Key wait_for_key(int timeout_ms);
   int64_t last_key_ms_ = -1000000;
   int64_t last_update_ms_ = -1000000;
   int64_t last_key_check_ms_ = -1000000;
   static constexpr int kStepsPerCheck = 8;
   int work_steps_ = 0;
+  // Polls in a row (no wait or update between them) per look at the clock:
+  // the first poll after a wait or an update always looks.
+  static constexpr int kPollsPerCheck = 4;
+  int poll_steps_ = kPollsPerCheck;
   void setup_colours();
+  short colour_pair(int fg, int bg);
   void take_size();
+  void read_size();
   void redraw_all();
   void draw_request();
   void hang_up();
@@ -95,6 +105,7 @@ class TerminalConsole : public Console, private CellSink {
   bool too_small_ = false;
   int lines_ = 0, cols_ = 0;
   int colour_mode_ = 0;  // 0 none, 8 (bright as bold), 16
+  std::array<bool, 1 + 16 * 8> pair_ready_{};  // colour pairs made so far
   ScreenDiff diff_;      // what the terminal shows
   std::array<wchar_t, 256> glyphs_{};
   KeyDecoder decoder_;

@@ -64,6 +64,7 @@ int main(int argc, char** argv) {
     gnx::SystemClock clock;
     if (job == "import") {
       const auto r = sp::import_job(workdir, db, file, clock.today(), clock.time_now());
+      if (!r.mended.empty()) std::cerr << "gnxged: " << r.mended << "\n";
       const auto& c = r.result.counts;
       std::cout << "Persons written:          " << c.persons << "\n"
                 << "Families (group records): " << c.groups << "\n"

@@ -66,7 +66,7 @@ const std::vector<Job>& jobs() {
       {"CD import", "GNXDATAC", true, with_compact_file, "3{ENTER}A:{ENTER}{ENTER}{ENTER}S", "", "", "FAMILY",
        kReasonCompactImport, kOutOfSpace},
       {"SF import", "", true, with_standard_file, "1a:std.ged{ENTER}", "", "", "FAMILY", kReasonImport,
-       "***** no backup of FAMILY could be made (disk full)"},
+       kOutOfSpace},
   };
   return all;
 }

@@ -9,6 +9,15 @@ wait_for "KEYECHO"
 wait_for "Keys: 0"
 # Code page 437 shown as Unicode.
 screen | grep -qF "╔═╗║╝╚█▄▀ ☺☻♥♦⌂ éß" || fail "code page 437 row"
+# Colours (a colour pair is made when a cell first needs it): bright white on
+# blue, yellow on black (xterm SGR 97/44, 93).
+expect_colours() {
+  local rows
+  rows="$(tm capture-pane -e -p -t "$TM_SESSION")"
+  [[ "$(sed -n 1p <<<"$rows")" == $'\e[97m\e[44m  KEYECHO  -'* ]] || fail "title colours $1"
+  [[ "$(sed -n 25p <<<"$rows")" == $'\e[93mKeys: ^Fn = Fn'* ]] || fail "row 25 colours $1"
+}
+expect_colours "at start"
 
 expect_key() {  # NAME CODE...: press NAME, see its line
   local name="$1"
@@ -44,6 +53,7 @@ wait_gone "Please enlarge"
 screen | grep -qF "KEY 0 59" || fail "key lines not redrawn"
 screen | grep -qF "Keys: 12" || fail "a key typed into the small window was taken"
 screen | grep -qF "^Fn = Fn" || fail "row 25 not redrawn"
+expect_colours "after the resize"
 
 # A lone Esc is a key at once; a second one ends the program.
 send Escape

@@ -197,7 +197,9 @@ TEST(Backup, FullDiskAtEveryOperationLeavesNoBackup) {
   long operations = 0;
   ASSERT_TRUE(make_backup(devices, request("count"), [&](FaultKind) { return ++operations, 0; }).ok());
   fs::remove_all(wf.path() / "BACKUP");
-  EXPECT_EQ(operations, 3 * 5 + 3);  // made, written, renamed: five copies and the manifest
+  // Made, written, renamed: five copies and the manifest; made and written:
+  // the mark of a backup being written.
+  EXPECT_EQ(operations, 3 * 5 + 3 + 2);
   for (long nth = 1; nth <= operations; ++nth) {
     for (int error : {kErrDiskFull, kErrDiskNotReady}) {
       long n = 0;
@@ -230,7 +232,9 @@ TEST(Backup, RestoreFailingAtEveryOperationLeavesTheDatabaseAsItWas) {
   long operations = 0;
   ASSERT_EQ(restore_backup(devices, "", "FAMILY", b, [&](FaultKind) { return ++operations, 0; }), 0);
   EXPECT_EQ(database_bytes(wf), old);
-  EXPECT_EQ(operations, 5 * 2 + 4 + 5);  // five copies made and written; four files moved aside, five put in
+  // Five copies made and written; the journal made, written, renamed; four
+  // files and the mark moved aside, five files put in.
+  EXPECT_EQ(operations, 5 * 2 + 3 + 5 + 5);
   for (long nth = 1; nth <= operations; ++nth) {
     change();
     long n = 0;
@@ -261,20 +265,156 @@ TEST(Backup, TenAutomaticBackupsAreKeptAndTheUsersAll) {
   EXPECT_EQ(list[10].folder.filename(), "20261223-101000-before-a-set-up-run-2");
   EXPECT_EQ(list[9].folder.filename(), "20261223-101000-before-a-set-up-run");
   for (const BackupInfo& b : list) EXPECT_EQ(verify_backup(b), "");
-  // Folders of backups stopped part way: an old one goes with the next
-  // pruning, a young one (maybe being written) and one by another name stay.
+  // Folders without a manifest: only an automatic backup stopped part way
+  // (its mark says so) an hour old goes with the next pruning; a young one
+  // (maybe being written), a user's backup whose manifest was lost and a
+  // stopped backup of the user's stay.
   const fs::path root = wf.path() / "BACKUP" / "FAMILY";
-  for (const char* n : {"20261201-080000-dates", "20261223-095900-setup", "my notes"}) {
-    fs::create_directories(root / n);
-    write_bytes(root / n / "FAMILY.PED", "x");
+  const struct {
+    const char* name;
+    const char* mark;  // BACKUP.~NW, or none
+    bool old, stays;
+  } folders[] = {
+      {"20261201-080000-dates", "automatic", true, false},
+      {"20261223-095900-setup", "automatic", false, true},
+      {"20261201-070000-before-cleanup", nullptr, true, true},
+      {"20261201-060000-mine", "user", true, true},
+      {"my notes", nullptr, true, true},
+  };
+  for (const auto& f : folders) {
+    fs::create_directories(root / f.name);
+    write_bytes(root / f.name / "FAMILY.PED", "x");
+    if (f.mark) write_bytes(root / f.name / "BACKUP.~NW", f.mark);
+    if (f.old) fs::last_write_time(root / f.name, fs::file_time_type::clock::now() - std::chrono::hours(2));
   }
-  fs::last_write_time(root / "20261201-080000-dates", fs::file_time_type::clock::now() - std::chrono::hours(2));
-  fs::last_write_time(root / "my notes", fs::file_time_type::clock::now() - std::chrono::hours(2));
   prune_backups(devices, "", "FAMILY");
-  EXPECT_FALSE(fs::exists(root / "20261201-080000-dates"));
-  EXPECT_TRUE(fs::exists(root / "20261223-095900-setup"));
-  EXPECT_TRUE(fs::exists(root / "my notes"));
+  for (const auto& f : folders) EXPECT_EQ(fs::exists(root / f.name), f.stays) << f.name;
   EXPECT_EQ(list_backups(devices, "", "FAMILY").size(), 11u);
+  // A whole backup leaves no mark behind.
+  for (const BackupInfo& b : list) EXPECT_FALSE(fs::exists(b.folder / "BACKUP.~NW")) << b.folder;
+}
+
+// Numbers edited to the top of the range (or a clock set back): the backup
+// a run makes is never the one its own pruning removes, and no number wraps.
+TEST(Backup, TheBackupJustMadeIsKeptWhateverTheNumbersSay) {
+  WorkFolder wf(true);
+  const DeviceMap devices = DeviceMap::load(wf.path());
+  for (int i = 0; i < 10; ++i)
+    ASSERT_TRUE(make_backup(devices, request(kReasonSetup.text, true, "10:0" + std::to_string(i) + ":00"), {}).ok());
+  for (const BackupInfo& b : list_backups(devices, "", "FAMILY")) {
+    std::string m = read_bytes(b.folder / "BACKUP.GNX");
+    const std::size_t at = m.find("number ");
+    m.replace(at, m.find('\r', at) - at, "number 9223372036854775807");
+    write_bytes(b.folder / "BACKUP.GNX", m);
+  }
+  for (const char* t : {"11:00:00", "11:00:00", "09:00:00"}) {  // the last one: the clock set back
+    SCOPED_TRACE(t);
+    const BackupResult r = make_backup(devices, request(kReasonRepair.text, true, t), {});
+    ASSERT_TRUE(r.ok());
+    const std::vector<BackupInfo> list = list_backups(devices, "", "FAMILY");
+    ASSERT_EQ(list.size(), 10u);
+    EXPECT_TRUE(std::any_of(list.begin(), list.end(), [&](const BackupInfo& b) { return b.folder == r.folder; }));
+    for (const BackupInfo& b : list) EXPECT_TRUE(b.number >= 0 && b.number <= kMaxBackupNumber) << b.number;
+  }
+  // Ordered by when they were made: the two of 11:00 last, in the order made.
+  const std::vector<BackupInfo> list = list_backups(devices, "", "FAMILY");
+  EXPECT_EQ(list[8].folder.filename(), "20261223-110000-before-a-repair-of-the-l");
+  EXPECT_EQ(list[9].folder.filename(), "20261223-110000-before-a-repair-of-the-l-2");
+  EXPECT_EQ(list[9].number, kMaxBackupNumber);
+}
+
+// A backup holds the unfinished-run marks present; a restore puts back
+// exactly the backup's marks.
+TEST(Backup, TheMarksGoWithTheStateTheyDescribe) {
+  WorkFolder wf(true);
+  const DeviceMap devices = DeviceMap::load(wf.path());
+  wf.write("FAMILY.CNV", "half converted\r\n");
+  const auto half = database_bytes(wf);
+  ASSERT_TRUE(make_backup(devices, request(kReasonRestore.text), {}).ok());
+  const BackupInfo with_mark = list_backups(devices, "", "FAMILY").at(0);
+  EXPECT_EQ(read_bytes(with_mark.folder / "FAMILY.CNV"), "half converted\r\n");
+  fs::remove(wf.path() / "FAMILY.CNV");
+  wf.write("FAMILY.GRP", std::string(281, 'G'));
+  ASSERT_EQ(restore_backup(devices, "", "FAMILY", with_mark), 0);
+  EXPECT_EQ(database_bytes(wf), half);
+  EXPECT_EQ(wf.read("FAMILY.CNV"), "half converted\r\n");
+  // The mark is checked like the files.
+  BackupInfo damaged = with_mark;
+  write_bytes(damaged.folder / "FAMILY.CNV", "half converteD\r\n");
+  EXPECT_EQ(verify_backup(damaged), "FAMILY.CNV damaged");
+  EXPECT_EQ(restore_backup(devices, "", "FAMILY", damaged), kErrBadBackup);
+}
+
+// A restore killed at any of its operations (the fault injector throws, as
+// a kill leaves things: nothing undone) is finished from its journal before
+// the next backup; with its backup damaged since, it is undone from the
+// backup of the state before it.
+TEST(Backup, ARestoreKilledPartWayIsMendedFromItsJournal) {
+  struct Killed {};
+  for (const bool damaged : {false, true}) {
+    SCOPED_TRACE(damaged ? "undone" : "finished");
+    WorkFolder wf(true);
+    const DeviceMap devices = DeviceMap::load(wf.path());
+    ASSERT_TRUE(make_backup(devices, request("mine", false, "09:00:00"), {}).ok());
+    const auto old = database_bytes(wf);
+    wf.write("FAMILY.PED", std::string(2 * 218, 'N'));
+    fs::remove(wf.path() / "FAMILY.ADR");
+    wf.write("FAMILY.CNV", "progress\r\n");
+    const auto now = database_bytes(wf);
+    const BackupResult before = make_backup(devices, request(kReasonRestore.text, true, "10:00:00"), {});
+    ASSERT_TRUE(before.ok());
+    const BackupInfo b = list_backups(devices, "", "FAMILY").at(0);
+    ASSERT_EQ(b.reason, "mine");
+    // Past the ten copies and the journal: each rename.
+    for (long nth = 14; nth <= 23; ++nth) {
+      SCOPED_TRACE(nth);
+      fs::remove(wf.path() / "FAMILY.CNV");
+      for (const auto& [name, bytes] : now) wf.write(name, bytes);
+      fs::remove(wf.path() / "FAMILY.ADR");
+      wf.write("FAMILY.CNV", "progress\r\n");
+      long n = 0;
+      EXPECT_THROW(restore_backup(devices, "", "FAMILY", b,
+                                  [&](FaultKind) {
+                                    if (++n == nth) throw Killed{};
+                                    return 0;
+                                  },
+                                  before.folder),
+                   Killed);
+      ASSERT_TRUE(wf.exists("FAMILY.RSJ"));
+      std::string saved;
+      if (damaged) {
+        saved = read_bytes(b.folder / "FAMILY.PED");
+        write_bytes(b.folder / "FAMILY.PED", "x");
+      }
+      // The mending itself fails (a full disk at its first rename, past
+      // its ten copies): the
+      // journal stays for the next attempt, no backup is made.
+      long m = 0;
+      EXPECT_EQ(make_backup(devices, request(kReasonSetup.text, true, "11:00:00"),
+                            [&](FaultKind) { return ++m == 11 ? kErrDiskFull : 0; })
+                    .error,
+                kErrDiskFull);
+      EXPECT_TRUE(wf.exists("FAMILY.RSJ"));
+      const BackupResult next = make_backup(devices, request(kReasonSetup.text, true, "11:00:00"), {});
+      ASSERT_TRUE(next.ok()) << next.error;
+      EXPECT_EQ(next.mended, std::string("Restore of FAMILY ") + (damaged ? "undone" : "finished") +
+                                 " (it had stopped part way)");
+      EXPECT_EQ(database_bytes(wf), damaged ? now : old);
+      EXPECT_EQ(wf.exists("FAMILY.CNV"), damaged);
+      EXPECT_FALSE(wf.exists("FAMILY.RSJ"));
+      EXPECT_EQ(temporaries(wf.path()), std::vector<std::string>{});
+      fs::remove_all(next.folder);
+      if (damaged) write_bytes(b.folder / "FAMILY.PED", saved);
+    }
+  }
+  // Neither backup whole: nothing is made, the journal stays.
+  WorkFolder wf(true);
+  const DeviceMap devices = DeviceMap::load(wf.path());
+  wf.write("FAMILY.RSJ", "GNX RESTORE 1\r\nfrom /nowhere\r\n");
+  EXPECT_EQ(make_backup(devices, request(kReasonSetup.text), {}).error, kErrDeviceIO);
+  std::string done;
+  EXPECT_EQ(finish_stopped_restore(devices, "", "FAMILY", done), kErrBadBackup);
+  EXPECT_TRUE(wf.exists("FAMILY.RSJ"));
 }
 
 TEST(Backup, BackupsOfAnotherDatabaseOfTheSameNameAreNotListed) {

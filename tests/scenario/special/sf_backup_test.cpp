@@ -80,10 +80,21 @@ TEST(SpecialBackup, ChoiceFourRestoresByteForByteAfterBackingUpThePresentState) 
   ASSERT_EQ(list.size(), 2u);
   EXPECT_EQ(list[1].reason, "Before a restore");
   EXPECT_TRUE(list[1].automatic);
+  // The backup of the present state holds the stopped conversion's mark:
+  // restoring it gives back the half-converted files with the mark that
+  // finishes them.
+  auto with_mark = changed;
+  with_mark["FAMILY.CNV"] = "a stopped conversion\r\n";
+  std::map<std::string, std::string> held;
   for (const BackupFile& f : list[1].files) {
     if (!f.present) continue;
-    EXPECT_EQ(wf.read("BACKUP/FAMILY/" + list[1].folder.filename().string() + "/" + f.name), changed.at(f.name));
+    held[f.name] = wf.read("BACKUP/FAMILY/" + list[1].folder.filename().string() + "/" + f.name);
   }
+  EXPECT_EQ(held, with_mark);
+  Session back(wf.path(), "41{ENTER}R");
+  run_sf(back);
+  EXPECT_EQ(database_bytes(wf), changed);
+  EXPECT_EQ(wf.read("FAMILY.CNV"), "a stopped conversion\r\n");
 }
 
 TEST(SpecialBackup, TheListShowsDateTimeReasonAndCounts) {
@@ -102,20 +113,21 @@ TEST(SpecialBackup, TheListShowsDateTimeReasonAndCounts) {
   Session s(wf.path(), "4{PGDN}");
   run_sf(s);
   EXPECT_EQ(s.trimmed_row(1), "Backups of FAMILY, the newest first: 18");
-  EXPECT_EQ(s.trimmed_row(2), "No.  Date       Time   Reason                      Persons Groups  Addr.  Texts");
+  EXPECT_EQ(s.trimmed_row(2), "No. Date       Time     Reason                      Persons Groups Addr.  Texts");
   // Page 2 holds the oldest.
-  EXPECT_EQ(s.trimmed_row(4).substr(0, 37), " 18  12-23-2026 09:00  Older         ") << s.screen_text();
+  EXPECT_EQ(s.trimmed_row(4).substr(0, 37), " 18 12-23-2026 09:00:00 Older        ") << s.screen_text();
   EXPECT_EQ(s.trimmed_row(5), "");
   EXPECT_EQ(s.trimmed_row(22), "Page 2 of 2    <PgUp>/<PgDn> to turn the page");
   EXPECT_EQ(s.row(24).substr(0, 53), "Type the number of the backup to restore (or <Esc>)  ");
   Session first(wf.path(), "4");
   run_sf(first);
   const BackupInfo newest = backups(wf).back();
-  auto col = [](long n) { return std::string(7 - std::to_string(n).size(), ' ') + std::to_string(n); };
-  EXPECT_EQ(first.trimmed_row(4), "  1  12-23-2026 09:17  Newest                      " + col(newest.persons) +
-                                      col(newest.groups) + col(newest.addresses) + col(newest.texts));
-  EXPECT_EQ(first.trimmed_row(20), " 17  12-23-2026 09:01  Older                       " + col(newest.persons) +
-                                       col(newest.groups) + col(newest.addresses) + col(newest.texts));
+  auto col = [](long n, std::size_t w = 7) { return std::string(w - std::to_string(n).size(), ' ') + std::to_string(n); };
+  EXPECT_EQ(first.trimmed_row(4), "  1 12-23-2026 09:17:00 Newest                      " + col(newest.persons) +
+                                      col(newest.groups) + col(newest.addresses, 6) + col(newest.texts));
+  EXPECT_EQ(first.trimmed_row(20), " 17 12-23-2026 09:01:00 Older                       " + col(newest.persons) +
+                                       col(newest.groups) + col(newest.addresses, 6) + col(newest.texts));
+  EXPECT_LE(first.trimmed_row(20).size(), 79u);
   EXPECT_EQ(first.trimmed_row(22), "Page 1 of 2    <PgUp>/<PgDn> to turn the page");
   // A number not listed: a beep and the note.
   Session wrong(wf.path(), "419{ENTER}");
@@ -175,11 +187,45 @@ TEST(SpecialBackup, NoBackupsAndAFullDisk) {
   // The restore itself fails part way (its fourth operation): the database
   // stays as it was, the backup of the present state is kept.
   Session late(wf.path(), "41{ENTER}R");
-  late.rt->inject_fault({FaultKind::kBackup, 18 + 4, kErrDiskFull, false});
+  late.rt->inject_fault({FaultKind::kBackup, 20 + 4, kErrDiskFull, false});
   run_sf(late);
   EXPECT_TRUE(late.screen_has("***** Out of disk space")) << late.screen_text();
   EXPECT_EQ(database_bytes(wf), now);
   EXPECT_EQ(backups(wf).size(), 2u);
+}
+
+// A restore killed between its renames (the program killed: nothing
+// undone): Special Functions finishes it as it starts, and says so.
+TEST(SpecialBackup, ARestoreStoppedPartWayIsFinishedWhenSpecialFunctionsStarts) {
+  WorkFolder wf(true);
+  const DeviceMap devices = DeviceMap::load(wf.path());
+  BackupRequest r{"", "FAMILY", "mine", "", false, test::kTestToday, "09:00:00"};
+  ASSERT_TRUE(make_backup(devices, r).ok());
+  const auto old = database_bytes(wf);
+  change_a_person(wf);
+  wf.set_line("FAMILY.DBI", 17, "09:30:00");
+  wf.write("FAMILY.CNV", "progress\r\n");
+  struct Killed {};
+  long n = 0;
+  EXPECT_THROW(restore_backup(devices, "", "FAMILY", backups(wf).at(0),
+                              [&](FaultKind) {
+                                if (++n == 5 * 2 + 3 + 4) throw Killed{};  // the fourth rename
+                                return 0;
+                              }),
+               Killed);
+  ASSERT_TRUE(wf.exists("FAMILY.PED.~NEW") || wf.exists("FAMILY.PED.~OLD"));
+  ASSERT_TRUE(database_bytes(wf) != old);
+  Session s(wf.path(), "{ENTER}");
+  std::string screens;
+  s.console.set_on_present([&](const ScreenModel& m) {
+    for (int row = 1; row <= ScreenModel::kRows; ++row) screens += m.row_text(row) + "\n";
+  });
+  run_sf(s);
+  EXPECT_NE(screens.find("Restore of FAMILY finished (it had stopped part way). Press <Enter> "), std::string::npos);
+  EXPECT_EQ(database_bytes(wf), old);
+  EXPECT_FALSE(wf.exists("FAMILY.CNV"));
+  EXPECT_FALSE(wf.exists("FAMILY.RSJ"));
+  EXPECT_TRUE(s.screen_has("Special Functions Module Main Menu")) << s.screen_text();
 }
 
 }  // namespace

@@ -235,6 +235,11 @@ TEST(Gnxged, ImportRefusedWhileAnotherProgramWritesTheDatabase) {
     EXPECT_EQ(wf.read("FAMILY.DBI"), info);
     // Readers are not held up: the export runs.
     EXPECT_EQ(gnxged(wf, "export again.ged").rc, 0);
+    // The info file is read only under the lock: while the other writer has
+    // it half rewritten, the import still just says the database is in use.
+    wf.write("FAMILY.DBI", info.substr(0, 40));
+    EXPECT_EQ(gnxged(wf, "import out.ged").err, "gnxged: database FAMILY is in use by another program\n");
+    wf.write("FAMILY.DBI", info);
   }
   EXPECT_EQ(gnxged(wf, "import out.ged").rc, 0);
   EXPECT_EQ(person_count(wf), 80);
