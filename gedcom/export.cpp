@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
+#include <span>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <unordered_map>
 
 #include "dbfiles/info_file.h"
@@ -22,13 +27,15 @@ struct Links {
   int16_t father = 0, mother = 0, link1 = 0;
   int16_t first = 0;  // the partner of the first family: link 1, or spouse 1 without a group record
   std::array<int16_t, 3> spouse{};
-  std::vector<int16_t> kids;
+  std::array<int16_t, G::kChildSlots> kid{};  // the group's children, kid_count of them
+  uint8_t kid_count = 0;
+  std::span<const int16_t> kids() const { return {kid.data(), kid_count}; }
   char sex = ' ';
   bool present = false;
   bool has_group = false;
   bool married = false;        // a marriage date or place of the first family
   std::string date_md;         // the person's marriage date field
-  std::string marriage_place;  // of the group record (place_mp)
+  std::array<char, 42> marriage_place{};  // the group record's place fields (place_mp), as they are
   std::string date_sd, text_st;
 };
 
@@ -37,10 +44,105 @@ struct Family {
   std::vector<int> children;
 };
 
+// Code page 437 bytes as UTF-8: each byte's bytes (one to three), bytes
+// below 32 and 127 as a blank; made once from the general conversion.
+struct Cp437Table {
+  std::array<std::array<char, 3>, 256> bytes{};
+  std::array<unsigned char, 256> size{};
+  Cp437Table() {
+    for (int b = 0; b < 256; ++b) {
+      const std::string u = cp437_text_to_utf8(std::string(1, static_cast<char>(b)));
+      size[static_cast<std::size_t>(b)] = static_cast<unsigned char>(std::min<std::size_t>(u.size(), 3));
+      for (std::size_t k = 0; k < u.size() && k < 3; ++k) bytes[static_cast<std::size_t>(b)][k] = u[k];
+    }
+  }
+};
+const Cp437Table& cp437_table() {
+  static const Cp437Table t;
+  return t;
+}
+
+constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+
+inline std::uint64_t load8(const char* p) {
+  std::uint64_t w;
+  std::memcpy(&w, p, 8);
+  return w;
+}
+// Whether all eight bytes are printable ASCII (32 to 126).
+inline bool plain8(std::uint64_t w) {
+  const std::uint64_t del = w ^ (kOnes * 0x7F);
+  return ((w | ((w - kOnes * 0x20) & ~w) | ((del - kOnes) & ~del)) & kHighs) == 0;
+}
+
+// Code page 437 text as UTF-8 at `o` (room for 3 bytes a byte); returns the
+// end. Runs of printable ASCII go eight bytes at a time.
+#ifdef __SSE2__
+// Whether all sixteen bytes at p are printable ASCII: each byte plus 0x60
+// (32 to 126 become -128 to -34 as signed bytes) below -33.
+inline bool plain16(const char* p) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i t = _mm_add_epi8(v, _mm_set1_epi8(0x60));
+  return _mm_movemask_epi8(_mm_cmplt_epi8(t, _mm_set1_epi8(-33))) == 0xFFFF;
+}
+#endif
+
+inline char* cp437_into(char* o, std::string_view v, const Cp437Table& t) {
+  const char* p = v.data();
+  const char* const end = p + v.size();
+  while (p < end) {
+#ifdef __SSE2__
+    while (end - p >= 16 && plain16(p)) {
+      std::memcpy(o, p, 16);
+      o += 16;
+      p += 16;
+    }
+    if (p >= end) break;
+    if (end - p < 16 && v.size() >= 16 && plain16(end - 16)) {
+      // The last sixteen bytes, plain: as with eight below.
+      const std::ptrdiff_t back = 16 - (end - p);
+      std::memcpy(o - back, end - 16, 16);
+      o += 16 - back;
+      break;
+    }
+#endif
+    while (end - p >= 8) {
+      const std::uint64_t w = load8(p);
+      if (!plain8(w)) break;
+      std::memcpy(o, &w, 8);
+      o += 8;
+      p += 8;
+    }
+    if (p >= end) break;
+    if (end - p < 8 && v.size() >= 8) {
+      // The last eight bytes, plain: those before p among them went out
+      // one for one, so the word is written over them.
+      const std::uint64_t w = load8(end - 8);
+      if (plain8(w)) {
+        const std::ptrdiff_t back = 8 - (end - p);
+        std::memcpy(o - back, &w, 8);
+        o += 8 - back;
+        break;
+      }
+    }
+    const auto b = static_cast<unsigned char>(*p++);
+    if (b >= 0x20 && b < 0x7F) {
+      *o++ = static_cast<char>(b);
+      continue;
+    }
+    const auto& u = t.bytes[b];
+    o[0] = u[0];
+    o[1] = u[1];
+    o[2] = u[2];
+    o += t.size[b];
+  }
+  return o;
+}
+
 class Writer {
  public:
   Writer(const ExportSettings& s, const std::function<void(std::string_view)>& sink)
-      : s_(s), sink_(sink), v7_(s.version == "7.0"), buf_(kBuffer), cap_(kBuffer) {}
+      : s_(s), sink_(sink), v7_(s.version == "7.0"), table_(cp437_table()), buf_(kBuffer), cap_(kBuffer) {}
   ~Writer() = default;
 
   void flush() {
@@ -49,19 +151,97 @@ class Writer {
   }
 
   // A line whose value is code page 437 text, converted to UTF-8 on the way
-  // (in a buffer kept from line to line).
+  // (straight into the buffer).
   void text(int level, std::string_view tag, std::string_view cp437) {
-    text_.clear();
-    append_cp437_as_utf8(text_, cp437);
-    line(level, tag, text_);
+    begin(level, tag, 3 * cp437.size());
+    put_cp437(cp437);
+    end();
   }
 
   // A line of code page 437 text without line breaks, converted to UTF-8
   // (a 5.5.1 line longer than 255 characters goes on in CONC lines).
-  void text_part(int level, std::string_view tag, std::string_view cp437) {
-    text_.clear();
-    append_cp437_as_utf8(text_, cp437);
-    one(level, tag, text_, {});
+  void text_part(int level, std::string_view tag, std::string_view cp437) { text(level, tag, cp437); }
+
+  // A line built in pieces: begin() with room for the value's bytes, the
+  // pieces, then end(). A value that needs more than one plain line (a
+  // long 5.5.1 line, a leading "@") is written again by the general path.
+  void begin(int level, std::string_view tag, std::size_t value_room) {
+    char* const start = room(2 + 1 + tag.size() + 1 + value_room + 2);
+    char* o = start;
+    if (level >= 10) *o++ = static_cast<char>('0' + level / 10);
+    *o++ = static_cast<char>('0' + level % 10);
+    *o++ = ' ';
+    std::memcpy(o, tag.data(), tag.size());
+    o += tag.size();
+    *o++ = ' ';
+    line_at_ = len_;
+    len_ += static_cast<std::size_t>(o - start);
+    value_at_ = len_;
+    level_ = level;
+    tag_ = tag;
+  }
+  void put_cp437(std::string_view v) {
+    char* const o = buf_.data() + len_;
+    len_ += static_cast<std::size_t>(cp437_into(o, v, table_) - o);
+  }
+  void put_ascii(std::string_view v) {
+    if (v.empty()) return;  // (an empty view may have no data pointer)
+    std::memcpy(buf_.data() + len_, v.data(), v.size());
+    len_ += v.size();
+  }
+  void end() {
+    const std::size_t n = len_ - value_at_;
+    if (n == 0) {
+      len_ = value_at_ - 1;  // no value: no blank after the tag
+    } else if (buf_[value_at_] == '@' || (!v7_ && value_at_ - line_at_ + n > kMaxLine)) {
+      text_.assign(buf_.data() + value_at_, n);
+      len_ = line_at_;
+      one(level_, tag_, text_, {});
+      if (len_ > kBuffer - 512) flush();
+      return;
+    }
+    buf_[len_++] = '\r';
+    buf_[len_++] = '\n';
+    if (len_ > kBuffer - 512) flush();
+  }
+
+  // A line whose value holds no line break.
+  void plain(int level, std::string_view tag, std::string_view value = {}) {
+    begin(level, tag, value.size());
+    put_ascii(value);
+    end();
+  }
+
+  // A line whose value points to a record: "@F12@".
+  void pointer_line(int level, std::string_view tag, char kind, int n) {
+    begin(level, tag, 16);
+    char* o = buf_.data() + len_;
+    *o++ = '@';
+    *o++ = kind;
+    o = put_number(o, n);
+    *o++ = '@';
+    *o++ = '\r';
+    *o++ = '\n';
+    len_ = static_cast<std::size_t>(o - buf_.data());
+    if (len_ > kBuffer - 512) flush();
+  }
+
+  // A record's first line: "0 @I12@ INDI".
+  void record(std::string_view tag, char kind, int n) {
+    char* const start = room(32 + tag.size());
+    char* o = start;
+    *o++ = '0';
+    *o++ = ' ';
+    *o++ = '@';
+    *o++ = kind;
+    o = put_number(o, n);
+    *o++ = '@';
+    *o++ = ' ';
+    std::memcpy(o, tag.data(), tag.size());
+    o += tag.size();
+    *o++ = '\r';
+    *o++ = '\n';
+    len_ += static_cast<std::size_t>(o - start);
     if (len_ > kBuffer - 512) flush();
   }
 
@@ -86,6 +266,19 @@ class Writer {
 
  private:
   static constexpr std::size_t kBuffer = 1 << 16;
+  static constexpr std::size_t kMaxLine = 255;
+
+  static char* put_number(char* o, int n) {
+    char digits[12];
+    int k = 0;
+    unsigned v = static_cast<unsigned>(n);
+    do {
+      digits[k++] = static_cast<char>('0' + v % 10);
+      v /= 10;
+    } while (v);
+    while (k) *o++ = digits[--k];
+    return o;
+  }
 
   // Room for n more bytes at the end of the buffer (which grows for a long
   // line of 7.0).
@@ -175,8 +368,12 @@ class Writer {
   const ExportSettings& s_;
   const std::function<void(std::string_view)>& sink_;
   bool v7_;
+  const Cp437Table& table_;
   std::vector<char> buf_;  // the bytes not yet handed to the sink: len_ of cap_
   std::size_t cap_ = 0, len_ = 0;
+  std::size_t line_at_ = 0, value_at_ = 0;  // of the line begun
+  int level_ = 0;
+  std::string_view tag_;
   std::string text_;
 };
 
@@ -212,7 +409,6 @@ Ref make_ref(char kind, int n, bool as_pointer) {
   if (as_pointer) r.bytes[r.size++] = '@';
   return r;
 }
-Ref xref(char kind, int n) { return make_ref(kind, n, false); }
 Ref pointer(char kind, int n) { return make_ref(kind, n, true); }
 
 bool template_line(std::string_view t) {
@@ -228,31 +424,120 @@ bool template_line(std::string_view t) {
   return v.empty() || v == "State" || v == "Zip";
 }
 
+// A record's 16-bit number at `offset` (0 past its end).
+inline int16_t i16(std::string_view bytes, std::size_t offset) {
+  if (offset + 2 <= bytes.size())
+    return static_cast<int16_t>(static_cast<uint16_t>(static_cast<unsigned char>(bytes[offset]) |
+                                                      (static_cast<unsigned char>(bytes[offset + 1]) << 8)));
+  return get_int16(bytes, offset);
+}
+
 // The range of a field's text (as field_text takes it), [b, e).
 // Sets `zero` when the range holds a zero byte.
 void field_range(std::string_view f, std::size_t& b, std::size_t& e, bool* zero = nullptr) {
+  const char* const p = f.data();
   e = f.size();
-  while (e > 0 && (f[e - 1] == ' ' || f[e - 1] == '\0')) --e;
+  // Eight bytes at a time while all are blanks or zero bytes.
+  while (e >= 8 && (load8(p + e - 8) & ~(kOnes * 0x20)) == 0) e -= 8;
+  if (e >= 8) {
+    // The blanks and zero bytes that end the last word: the bytes that are
+    // neither marked in its high bits, the last of them found by the
+    // leading zero bits.
+    const std::uint64_t t = load8(p + e - 8) & ~(kOnes * 0x20);
+    const std::uint64_t marked = (((t & ~kHighs) + ~kHighs) | t) & kHighs;
+    e -= static_cast<std::size_t>(__builtin_clzll(marked)) >> 3;
+  } else {
+    while (e > 0 && (p[e - 1] == ' ' || p[e - 1] == '\0')) --e;
+  }
   b = 0;
-  while (b < e && f[b] == ' ') ++b;
-  bool only_fill = true;
-  for (std::size_t i = b; i < e; ++i)
-    if (f[i] != '.' && f[i] != ' ') {
-      only_fill = false;
-      break;
-    }
-  if (only_fill) {
+  while (b < e && p[b] == ' ') ++b;
+  std::size_t i = b;
+  while (i < e && (p[i] == '.' || p[i] == ' ')) ++i;
+  if (i == e) {  // fill only
     b = e = 0;
     if (zero) *zero = false;
     return;
   }
-  if (e - b >= 2 && f[e - 1] == '.' && f[e - 2] == '.')
-    while (e > b && (f[e - 1] == '.' || f[e - 1] == ' ')) --e;
+  if (e - b >= 2 && p[e - 1] == '.' && p[e - 2] == '.')
+    while (e > b && (p[e - 1] == '.' || p[e - 1] == ' ')) --e;
   if (zero) {
     bool z = false;
-    for (std::size_t i = b; i < e; ++i) z |= f[i] == '\0';
+    std::size_t k = b;
+    for (; k + 8 <= e && !z; k += 8) {
+      const std::uint64_t w = load8(p + k);
+      z = ((w - kOnes) & ~w & kHighs) != 0;
+    }
+    for (; k < e && !z; ++k) z = p[k] == '\0';
     *zero = z;
   }
+}
+
+// Whether a date field is empty as from_field_date takes it (fill only, or
+// a template of any style: no date and no phrase); false when the general
+// conversion has to decide.
+bool quick_empty(std::string_view field) {
+  if (field.size() < 10) return false;
+  const char* const f = field.data();
+  bool fill = true;
+  for (std::size_t i = 0; i < 10 && fill; ++i) fill = f[i] == '.' || f[i] == ' ';
+  if (fill) return true;
+  for (const char* t : {"MM-DD-YYYY", "DD/MM/YYYY", "DDMMMYYYY ", "YYYYMMDD  "})
+    if (std::memcmp(f, t, 10) == 0) return true;
+  return false;
+}
+
+// The GEDCOM date of a whole date of digits in format 1, 2 or 4 ('1', '2'
+// or '4' in `format`; 0 for another format), as from_field_date gives it,
+// written at `out` (room for 12 bytes); 0 when the general conversion has
+// to decide.
+std::size_t quick_date(std::string_view field, char format, char* out) {
+  if (format == 0 || field.size() < 10) return 0;
+  const char* const f = field.data();
+  auto num = [&](std::size_t at, std::size_t n) {
+    int v = 0;
+    for (std::size_t i = at; i < at + n; ++i) {
+      const unsigned d = static_cast<unsigned char>(f[i]) - static_cast<unsigned>('0');
+      if (d > 9) return -1;
+      v = v * 10 + static_cast<int>(d);
+    }
+    return v;
+  };
+  int day, month, year;
+  if (format == '1') {
+    month = num(0, 2), day = num(3, 2), year = num(6, 4);
+  } else if (format == '2') {
+    day = num(0, 2), month = num(3, 2), year = num(6, 4);
+  } else {
+    year = num(0, 4), month = num(4, 2), day = num(6, 2);
+  }
+  if (!(year > 0 && month >= 1 && month <= 12 && day >= 1 && day <= 31)) return 0;
+  char* o = out;
+  if (day >= 10) *o++ = static_cast<char>('0' + day / 10);
+  *o++ = static_cast<char>('0' + day % 10);
+  *o++ = ' ';
+  std::memcpy(o, "JANFEBMARAPRMAYJUNJULAUGSEPOCTNOVDEC" + 3 * (month - 1), 3);
+  o += 3;
+  *o++ = ' ';
+  if (year >= 1000) {
+    *o++ = static_cast<char>('0' + year / 1000);
+    *o++ = static_cast<char>('0' + year / 100 % 10);
+    *o++ = static_cast<char>('0' + year / 10 % 10);
+    *o++ = static_cast<char>('0' + year % 10);
+    return static_cast<std::size_t>(o - out);
+  }
+  char y[4];
+  int yn = 0;
+  for (int v = year; v > 0; v /= 10) y[yn++] = static_cast<char>('0' + v % 10);
+  while (yn > 0) *o++ = y[--yn];
+  return static_cast<std::size_t>(o - out);
+}
+
+// The range of field_text as a view, zero bytes left in (for text that is
+// converted to UTF-8, which writes them as blanks as field_text does).
+std::string_view fill_view(std::string_view f) {
+  std::size_t b, e;
+  field_range(f, b, e);
+  return f.substr(b, e - b);
 }
 
 // field_text as a view into the field, or into `scratch` when the text holds
@@ -267,31 +552,6 @@ std::string_view field_view(std::string_view f, std::string& scratch) {
   for (char& c : scratch)
     if (c == '\0') c = ' ';
   return scratch;
-}
-
-// The three parts of a place joined with ", " (an empty middle part as
-// nothing between the commas), into `out`.
-void place_into(std::string& out, std::string_view pa, std::string_view pb, std::string_view pc) {
-  std::string sa, sb, sc;
-  const std::string_view a = field_view(pa, sa), b = field_view(pb, sb), c = field_view(pc, sc);
-  out.assign(a);
-  if (c.empty()) {
-    if (!b.empty()) {
-      out += ", ";
-      out += b;
-    }
-    return;
-  }
-  out += b.empty() ? ",, " : ", ";
-  out += b;
-  if (!b.empty()) out += ", ";
-  out += c;
-}
-
-std::string place_text(std::string_view pa, std::string_view pb, std::string_view pc) {
-  std::string out;
-  place_into(out, pa, pb, pc);
-  return out;
 }
 
 // GIVN: the given names. A reader takes the first word of them as the given
@@ -365,6 +625,12 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
     if (n >= 1 && n <= N) sel[static_cast<std::size_t>(n)] = true;
   auto ok = [&](int n) { return n >= 1 && n <= N && sel[static_cast<std::size_t>(n)]; };
 
+  // The date format for quick_date: '1', '2' or '4', else 0.
+  const char date_fmt = s.date_format.size() == 1 && (s.date_format[0] == '1' || s.date_format[0] == '2' ||
+                                                        s.date_format[0] == '4')
+                            ? s.date_format[0]
+                            : '\0';
+
   // The links of every selected person.
   std::vector<Links> links(static_cast<std::size_t>(N) + 1);
   for (int n = 1; n <= N; ++n) {
@@ -376,26 +642,33 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
       continue;
     }
     l.present = true;
-    l.father = get_int16(p, 172);
-    l.mother = get_int16(p, 174);
-    l.spouse = {get_int16(p, 200), get_int16(p, 202), get_int16(p, 204)};
+    l.father = i16(p, 172);
+    l.mother = i16(p, 174);
+    l.spouse = {i16(p, 200), i16(p, 202), i16(p, 204)};
     l.sex = p[7];
     l.first = l.spouse[0];
     l.date_md = p.substr(54, 10);
-    l.married = !from_field_date(l.date_md, s.date_format, s.date_fill_style).empty();
-    const int16_t gr = get_int16(p, 176);
+    {
+      char quick[16];
+      l.married = quick_date(l.date_md, date_fmt, quick) != 0 ||
+                  (!quick_empty(l.date_md) && !from_field_date(l.date_md, s.date_format, s.date_fill_style).empty());
+    }
+    const int16_t gr = i16(p, 176);
     if (gr >= 1 && gr <= GC) {
       const std::string_view g = src.group_view(gr);
       if (!g.empty() && g[0] == 'G') {
-        l.link1 = get_int16(g, G::kLinksOffset);
+        l.link1 = i16(g, G::kLinksOffset);
         l.first = l.link1;
         l.has_group = true;
         for (int k = 1; k <= G::kChildSlots; ++k) {
-          const int16_t c = get_int16(g, G::kLinksOffset + 2 * static_cast<std::size_t>(G::kFirstChildLink + k - 2));
-          if (c != 0) l.kids.push_back(c);
+          const int16_t c = i16(g, G::kLinksOffset + 2 * static_cast<std::size_t>(G::kFirstChildLink + k - 2));
+          if (c != 0) l.kid[l.kid_count++] = c;
         }
-        l.marriage_place = place_text(g.substr(69, 18), g.substr(87, 10), g.substr(97, 14));
-        if (!l.marriage_place.empty()) l.married = true;
+        const std::string_view mp = g.substr(69, 42);
+        if (!mp.empty()) std::memcpy(l.marriage_place.data(), mp.data(), mp.size());
+        if (!fill_view(mp.substr(0, 18)).empty() || !fill_view(mp.substr(18, 10)).empty() ||
+            !fill_view(mp.substr(28, 14)).empty())
+          l.married = true;
         if (s.lds) {
           l.date_sd = g.substr(203, 10);
           l.text_st = g.substr(213, 10);
@@ -448,7 +721,7 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
     const Links& l = links[static_cast<std::size_t>(n)];
     const int partner = ok(l.link1) && l.link1 != n ? l.link1 : 0;
     bool kids = false;
-    for (int c : l.kids)
+    for (int c : l.kids())
       if (ok(c) && c != n) kids = true;
     // A group without partner or children beside spouses is a family of its
     // own (as the file it came from had it), so that it stays the first.
@@ -461,7 +734,7 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
     }
     if (partner || kids || lone_group) {
       Family& f = get(n, partner, false, true);
-      for (int c : l.kids)
+      for (int c : l.kids())
         if (ok(c) && c != n && c != partner) add_child(f, c);
     }
     for (int sp : l.spouse)
@@ -498,10 +771,11 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
     auto it = fam_of.find(key(a, b));
     return it == fam_of.end() ? -1 : it->second;
   };
+  std::vector<int> order, by_spouse, corder;  // kept from person to person
   for (int n = 1; n <= N; ++n) {
     if (!sel[static_cast<std::size_t>(n)]) continue;
     const Links& l = links[static_cast<std::size_t>(n)];
-    std::vector<int> order;
+    order.clear();
     auto put = [&](int f) {
       if (f >= 0 && std::find(order.begin(), order.end(), f) == order.end()) order.push_back(f);
     };
@@ -540,7 +814,7 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
         if (want[k] && want[k] == group_partner) partner_is_spouse = true;
       }
       if (spouses_read(order, -1) != want) {
-        std::vector<int> by_spouse;
+        by_spouse.clear();
         for (int sp : l.spouse)
           if (ok(sp) && sp != n) {
             const int f = find_fam(n, sp);
@@ -554,7 +828,7 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
       }
     }
     fams_of[static_cast<std::size_t>(n)] = order;
-    std::vector<int> corder;
+    corder.clear();
     auto cput = [&](int f) {
       if (f >= 0 && std::find(corder.begin(), corder.end(), f) == corder.end()) corder.push_back(f);
     };
@@ -578,6 +852,11 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
       if (!t.empty()) w.text(level, "DATE", t);
       return;
     }
+    char quick[16];
+    if (const std::size_t q = quick_date(field, date_fmt, quick)) {
+      w.plain(level, "DATE", std::string_view(quick, q));
+      return;
+    }
     std::string phrase;
     const std::string d = from_field_date(field, s.date_format, s.date_fill_style, &phrase);
     if (!d.empty()) {
@@ -592,13 +871,45 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
     }
   };
   auto has_date = [&](std::string_view field) {
+    char quick[16];
+    if (quick_date(field, date_fmt, quick)) return true;
+    if (quick_empty(field)) return false;
     std::string phrase;
     return !from_field_date(field, s.date_format, s.date_fill_style, &phrase).empty() || !phrase.empty();
   };
-  auto event = [&](const char* tag, std::string_view date, std::string_view place) {
-    std::string phrase;
-    const std::string d = from_field_date(date, s.date_format, s.date_fill_style, &phrase);
-    if (d.empty() && phrase.empty() && place.empty()) return;
+  // An event with its date and its place, the place's three parts joined
+  // with ", " (an empty middle part as nothing between the commas; the
+  // parts trimmed of fill by fill_view).
+  auto event = [&](const char* tag, std::string_view date, std::string_view pa, std::string_view pb = {},
+                   std::string_view pc = {}) {
+    const bool place = !pa.empty() || !pb.empty() || !pc.empty();
+    auto place_line = [&] {
+      if (!place) return;
+      w.begin(2, "PLAC", 3 * (pa.size() + pb.size() + pc.size()) + 8);
+      w.put_cp437(pa);
+      if (pc.empty()) {
+        if (!pb.empty()) {
+          w.put_ascii(", ");
+          w.put_cp437(pb);
+        }
+      } else {
+        w.put_ascii(pb.empty() ? ",, " : ", ");
+        w.put_cp437(pb);
+        if (!pb.empty()) w.put_ascii(", ");
+        w.put_cp437(pc);
+      }
+      w.end();
+    };
+    char quick[16];
+    if (const std::size_t q = quick_date(date, date_fmt, quick)) {
+      w.plain(1, tag);
+      w.plain(2, "DATE", std::string_view(quick, q));
+      place_line();
+      return;
+    }
+    std::string phrase, d;
+    if (!quick_empty(date)) d = from_field_date(date, s.date_format, s.date_fill_style, &phrase);
+    if (d.empty() && phrase.empty() && !place) return;
     w.line(1, tag);
     if (!d.empty()) {
       w.line(2, "DATE", d);
@@ -610,7 +921,7 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
         w.line(2, "DATE", in_parentheses(utf8(phrase)));
       }
     }
-    if (!place.empty()) w.text(2, "PLAC", place);
+    place_line();
   };
   const std::string head_date = std::to_string(std::atoi(s.today.substr(3, 2).c_str())) + " " +
                                 std::string(month_name(std::atoi(s.today.substr(0, 2).c_str()))) + " " +
@@ -636,42 +947,62 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
   w.line(1, "NAME", s.database_name.empty() ? std::string("Unknown") : utf8(s.database_name));
 
   std::vector<bool> living(static_cast<std::size_t>(N) + 1, false);
-  std::string place_buf;  // kept from person to person
   int done = 0;
   for (int n = 1; n <= N; ++n) {
     if (!sel[static_cast<std::size_t>(n)]) continue;
     // The fields are taken from the records' bytes by offset.
     const std::string_view pb = src.person_view(n);
     auto pf = [&](std::size_t off, std::size_t width) { return std::string_view(pb).substr(off, width); };
-    const int16_t group_no = get_int16(pb, 176), address_no = get_int16(pb, 178);
+    const int16_t group_no = i16(pb, 176), address_no = i16(pb, 178);
     std::string_view gb;
     if (group_no >= 1 && group_no <= GC) gb = src.group_view(group_no);
     const bool gok = !gb.empty() && gb[0] == 'G';
     auto gf = [&](std::size_t off, std::size_t width) { return std::string_view(gb).substr(off, width); };
     const bool live = s.leave_out_living && living_by(pf(64, 10), pf(44, 10), s);
     living[static_cast<std::size_t>(n)] = live;
-    w.line(0, "INDI", {}, xref('I', n));
-    const std::string given = field_text(pf(8, 12)), middle = field_text(pf(20, 10)), surname = field_text(pf(30, 14));
-    std::string givens = given;
-    if (!middle.empty()) givens += (givens.empty() ? "" : " ") + middle;
-    w.text(1, "NAME", givens + (givens.empty() ? "" : " ") + "/" + surname + "/");
-    if (!givens.empty()) w.text(2, "GIVN", given_pieces(given, middle, givens));
-    if (!surname.empty()) w.text(2, "SURN", surname);
+    w.record("INDI", 'I', n);
+    {
+      std::string zg, zm;
+      const std::string_view given = field_view(pf(8, 12), zg), middle = field_view(pf(20, 10), zm),
+                             surname = fill_view(pf(30, 14));
+      // The given names: the given name and the middle names, a blank between.
+      auto givens_into = [&] {
+        w.put_cp437(given);
+        if (!middle.empty()) {
+          if (!given.empty()) w.put_ascii(" ");
+          w.put_cp437(middle);
+        }
+      };
+      const std::size_t name_room = 3 * (given.size() + middle.size() + surname.size()) + 4;
+      const bool no_givens = given.empty() && middle.empty();
+      w.begin(1, "NAME", name_room);
+      givens_into();
+      w.put_ascii(no_givens ? "/" : " /");
+      w.put_cp437(surname);
+      w.put_ascii("/");
+      w.end();
+      if (!no_givens) {
+        if ((!given.empty() && given.find(' ') == std::string_view::npos) ||
+            given.find(',') != std::string_view::npos || middle.find(',') != std::string_view::npos) {
+          w.begin(2, "GIVN", name_room);
+          givens_into();
+          w.end();
+        } else {
+          const std::string g(given), m(middle);
+          std::string gs = g;
+          if (!m.empty()) gs += (gs.empty() ? "" : " ") + m;
+          w.text(2, "GIVN", given_pieces(g, m, gs));
+        }
+      }
+      if (!surname.empty()) w.text(2, "SURN", surname);
+    }
     const char sx = pb[7];
-    w.line(1, "SEX", sx == 'M' || sx == 'F' ? std::string(1, sx) : std::string("U"));
+    w.plain(1, "SEX", sx == 'M' ? "M" : sx == 'F' ? "F" : "U");
     if (!live) {
-      place_into(place_buf, pf(74, 18), pf(92, 10), pf(102, 14));
-      event("BIRT", pf(44, 10), place_buf);
-      if (gok) {
-        place_into(place_buf, gf(27, 18), gf(45, 10), gf(55, 14));
-        event("CHR", gf(17, 10), place_buf);
-      }
-      place_into(place_buf, pf(116, 18), pf(134, 10), pf(144, 14));
-      event("DEAT", pf(64, 10), place_buf);
-      if (gok) {
-        place_into(place_buf, gf(121, 18), gf(139, 10), gf(149, 14));
-        event("BURI", gf(111, 10), place_buf);
-      }
+      event("BIRT", pf(44, 10), fill_view(pf(74, 18)), fill_view(pf(92, 10)), fill_view(pf(102, 14)));
+      if (gok) event("CHR", gf(17, 10), fill_view(gf(27, 18)), fill_view(gf(45, 10)), fill_view(gf(55, 14)));
+      event("DEAT", pf(64, 10), fill_view(pf(116, 18)), fill_view(pf(134, 10)), fill_view(pf(144, 14)));
+      if (gok) event("BURI", gf(111, 10), fill_view(gf(121, 18)), fill_view(gf(139, 10)), fill_view(gf(149, 14)));
       if (address_no >= 1 && address_no <= AC) {
         const std::string_view ab = src.address_view(address_no);
         auto af = [&](std::size_t off, std::size_t width) { return std::string_view(ab).substr(off, width); };
@@ -689,24 +1020,26 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
           }
           if (!l2.empty() || !l3.empty() || !l4.empty() || !ph.empty()) {
             ++res.counts.addresses;
-            w.line(1, "RESI");
+            w.plain(1, "RESI");
             if (!l2.empty() || !l3.empty() || !l4.empty()) {
               // The parts go in the structure; the value holds the first
               // line only when it has no comma (readers that check the
               // value's comma-separated parts against the structure find
               // each of them).
-              w.line(2, "ADDR", l2.find(',') == std::string::npos ? utf8(l2) : std::string());
+              w.text(2, "ADDR", l2.find(',') == std::string_view::npos ? l2 : std::string_view());
               if (!l2.empty()) w.text(3, "ADR1", l2);
               if (!l3.empty()) {
                 const auto comma = l3.find(',');
                 if (comma == std::string::npos) {
                   w.text(3, "CITY", l3);
                 } else {
-                  std::string city = field_text(l3.substr(0, comma));
-                  std::string rest = field_text(l3.substr(comma + 1));
+                  // (l3 holds no zero bytes: field_view made them blanks)
+                  const std::string_view city = fill_view(l3.substr(0, comma));
+                  const std::string_view rest = fill_view(l3.substr(comma + 1));
                   const auto sp = rest.find(' ');
-                  std::string stae = rest.substr(0, sp),
-                              post = sp == std::string::npos ? "" : field_text(rest.substr(sp + 1));
+                  const std::string_view stae = rest.substr(0, sp),
+                                         post = sp == std::string_view::npos ? std::string_view()
+                                                                             : fill_view(rest.substr(sp + 1));
                   if (!city.empty()) w.text(3, "CITY", city);
                   if (!stae.empty()) w.text(3, "STAE", stae);
                   if (!post.empty()) w.text(3, "POST", post);
@@ -734,22 +1067,25 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
         ord("SLGC", gf(163, 10), !s.optional_dates, gf(173, 10), fc.empty() ? -1 : fc.front());
       }
     }
-    const std::string refn = field_text(pf(158, 14));
+    const std::string_view refn = fill_view(pf(158, 14));
     if (!refn.empty()) w.text(1, "REFN", refn);
-    for (int f : famc_of[static_cast<std::size_t>(n)]) w.line(1, "FAMC", pointer('F', f + 1));
+    for (int f : famc_of[static_cast<std::size_t>(n)]) w.pointer_line(1, "FAMC", 'F', f + 1);
     for (int f : fams_of[static_cast<std::size_t>(n)]) {
-      w.line(1, "FAMS", pointer('F', f + 1));
+      w.pointer_line(1, "FAMS", 'F', f + 1);
       const auto& mark = group_mark[static_cast<std::size_t>(n)];
       if (mark.first == f) w.line(2, "NOTE", mark.second == 1 ? kGroupFamilyNote : kGroupFamilyNotSpouseNote);
     }
-    for (const std::string& tb : src.text_bytes_of(n)) {
+    const std::size_t text_records = src.text_count(n);
+    for (std::size_t t = 0; t < text_records; ++t) {
+      const std::string_view tb = src.text_view(n, t);
       // The record's lines by offset, ruler lines as empty, trailing blanks off.
       std::array<std::string_view, kTextLineCount> lines;
       std::size_t count = 0;
       for (std::size_t k = 0; k < lines.size(); ++k) {
         const std::size_t at = TextRecord::kFirstLineOffset + k * kTextLineWidth;
-        std::string_view l = at < tb.size() ? std::string_view(tb).substr(at, kTextLineWidth) : std::string_view();
-        if (is_ruler_line(l)) l = {};
+        std::string_view l = at < tb.size() ? tb.substr(at, kTextLineWidth) : std::string_view();
+        if (l.size() == kRulerLine.size() && l[0] == kRulerLine[0] && is_ruler_line(l)) l = {};
+        while (l.size() >= 8 && load8(l.data() + l.size() - 8) == kOnes * ' ') l.remove_suffix(8);
         while (!l.empty() && l.back() == ' ') l.remove_suffix(1);
         lines[k] = l;
         if (!l.empty()) count = k + 1;
@@ -771,10 +1107,10 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
   // The families.
   for (std::size_t i = 0; i < fams.size(); ++i) {
     const Family& f = fams[i];
-    w.line(0, "FAM", {}, xref('F', static_cast<int>(i) + 1));
-    if (f.husb) w.line(1, "HUSB", pointer('I', f.husb));
-    if (f.wife) w.line(1, "WIFE", pointer('I', f.wife));
-    for (int c : f.children) w.line(1, "CHIL", pointer('I', c));
+    w.record("FAM", 'F', static_cast<int>(i) + 1);
+    if (f.husb) w.pointer_line(1, "HUSB", 'I', f.husb);
+    if (f.wife) w.pointer_line(1, "WIFE", 'I', f.wife);
+    for (int c : f.children) w.pointer_line(1, "CHIL", 'I', c);
     {
       const bool live =
           (f.husb && living[static_cast<std::size_t>(f.husb)]) || (f.wife && living[static_cast<std::size_t>(f.wife)]);
@@ -796,8 +1132,14 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
       // The place is the keeper's group's, when that group names the other.
       const Links* kl = keeper ? &links[static_cast<std::size_t>(keeper)] : nullptr;
       const bool own_group = kl && kl->has_group && kl->link1 == (keeper == f.husb ? f.wife : f.husb);
-      const std::string place = own_group ? kl->marriage_place : std::string();
-      if (!live) event("MARR", date, place);
+      if (!live) {
+        if (own_group) {
+          const std::string_view mp(kl->marriage_place.data(), kl->marriage_place.size());
+          event("MARR", date, fill_view(mp.substr(0, 18)), fill_view(mp.substr(18, 10)), fill_view(mp.substr(28, 14)));
+        } else {
+          event("MARR", date, {});
+        }
+      }
       if (s.lds && own_group && !live) {
         const bool text_date = !s.optional_dates;
         const std::string t = field_text(kl->text_st);

@@ -54,9 +54,20 @@ class ExportSource {
     for (const TextRecord& t : texts_of(person)) out.push_back(t.to_bytes());
     return out;
   }
+  // The same as views: how many, then each (valid until the next view of a
+  // text record); by default copies of text_bytes_of kept here.
+  virtual std::size_t text_count(int person) {
+    text_copies_ = text_bytes_of(person);
+    return text_copies_.size();
+  }
+  virtual std::string_view text_view(int person, std::size_t k) {
+    (void)person;
+    return text_copies_[k];
+  }
 
  private:
   std::string person_copy_, group_copy_, address_copy_;
+  std::vector<std::string> text_copies_;
 };
 
 struct ExportCounts {

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <span>
 
 #include "dbfiles/info_file.h"
 #include "dbfiles/record_list.h"
@@ -243,8 +244,11 @@ class FileSource : public gedcom::ExportSource {
     if (has_address_file(s.file_option) && fs::exists(db.address)) adr_.open(db.address, kAddressRecordLength, false);
     if (fs::exists(db.text)) {
       txt_.open(db.text, kTextRecordLength, false);
-      // Which text records name which person.
-      notes_.resize(static_cast<std::size_t>(s.counts.person_count) + 1);
+      // Which text records name which person: (person, record) pairs in
+      // file order, then grouped by person (counted first, so that each
+      // person's records stay in file order) into one array.
+      const std::size_t persons = static_cast<std::size_t>(s.counts.person_count);
+      std::vector<std::pair<int16_t, int16_t>> pairs;
       constexpr int kBatch = 64;
       for (int n = 1; n <= kMaxRecordCount; n += kBatch) {
         bool end = false;
@@ -255,11 +259,16 @@ class FileSource : public gedcom::ExportSource {
             break;
           }
           const int16_t ref = get_int16(b, TextRecord::kPedigreeRefOffset);
-          if (ref >= 1 && ref <= s.counts.person_count)
-            notes_[static_cast<std::size_t>(ref)].push_back(static_cast<int16_t>(n + k));
+          if (ref >= 1 && ref <= s.counts.person_count) pairs.emplace_back(ref, static_cast<int16_t>(n + k));
         }
         if (end) break;
       }
+      note_start_.assign(persons + 2, 0);
+      for (const auto& pr : pairs) ++note_start_[static_cast<std::size_t>(pr.first) + 1];
+      for (std::size_t p = 1; p < note_start_.size(); ++p) note_start_[p] += note_start_[p - 1];
+      notes_.resize(pairs.size());
+      std::vector<int> at(note_start_.begin(), note_start_.end() - 1);
+      for (const auto& pr : pairs) notes_[static_cast<std::size_t>(at[static_cast<std::size_t>(pr.first)]++)] = pr.second;
     }
   }
   int person_count() override { return s_.counts.person_count; }
@@ -276,21 +285,29 @@ class FileSource : public gedcom::ExportSource {
   std::string address_bytes(int n) override { return adr_.read(n); }
   std::vector<TextRecord> texts_of(int p) override {
     std::vector<TextRecord> out;
-    if (p >= 1 && static_cast<std::size_t>(p) < notes_.size())
-      for (int16_t n : notes_[static_cast<std::size_t>(p)]) out.push_back(TextRecord::from_bytes(txt_.read(n)));
+    for (int16_t n : notes_of(p)) out.push_back(TextRecord::from_bytes(txt_.read(n)));
     return out;
   }
   std::vector<std::string> text_bytes_of(int p) override {
     std::vector<std::string> out;
-    if (p >= 1 && static_cast<std::size_t>(p) < notes_.size())
-      for (int16_t n : notes_[static_cast<std::size_t>(p)]) out.push_back(txt_.read(n));
+    for (int16_t n : notes_of(p)) out.push_back(txt_.read(n));
     return out;
   }
+  std::size_t text_count(int p) override { return notes_of(p).size(); }
+  std::string_view text_view(int p, std::size_t k) override { return txt_.view(notes_of(p)[k]); }
 
  private:
   const DbSettings& s_;
   RecordFile ped_, grp_, adr_, txt_;
-  std::vector<std::vector<int16_t>> notes_;
+  // The text records of person p: notes_[note_start_[p]] to notes_[note_start_[p + 1] - 1].
+  std::vector<int16_t> notes_;
+  std::vector<int> note_start_;
+  std::span<const int16_t> notes_of(int p) const {
+    if (p < 1 || static_cast<std::size_t>(p) + 1 >= note_start_.size()) return {};
+    const auto b = static_cast<std::size_t>(note_start_[static_cast<std::size_t>(p)]);
+    const auto e = static_cast<std::size_t>(note_start_[static_cast<std::size_t>(p) + 1]);
+    return {notes_.data() + b, e - b};
+  }
 };
 
 }  // namespace
