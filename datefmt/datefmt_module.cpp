@@ -270,7 +270,7 @@ void DateFormatModule::conversion_run(const std::string& target, const RunProgre
   in_run_ = false;
   // 7.
   step = kStepInfoRewrite;
-  info_line_at(InfoLine::info_date_format_set) = "Y";
+  info_line_at(InfoLine::info_date_format_set).assign(1, 'Y');  // (not = "Y": GCC 12 warns falsely of an overlap)
   info_line_at(InfoLine::info_date_format) = target_format;
   for (int i = 1; i <= info_line_count; ++i) work_lines[static_cast<size_t>(i)] = info_lines[static_cast<size_t>(i)];
   current_file = 2;
