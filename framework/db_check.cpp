@@ -586,6 +586,9 @@ CheckedDatabase read_for_check(Runtime& rt, std::string_view info_name, const Pr
   };
   const auto read_all = [&](const std::string& name, auto open, int fileno, std::size_t length, auto& records,
                             int which, auto parse) {
+    // A database without records of a kind yet may have no file for them.
+    const CountValue& count = db.count_lines[which];
+    if (count.in_range && count.value == 0 && !rt.exists(name)) return;
     on_file(name, [&] {
       open(rt, name, fileno);
       const long held = std::min<long>(whole_records(rt, fileno, static_cast<int>(length)), kMaxRecordCount);

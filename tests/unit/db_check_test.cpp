@@ -142,6 +142,14 @@ TEST(DatabaseCheck, CountsOfTheInfoFileAndMissingFiles) {
       EXPECT_STREQ(e.what(), "FAMILY.GRP: not found");
     }
   }
+  {
+    // A new database: nothing counted and no files made yet.
+    WorkFolder fresh(true);
+    for (const char* f : {"FAMILY.PED", "FAMILY.GRP", "FAMILY.ADR", "FAMILY.TXT"}) std::filesystem::remove(fresh / f);
+    for (int line : {18, 19, 20}) fresh.set_line("FAMILY.DBI", line, " 0");
+    Session s(fresh.path(), "");
+    EXPECT_EQ(texts(check_database(read(s))), std::vector<std::string>{});
+  }
 }
 
 // Files damaged on the way: cut short, padded with fill past the count, a
