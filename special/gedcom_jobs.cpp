@@ -62,6 +62,14 @@ class RecordFile {
   }
   bool is_open() const { return fd_ >= 0; }
 
+  // Reads ahead about `bytes` at a time (at least 128 records), for a job
+  // that goes through the whole file in order: fewer and larger reads into
+  // the one buffer, and the kernel told to read ahead far.
+  void read_ahead(std::size_t bytes) {
+    block_ = std::max<long>(block_, static_cast<long>(bytes / length_));
+    if (fd_ >= 0) ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
+  }
+
   // Record n; records are read ahead in blocks (the jobs go through the
   // files mostly in order) and appended records are written in blocks.
   std::string read(long n) { return std::string(view(n)); }
@@ -71,8 +79,10 @@ class RecordFile {
     if (n >= cache_first_ && n < cache_first_ + cache_count_)
       return std::string_view(cache_).substr(static_cast<std::size_t>(n - cache_first_) * length_, length_);
     flush();
-    constexpr long kBlock = 128;
-    cache_.resize(static_cast<std::size_t>(kBlock) * length_);
+    const long kBlock = block_;
+    // The same buffer from block to block (sized, and so zeroed, once).
+    if (cache_.size() != static_cast<std::size_t>(kBlock) * length_)
+      cache_.resize(static_cast<std::size_t>(kBlock) * length_);
     const off_t at = static_cast<off_t>(n - 1) * static_cast<off_t>(length_);
     const IoResult r = read_all(fd_, cache_.data(), cache_.size(), at);
     if (!r.ok()) {
@@ -155,6 +165,7 @@ class RecordFile {
   bool written_ = false;
   std::string cache_;
   long cache_first_ = 0, cache_count_ = 0;
+  long block_ = 128;  // records read ahead at a time
   std::string pending_;
   long pending_first_ = 0;
 };
@@ -239,11 +250,21 @@ std::string read_whole(const fs::path& p) {
 class FileSource : public gedcom::ExportSource {
  public:
   FileSource(const DatabaseRef& db, const DbSettings& s) : s_(s) {
+    // The export reads each file through mostly in order: 256 KiB at a time.
+    constexpr std::size_t kReadAhead = 256 * 1024;
     ped_.open(db.pedigree, kPedigreeRecordLength, false);
-    if (has_group_file(s.file_option) && fs::exists(db.group)) grp_.open(db.group, kGroupRecordLength, false);
-    if (has_address_file(s.file_option) && fs::exists(db.address)) adr_.open(db.address, kAddressRecordLength, false);
+    ped_.read_ahead(kReadAhead);
+    if (has_group_file(s.file_option) && fs::exists(db.group)) {
+      grp_.open(db.group, kGroupRecordLength, false);
+      grp_.read_ahead(kReadAhead);
+    }
+    if (has_address_file(s.file_option) && fs::exists(db.address)) {
+      adr_.open(db.address, kAddressRecordLength, false);
+      adr_.read_ahead(kReadAhead);
+    }
     if (fs::exists(db.text)) {
       txt_.open(db.text, kTextRecordLength, false);
+      txt_.read_ahead(kReadAhead);
       // Which text records name which person: (person, record) pairs in
       // file order, then grouped by person (counted first, so that each
       // person's records stay in file order) into one array.
