@@ -22,6 +22,19 @@ using P = PedigreeRecord;
 using G = GroupRecord;
 using A = AddressRecord;
 
+// A date or text field of ten bytes, kept in place (no string of its own:
+// one of these for each of three fields of every person).
+struct Field10 {
+  std::array<char, 10> bytes{};
+  uint8_t size = 0;
+  Field10& operator=(std::string_view v) {
+    size = static_cast<uint8_t>(std::min<std::size_t>(v.size(), bytes.size()));
+    std::memcpy(bytes.data(), v.data(), size);
+    return *this;
+  }
+  operator std::string_view() const { return {bytes.data(), size}; }
+};
+
 // What the families are built from: each person's links.
 struct Links {
   int16_t father = 0, mother = 0, link1 = 0;
@@ -34,9 +47,9 @@ struct Links {
   bool present = false;
   bool has_group = false;
   bool married = false;        // a marriage date or place of the first family
-  std::string date_md;         // the person's marriage date field
+  Field10 date_md;             // the person's marriage date field
   std::array<char, 42> marriage_place{};  // the group record's place fields (place_mp), as they are
-  std::string date_sd, text_st;
+  Field10 date_sd, text_st;
 };
 
 struct Family {
