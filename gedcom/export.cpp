@@ -57,6 +57,46 @@ struct Family {
   std::vector<int> children;
 };
 
+// For each person 1 to N a list of family numbers, all in one array: first
+// add() counts, then counted() places, then add() again fills (in the same
+// order). A list replaced by one of another length (not met: the lists are
+// put in another order) is kept apart.
+class FamilyLists {
+ public:
+  explicit FamilyLists(int n) : start_(static_cast<std::size_t>(n) + 2, 0) {}
+  void add(int person, int fam) {
+    const auto p = static_cast<std::size_t>(person);
+    if (!placed_) {
+      ++start_[p + 1];
+    } else {
+      items_[static_cast<std::size_t>(fill_[p]++)] = fam;
+    }
+  }
+  void counted() {
+    for (std::size_t p = 1; p < start_.size(); ++p) start_[p] += start_[p - 1];
+    items_.assign(static_cast<std::size_t>(start_.back()), 0);
+    fill_.assign(start_.begin(), start_.end() - 1);
+    placed_ = true;
+  }
+  std::span<const int> operator[](std::size_t p) const {
+    if (!apart_.empty())
+      if (const auto it = apart_.find(static_cast<int>(p)); it != apart_.end()) return it->second;
+    return {items_.data() + start_[p], static_cast<std::size_t>(start_[p + 1] - start_[p])};
+  }
+  void replace(int person, const std::vector<int>& fams) {
+    const auto p = static_cast<std::size_t>(person);
+    if (fams.size() == static_cast<std::size_t>(start_[p + 1] - start_[p]))
+      std::copy(fams.begin(), fams.end(), items_.begin() + start_[p]);
+    else
+      apart_[person] = fams;
+  }
+
+ private:
+  std::vector<int> start_, fill_, items_;
+  std::unordered_map<int, std::vector<int>> apart_;
+  bool placed_ = false;
+};
+
 // Code page 437 bytes as UTF-8: each byte's bytes (one to three), bytes
 // below 32 and 127 as a blank; made once from the general conversion.
 struct Cp437Table {
@@ -769,12 +809,20 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
   }
   // Each person's families: as a spouse (the group's family first, then the
   // spouses in order) and as a child (the father and mother's family first).
-  std::vector<std::vector<int>> fams_of(static_cast<std::size_t>(N) + 1), famc_of(static_cast<std::size_t>(N) + 1);
-  for (std::size_t i = 0; i < fams.size(); ++i) {
-    const Family& f = fams[i];
-    if (f.husb) fams_of[static_cast<std::size_t>(f.husb)].push_back(static_cast<int>(i));
-    if (f.wife) fams_of[static_cast<std::size_t>(f.wife)].push_back(static_cast<int>(i));
-    for (int c : f.children) famc_of[static_cast<std::size_t>(c)].push_back(static_cast<int>(i));
+  // Both as one array each, person by person (counted first, then filled in
+  // family order): no small vector of its own for every person.
+  FamilyLists fams_of(N), famc_of(N);
+  for (int pass = 0; pass < 2; ++pass) {
+    for (std::size_t i = 0; i < fams.size(); ++i) {
+      const Family& f = fams[i];
+      if (f.husb) fams_of.add(f.husb, static_cast<int>(i));
+      if (f.wife) fams_of.add(f.wife, static_cast<int>(i));
+      for (int c : f.children) famc_of.add(c, static_cast<int>(i));
+    }
+    if (pass == 0) {
+      fams_of.counted();
+      famc_of.counted();
+    }
   }
   // Per person: the family of the group record when its FAMS line carries
   // a note, and which note (1 the group's family, 2 that family, its partner
@@ -840,7 +888,7 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
           group_mark[static_cast<std::size_t>(n)] = {group_fam, partner_is_spouse ? 1 : 2};
       }
     }
-    fams_of[static_cast<std::size_t>(n)] = order;
+    fams_of.replace(n, order);
     corder.clear();
     auto cput = [&](int f) {
       if (f >= 0 && std::find(corder.begin(), corder.end(), f) == corder.end()) corder.push_back(f);
@@ -854,7 +902,7 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
           break;
         }
     for (int f : famc_of[static_cast<std::size_t>(n)]) cput(f);
-    famc_of[static_cast<std::size_t>(n)] = corder;
+    famc_of.replace(n, corder);
   }
 
   Writer w(s, sink);
@@ -1076,7 +1124,7 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
         };
         ord("BAPL", gf(7, 10), false, {}, -1);
         ord("ENDL", gf(183, 10), !s.optional_dates, gf(193, 10), -1);
-        const auto& fc = famc_of[static_cast<std::size_t>(n)];
+        const auto fc = famc_of[static_cast<std::size_t>(n)];
         ord("SLGC", gf(163, 10), !s.optional_dates, gf(173, 10), fc.empty() ? -1 : fc.front());
       }
     }
