@@ -252,8 +252,11 @@ class FileSource : public gedcom::ExportSource {
   FileSource(const DatabaseRef& db, const DbSettings& s) : s_(s) {
     // The export reads each file through mostly in order: 256 KiB at a time.
     constexpr std::size_t kReadAhead = 256 * 1024;
-    ped_.open(db.pedigree, kPedigreeRecordLength, false);
-    ped_.read_ahead(kReadAhead);
+    // A new database has no pedigree file until its first person.
+    if (fs::exists(db.pedigree)) {
+      ped_.open(db.pedigree, kPedigreeRecordLength, false);
+      ped_.read_ahead(kReadAhead);
+    }
     if (has_group_file(s.file_option) && fs::exists(db.group)) {
       grp_.open(db.group, kGroupRecordLength, false);
       grp_.read_ahead(kReadAhead);
@@ -292,7 +295,7 @@ class FileSource : public gedcom::ExportSource {
       for (const auto& pr : pairs) notes_[static_cast<std::size_t>(at[static_cast<std::size_t>(pr.first)]++)] = pr.second;
     }
   }
-  int person_count() override { return s_.counts.person_count; }
+  int person_count() override { return ped_.is_open() ? s_.counts.person_count : 0; }
   int group_count() override { return grp_.is_open() ? s_.counts.group_count : 0; }
   int address_count() override { return adr_.is_open() ? s_.counts.address_count : 0; }
   PedigreeRecord person(int n) override { return PedigreeRecord::from_bytes(ped_.read(n)); }
@@ -451,6 +454,7 @@ ImportJobResult import_job(const fs::path& workdir, const DatabaseRef& db, const
   // The lock and the backup first: the info file and the counts are read
   // under the lock, as no other writer can change them any more.
   WritingJob job(workdir, db, today, time_now, faults);
+  out.backup = job.backup;
   out.mended = job.mended;
   auto info = info_of(db);
   const DbSettings s = settings_of(info, prog, db);
@@ -609,7 +613,8 @@ ExportJobResult export_job(const fs::path& workdir, const DatabaseRef& db, const
   const auto prog = program_info(workdir);
   const auto info = info_of(db);
   const DbSettings s = settings_of(info, prog, db);
-  if (!fs::exists(db.pedigree)) throw JobError(db.pedigree.filename().string() + ": not found");
+  if (!fs::exists(db.pedigree) && s.counts.person_count > 0)
+    throw JobError(db.pedigree.filename().string() + ": not found");
   if (fs::is_directory(file)) throw JobError(file.string() + ": is a folder");
   if (!file.parent_path().empty() && !fs::is_directory(file.parent_path()))
     throw JobError(file.parent_path().string() + ": folder not found");

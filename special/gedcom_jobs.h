@@ -90,6 +90,7 @@ struct ImportJobResult {
   gedcom::ImportResult result;
   std::string charset;  // the character set the file was read in
   fs::path log;         // GEDIMPRT.LOG
+  fs::path backup;      // the folder of the backup made before the import
   std::string mended;   // as WritingJob's
 };
 

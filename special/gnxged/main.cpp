@@ -73,6 +73,8 @@ int main(int argc, char** argv) {
                 << "Log: "
                 << (r.log.empty() ? std::string("GEDIMPRT.LOG could not be written") : r.log.filename().string())
                 << " (" << r.result.changes.size() << " changes)\n";
+      if (!r.backup.empty())
+        std::cout << "Backup made first: BACKUP\\" << db.name << "\\" << r.backup.filename().string() << "\n";
       if (r.result.stopped_at_limit)
         std::cerr << "gnxged: the import stopped at record 32767; " << r.result.left_out << " persons left out\n";
     } else {

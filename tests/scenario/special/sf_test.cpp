@@ -151,6 +151,20 @@ CommandRun gnxged(const WorkFolder& wf, const std::string& args) {
   return r;
 }
 
+// A new database has no record files until its first person: its export is
+// a file of no persons, and a file can be imported into it.
+TEST(Gnxged, ANewDatabaseWithoutRecordFiles) {
+  WorkFolder wf(true);
+  for (const char* f : {"FAMILY.PED", "FAMILY.GRP", "FAMILY.ADR", "FAMILY.TXT"}) std::filesystem::remove(wf / f);
+  for (int line : {18, 19, 20}) wf.set_line("FAMILY.DBI", line, " 0");
+  CommandRun r = gnxged(wf, "export empty.ged");
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_NE(r.out.find("Persons written:          0"), std::string::npos) << r.out;
+  EXPECT_NE(wf.read("empty.ged").find("0 TRLR"), std::string::npos);
+  r = gnxged(wf, "import empty.ged");
+  EXPECT_EQ(r.rc, 0) << r.err;
+}
+
 TEST(Gnxged, ExitCodesSummaryAndNothingHalfWritten) {
   WorkFolder wf(true);
   CommandRun r = gnxged(wf, "export out.ged");
@@ -163,6 +177,7 @@ TEST(Gnxged, ExitCodesSummaryAndNothingHalfWritten) {
   r = gnxged(wf, "import out.ged");
   EXPECT_EQ(r.rc, 0) << r.err;
   EXPECT_NE(r.out.find("Log: GEDIMPRT.LOG"), std::string::npos);
+  EXPECT_NE(r.out.find("Backup made first: BACKUP\\FAMILY\\"), std::string::npos) << r.out;
   EXPECT_EQ(person_count(wf), 80);
 
   const std::string ped = wf.read("FAMILY.PED"), info = wf.read("FAMILY.DBI");
