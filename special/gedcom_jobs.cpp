@@ -11,6 +11,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <exception>
 #include <future>
 #include <memory>
@@ -43,75 +44,84 @@ void check_fault(const FaultCheck* faults, FaultKind kind, const fs::path& p) {
   if (const int e = (*faults)(kind)) throw JobError(p.filename().string() + ": " + error_words(e));
 }
 
-// Writes blocks in order on a thread of its own, so that the next block is
-// made while the kernel takes the last one. At most kSlots blocks wait; the
-// first failure of a write is raised by the next put() or by finish(), and
-// the blocks after it are not written.
-class BlockWriter {
+// Does `work` with each item put, in order, on a thread of its own, so that
+// the next item is made while the last one is written. At most `slots` items
+// wait; the first failure of the work is raised by the next put() or by
+// finish(), and the items after it are left undone.
+template <typename T>
+class InOrder {
  public:
-  explicit BlockWriter(std::function<void(std::string_view)> write)
-      : write_(std::move(write)), thread_([this] { run(); }) {}
-  BlockWriter(const BlockWriter&) = delete;
-  BlockWriter& operator=(const BlockWriter&) = delete;
-  ~BlockWriter() { stop(); }
+  InOrder(std::size_t slots, std::function<void(T&)> work)
+      : slots_(slots), work_(std::move(work)), thread_([this] { run(); }) {}
+  InOrder(const InOrder&) = delete;
+  InOrder& operator=(const InOrder&) = delete;
+  ~InOrder() { stop(); }
 
-  void put(std::string_view bytes) {
+  void put(T&& item) {
     std::unique_lock<std::mutex> lock(mutex_);
-    room_.wait(lock, [&] { return count_ < kSlots || failure_; });
+    room_.wait(lock, [&] { return items_.size() < slots_ || failure_; });
     if (failure_) std::rethrow_exception(failure_);
-    std::string& slot = slots_[(first_ + count_) % kSlots];
-    slot.assign(bytes);
-    ++count_;
+    items_.push_back(std::move(item));
     lock.unlock();
-    work_.notify_one();
+    ready_.notify_one();
   }
 
-  // Waits until every block is written; raises the first failure.
+  // Waits until the items put are done; raises the first failure.
+  void wait_done() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    room_.wait(lock, [&] { return (items_.empty() && !busy_) || failure_; });
+    if (failure_) std::rethrow_exception(failure_);
+  }
+
+  // Waits until every item is done and ends the thread; raises the first
+  // failure.
   void finish() {
     stop();
     if (failure_) std::rethrow_exception(failure_);
   }
 
  private:
-  static constexpr std::size_t kSlots = 4;
-
   void stop() {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       done_ = true;
     }
-    work_.notify_one();
+    ready_.notify_one();
     if (thread_.joinable()) thread_.join();
   }
 
   void run() {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-      work_.wait(lock, [&] { return count_ > 0 || done_; });
-      if (count_ == 0) return;
-      std::string& slot = slots_[first_];
+      ready_.wait(lock, [&] { return !items_.empty() || done_; });
+      if (items_.empty()) return;
+      T item = std::move(items_.front());
+      items_.pop_front();
+      busy_ = true;
+      const bool failed = static_cast<bool>(failure_);
       lock.unlock();
+      room_.notify_all();
       std::exception_ptr failure;
-      if (!failure_) {
+      if (!failed) {
         try {
-          write_(slot);
+          work_(item);
         } catch (...) {
           failure = std::current_exception();
         }
       }
       lock.lock();
+      busy_ = false;
       if (failure) failure_ = failure;
-      first_ = (first_ + 1) % kSlots;
-      --count_;
-      room_.notify_one();
+      room_.notify_all();
     }
   }
 
-  std::function<void(std::string_view)> write_;
+  const std::size_t slots_;
+  std::function<void(T&)> work_;
   std::mutex mutex_;
-  std::condition_variable work_, room_;
-  std::array<std::string, kSlots> slots_;
-  std::size_t first_ = 0, count_ = 0;
+  std::condition_variable ready_, room_;
+  std::deque<T> items_;
+  bool busy_ = false;  // an item being done
   bool done_ = false;
   std::exception_ptr failure_;
   std::thread thread_;  // last: started when the rest is ready
@@ -229,7 +239,7 @@ class RecordFile {
     return std::string_view(cache_).substr(0, length_);
   }
 
-  void write(long n, const std::string& bytes) {
+  void write(long n, std::string_view bytes) {
     cache_count_ = 0;
     if (!pending_.empty() && n != pending_first_ + static_cast<long>(pending_.size() / length_)) flush();
     if (pending_.empty()) pending_first_ = n;
@@ -698,25 +708,84 @@ ImportJobResult import_job(const fs::path& workdir, const DatabaseRef& db, const
     txt_saved = txt_last;
   };
   try {
+    // The records go to the files on a thread of their own, in batches of
+    // their bytes made here, in buffers that come back to be filled again
+    // (memory made here and freed there would wait for this thread's
+    // heap); the counts are saved there, after the records they count.
+    struct Placed {
+      RecordFile* file;
+      long n;
+      std::size_t at, size;
+    };
+    struct Batch {
+      std::string bytes;
+      std::vector<Placed> records;
+      RecordCounts so_far;
+      long txt_last = 0;
+      bool save = false;  // the counts saved after these records
+    };
+    std::mutex spare_mutex;
+    std::vector<Batch> spare;
+    InOrder<Batch> records(2, [&](Batch& b) {
+      const std::string_view bytes = b.bytes;
+      for (const Placed& r : b.records) r.file->write(r.n, bytes.substr(r.at, r.size));
+      so_far = b.so_far;
+      txt_last = b.txt_last;
+      if (b.save) save_counts(so_far);
+      std::lock_guard<std::mutex> lock(spare_mutex);
+      spare.push_back(std::move(b));
+    });
+    constexpr int kBatch = 128;
+    Batch batch;
+    RecordCounts handed = s.counts;
+    long txt_made = 0;
+    auto place = [&](RecordFile& f, long n, const std::string& bytes) {
+      batch.records.push_back({&f, n, batch.bytes.size(), bytes.size()});
+      batch.bytes += bytes;
+    };
+    auto hand_on = [&](bool save) {
+      batch.so_far = handed;
+      batch.txt_last = txt_made;
+      batch.save = save;
+      records.put(std::move(batch));
+      batch = Batch();
+      std::lock_guard<std::mutex> lock(spare_mutex);
+      if (!spare.empty()) {
+        batch = std::move(spare.back());
+        spare.pop_back();
+        batch.bytes.clear();
+        batch.records.clear();
+      }
+    };
+    int in_batch = 0;
     out.result = gedcom::import_gedcom(doc, is, [&](const gedcom::ImportedPerson& p) {
-      ped.write(p.person.record_number, p.person.to_bytes());
-      if (p.group) grp.write(p.group->record_number, p.group->to_bytes());
-      if (p.address) adr.write(p.address->record_number, p.address->to_bytes());
+      place(ped, p.person.record_number, p.person.to_bytes());
+      if (p.group) place(grp, p.group->record_number, p.group->to_bytes());
+      if (p.address) place(adr, p.address->record_number, p.address->to_bytes());
       for (const auto& t : p.texts) {
-        txt.write(t.record_number, t.to_bytes());
-        txt_last = std::max<long>(txt_last, t.record_number);
+        place(txt, t.record_number, t.to_bytes());
+        txt_made = std::max<long>(txt_made, t.record_number);
+      }
+      handed.person_count = std::max<int16_t>(handed.person_count, p.person.record_number);
+      if (p.group) handed.group_count = std::max<int16_t>(handed.group_count, p.group->record_number);
+      if (p.address) handed.address_count = std::max<int16_t>(handed.address_count, p.address->record_number);
+      // At least every second the counts are saved, this thread waiting
+      // until they are (as the records, at the pace of the files).
+      const auto now = std::chrono::steady_clock::now();
+      const bool save = now - last_save >= std::chrono::seconds(1);
+      if (++in_batch == kBatch || save) {
+        hand_on(save);
+        in_batch = 0;
+        if (save) {
+          last_save = now;
+          records.wait_done();
+        }
       }
       ++done;
-      so_far.person_count = std::max<int16_t>(so_far.person_count, p.person.record_number);
-      if (p.group) so_far.group_count = std::max<int16_t>(so_far.group_count, p.group->record_number);
-      if (p.address) so_far.address_count = std::max<int16_t>(so_far.address_count, p.address->record_number);
-      const auto now = std::chrono::steady_clock::now();
-      if (now - last_save >= std::chrono::seconds(1)) {
-        save_counts(so_far);
-        last_save = now;
-      }
       return progress ? progress(done) : true;
     });
+    if (in_batch > 0) hand_on(false);
+    records.finish();
     ped.sync();
     grp.sync();
     adr.sync();
@@ -837,7 +906,7 @@ ExportJobResult export_job(const fs::path& workdir, const DatabaseRef& db, const
   try {
     off_t at = 0;
     DiskStarter disk(fd);
-    BlockWriter out_file([&](std::string_view bytes) {
+    InOrder<std::string> out_file(4, [&](std::string& bytes) {
       if (faults)
         if (const int e = faults(FaultKind::kWrite)) throw JobError(error_words(e));
       const IoResult w = write_all(fd, bytes);
@@ -846,7 +915,7 @@ ExportJobResult export_job(const fs::path& workdir, const DatabaseRef& db, const
       disk.written(at);
     });
     r = gedcom::export_gedcom(
-        src, selected, es, [&](std::string_view bytes) { out_file.put(bytes); }, progress);
+        src, selected, es, [&](std::string_view bytes) { out_file.put(std::string(bytes)); }, progress);
     out_file.finish();
   } catch (const JobError& e) {
     fail(e.what());
