@@ -24,7 +24,8 @@
 # A job whose program does not yet get through its key script to the next
 # program is shown as "not available".
 # Set GNXBENCH_DIR to keep the data in a chosen folder (default: a temporary
-# folder, removed at the end).
+# folder, removed at the end), GNXBENCH_ONLY=PREFIX to run only the jobs whose
+# names start with PREFIX (and no terminal figures).
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/.." && pwd)"
@@ -91,6 +92,7 @@ fi
 rows=()
 for job in "${JOBS[@]}"; do
   IFS='|' read -r name prog keys prep outfile base <<<"$job"
+  [[ -n "${GNXBENCH_ONLY:-}" && $name != "$GNXBENCH_ONLY"* ]] && continue
   printf '%s' "$keys" >"$work/keys"
   walls=() cpus=() rss=() slept=() ok=1 bytes=0
   if [[ ! -x "$bin/$prog" ]] || { [[ $base == import ]] && [[ ! -f "$data/FAMILY.GDC" ]]; }; then ok=0; fi
@@ -148,7 +150,7 @@ echo "| job | median ms | cpu ms | baseline ms | ratio | difference ms | peak Mi
 echo "|---|---:|---:|---:|---:|---:|---:|---:|"
 printf '%s\n' "${rows[@]}"
 
-if command -v tmux >/dev/null; then
+if [[ -z "${GNXBENCH_ONLY:-}" ]] && command -v tmux >/dev/null; then
   echo
   bash "$here/idle.sh" "$bin" 10 || echo "modules menu terminal figures: not available"
   if command -v strace >/dev/null; then

@@ -2,9 +2,16 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <mutex>
 #include <span>
+#include <thread>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -19,6 +26,12 @@ namespace gnx::gedcom {
 namespace {
 
 using P = PedigreeRecord;
+
+// The fewest persons a thread of its own goes through; the persons of a
+// run (see write_persons), and the most runs that wait for the sink.
+constexpr std::size_t kPersonsPerPart = 1000;
+constexpr std::size_t kPersonsPerRun = 1024;
+constexpr std::size_t kRunsAhead = 16;
 using G = GroupRecord;
 using A = AddressRecord;
 
@@ -318,7 +331,7 @@ class Writer {
   }
 
  private:
-  static constexpr std::size_t kBuffer = 1 << 16;
+  static constexpr std::size_t kBuffer = 1 << 18;
   static constexpr std::size_t kMaxLine = 255;
 
   static char* put_number(char* o, int n) {
@@ -673,10 +686,55 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
   const int N = src.person_count();
   const int GC = has_group_file(s.file_option) ? src.group_count() : 0;
   const int AC = has_address_file(s.file_option) ? src.address_count() : 0;
-  std::vector<bool> sel(static_cast<std::size_t>(N) + 1, false);
+  // (bytes, not bits: threads clear their own persons' at once)
+  std::vector<char> sel(static_cast<std::size_t>(N) + 1, 0);
   for (int n : selected)
-    if (n >= 1 && n <= N) sel[static_cast<std::size_t>(n)] = true;
+    if (n >= 1 && n <= N) sel[static_cast<std::size_t>(n)] = 1;
   auto ok = [&](int n) { return n >= 1 && n <= N && sel[static_cast<std::size_t>(n)]; };
+
+  // With many persons and a source that another thread can read at the
+  // same time, the persons are cut into parts that threads of their own go
+  // through at once, each with a source of its own.
+  std::vector<std::unique_ptr<ExportSource>> sources;  // for parts 1 on
+  if (s.threads != 1) {
+    const std::size_t cores = s.threads > 1 ? static_cast<std::size_t>(s.threads)
+                                            : std::min<std::size_t>(4, std::thread::hardware_concurrency());
+    const std::size_t parts = std::max<std::size_t>(1, std::min(cores, selected.size() / kPersonsPerPart));
+    while (sources.size() + 1 < parts) {
+      auto more = src.another();
+      if (!more) break;
+      sources.push_back(std::move(more));
+    }
+  }
+  const std::size_t parts = sources.size() + 1;
+  auto source_of = [&](std::size_t k) -> ExportSource& { return k == 0 ? src : *sources[k - 1]; };
+  // Runs body(source, first, end) for the parts of the persons 1 to N, the
+  // first part on this thread; returns when all are done, raising the first
+  // part's failure.
+  auto in_parts = [&](const auto& body) {
+    auto first_of = [&](std::size_t k) { return 1 + static_cast<int>(static_cast<std::size_t>(N) * k / parts); };
+    std::vector<std::thread> threads;
+    std::vector<std::exception_ptr> failures(parts);
+    struct Joiner {
+      std::vector<std::thread>& threads;
+      ~Joiner() {
+        for (std::thread& t : threads)
+          if (t.joinable()) t.join();
+      }
+    } joiner{threads};
+    for (std::size_t k = 1; k < parts; ++k)
+      threads.emplace_back([&, k] {
+        try {
+          body(source_of(k), first_of(k), first_of(k + 1));
+        } catch (...) {
+          failures[k] = std::current_exception();
+        }
+      });
+    body(src, first_of(0), first_of(1));
+    for (std::thread& t : threads) t.join();
+    for (const std::exception_ptr& f : failures)
+      if (f) std::rethrow_exception(f);
+  };
 
   // The date format for quick_date: '1', '2' or '4', else 0.
   const char date_fmt = s.date_format.size() == 1 && (s.date_format[0] == '1' || s.date_format[0] == '2' ||
@@ -686,9 +744,10 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
 
   // The links of every selected person.
   std::vector<Links> links(static_cast<std::size_t>(N) + 1);
-  for (int n = 1; n <= N; ++n) {
+  in_parts([&](ExportSource& from, int first, int end) {
+    for (int n = first; n < end; ++n) {
     if (!sel[static_cast<std::size_t>(n)]) continue;
-    const std::string_view p = src.person_view(n);
+    const std::string_view p = from.person_view(n);
     Links& l = links[static_cast<std::size_t>(n)];
     if (p.empty() || p[0] == '\0') {
       sel[static_cast<std::size_t>(n)] = false;
@@ -708,7 +767,7 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
     }
     const int16_t gr = i16(p, 176);
     if (gr >= 1 && gr <= GC) {
-      const std::string_view g = src.group_view(gr);
+      const std::string_view g = from.group_view(gr);
       if (!g.empty() && g[0] == 'G') {
         l.link1 = i16(g, G::kLinksOffset);
         l.first = l.link1;
@@ -728,11 +787,14 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
         }
       }
     }
-  }
+    }
+  });
 
   // One family per couple.
   std::vector<Family> fams;
   std::unordered_map<uint32_t, int> fam_of;
+  fams.reserve(static_cast<std::size_t>(N) / 2 + 1);
+  fam_of.reserve(static_cast<std::size_t>(N));
   auto key = [](int a, int b) {
     const int lo = std::min(a, b), hi = std::max(a, b);
     return (static_cast<uint32_t>(lo) << 16) | static_cast<uint32_t>(hi);
@@ -905,9 +967,8 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
     famc_of.replace(n, corder);
   }
 
-  Writer w(s, sink);
   const bool v7 = s.version == "7.0";
-  auto date_lines = [&](int level, std::string_view field, bool text_field = false) {
+  auto date_lines = [&](Writer& w, int level, std::string_view field, bool text_field = false) {
     if (text_field) {
       const std::string t = field_text(field);
       if (!t.empty()) w.text(level, "DATE", t);
@@ -941,7 +1002,7 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
   // An event with its date and its place, the place's three parts joined
   // with ", " (an empty middle part as nothing between the commas; the
   // parts trimmed of fill by fill_view).
-  auto event = [&](const char* tag, std::string_view date, std::string_view pa, std::string_view pb = {},
+  auto event = [&](Writer& w, const char* tag, std::string_view date, std::string_view pa, std::string_view pb = {},
                    std::string_view pc = {}) {
     const bool place = !pa.empty() || !pb.empty() || !pc.empty();
     auto place_line = [&] {
@@ -988,39 +1049,22 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
                                 std::string(month_name(std::atoi(s.today.substr(0, 2).c_str()))) + " " +
                                 s.today.substr(6, 4);
 
-  // The header and the submitter.
-  w.line(0, "HEAD");
-  if (v7) {
-    w.line(1, "GEDC");
-    w.line(2, "VERS", "7.0");
-  }
-  w.line(1, "SOUR", "GNX");
-  w.line(2, "NAME", "Family History in Your Hands");
-  if (head_date.size() >= 8) w.line(1, "DATE", head_date);
-  w.line(1, "SUBM", "@U1@");
-  if (!v7) {
-    w.line(1, "GEDC");
-    w.line(2, "VERS", "5.5.1");
-    w.line(2, "FORM", "LINEAGE-LINKED");
-    w.line(1, "CHAR", "UTF-8");
-  }
-  w.line(0, "SUBM", {}, "U1");
-  w.line(1, "NAME", s.database_name.empty() ? std::string("Unknown") : utf8(s.database_name));
 
-  std::vector<bool> living(static_cast<std::size_t>(N) + 1, false);
-  int done = 0;
-  for (int n = 1; n <= N; ++n) {
-    if (!sel[static_cast<std::size_t>(n)]) continue;
+  // Person n's INDI record. Persons may be written by several threads at
+  // once, each with its own writer and source: what is shared is only read,
+  // but for `living`, of which each writes its own persons' bytes.
+  std::vector<char> living(static_cast<std::size_t>(N) + 1, 0);
+  auto write_person = [&](Writer& w, ExportSource& from, int n, ExportCounts& counts) {
     // The fields are taken from the records' bytes by offset.
-    const std::string_view pb = src.person_view(n);
+    const std::string_view pb = from.person_view(n);
     auto pf = [&](std::size_t off, std::size_t width) { return std::string_view(pb).substr(off, width); };
     const int16_t group_no = i16(pb, 176), address_no = i16(pb, 178);
     std::string_view gb;
-    if (group_no >= 1 && group_no <= GC) gb = src.group_view(group_no);
+    if (group_no >= 1 && group_no <= GC) gb = from.group_view(group_no);
     const bool gok = !gb.empty() && gb[0] == 'G';
     auto gf = [&](std::size_t off, std::size_t width) { return std::string_view(gb).substr(off, width); };
     const bool live = s.leave_out_living && living_by(pf(64, 10), pf(44, 10), s);
-    living[static_cast<std::size_t>(n)] = live;
+    living[static_cast<std::size_t>(n)] = live ? 1 : 0;
     w.record("INDI", 'I', n);
     {
       std::string zg, zm;
@@ -1060,12 +1104,12 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
     const char sx = pb[7];
     w.plain(1, "SEX", sx == 'M' ? "M" : sx == 'F' ? "F" : "U");
     if (!live) {
-      event("BIRT", pf(44, 10), fill_view(pf(74, 18)), fill_view(pf(92, 10)), fill_view(pf(102, 14)));
-      if (gok) event("CHR", gf(17, 10), fill_view(gf(27, 18)), fill_view(gf(45, 10)), fill_view(gf(55, 14)));
-      event("DEAT", pf(64, 10), fill_view(pf(116, 18)), fill_view(pf(134, 10)), fill_view(pf(144, 14)));
-      if (gok) event("BURI", gf(111, 10), fill_view(gf(121, 18)), fill_view(gf(139, 10)), fill_view(gf(149, 14)));
+      event(w, "BIRT", pf(44, 10), fill_view(pf(74, 18)), fill_view(pf(92, 10)), fill_view(pf(102, 14)));
+      if (gok) event(w, "CHR", gf(17, 10), fill_view(gf(27, 18)), fill_view(gf(45, 10)), fill_view(gf(55, 14)));
+      event(w, "DEAT", pf(64, 10), fill_view(pf(116, 18)), fill_view(pf(134, 10)), fill_view(pf(144, 14)));
+      if (gok) event(w, "BURI", gf(111, 10), fill_view(gf(121, 18)), fill_view(gf(139, 10)), fill_view(gf(149, 14)));
       if (address_no >= 1 && address_no <= AC) {
-        const std::string_view ab = src.address_view(address_no);
+        const std::string_view ab = from.address_view(address_no);
         auto af = [&](std::size_t off, std::size_t width) { return std::string_view(ab).substr(off, width); };
         if (!ab.empty() && ab[0] != '\0') {
           std::string z2, z3, z4, zp;
@@ -1080,7 +1124,7 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
             if (!digits) ph = {};
           }
           if (!l2.empty() || !l3.empty() || !l4.empty() || !ph.empty()) {
-            ++res.counts.addresses;
+            ++counts.addresses;
             w.plain(1, "RESI");
             if (!l2.empty() || !l3.empty() || !l4.empty()) {
               // The parts go in the structure; the value holds the first
@@ -1118,7 +1162,7 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
           const bool d = text_date ? !field_text(date).empty() : has_date(date);
           if (!d && t.empty()) return;
           w.line(1, tag);
-          date_lines(2, date, text_date);
+          date_lines(w, 2, date, text_date);
           if (!t.empty()) w.text(2, "TEMP", t);
           if (famc >= 0) w.line(2, "FAMC", pointer('F', famc + 1));
         };
@@ -1136,9 +1180,9 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
       const auto& mark = group_mark[static_cast<std::size_t>(n)];
       if (mark.first == f) w.line(2, "NOTE", mark.second == 1 ? kGroupFamilyNote : kGroupFamilyNotSpouseNote);
     }
-    const std::size_t text_records = src.text_count(n);
+    const std::size_t text_records = from.text_count(n);
     for (std::size_t t = 0; t < text_records; ++t) {
-      const std::string_view tb = src.text_view(n, t);
+      const std::string_view tb = from.text_view(n, t);
       // The record's lines by offset, ruler lines as empty, trailing blanks off.
       std::array<std::string_view, kTextLineCount> lines;
       std::size_t count = 0;
@@ -1155,14 +1199,166 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
       // A NOTE with a CONT line for each further line (code page 437 text
       // has no line breaks of its own: bytes below 32 are written as blanks).
       for (std::size_t k = 0; k < count; ++k) w.text_part(k ? 2 : 1, k ? "CONT" : "NOTE", lines[k]);
-      ++res.counts.texts;
+      ++counts.texts;
     }
-    ++res.counts.persons;
-    ++done;
-    if (progress && !progress(done)) {
-      res.stopped = true;
-      return res;
+    ++counts.persons;
+  };
+
+  // The persons in order: on this thread alone, or by the threads of the
+  // parts at once. Then the persons go in runs of about a thousand that the
+  // threads take in turn, each run's bytes kept in memory until the runs
+  // before it are handed on, while this thread hands the runs' blocks to the
+  // sink in order as they come: the bytes are the same as from one thread,
+  // and the sink has work from the first run on. Returns false when
+  // `progress` stopped the export.
+  auto write_persons = [&](Writer& w, const auto& one, ExportResult& r) -> bool {
+    std::vector<int> todo;
+    for (int n = 1; n <= N; ++n)
+      if (sel[static_cast<std::size_t>(n)]) todo.push_back(n);
+    int reported = 0;
+    auto report = [&](int upto) {  // progress for each number up to `upto`
+      if (!progress) {
+        reported = upto;
+        return true;
+      }
+      while (reported < upto)
+        if (!progress(++reported)) return false;
+      return true;
+    };
+    if (parts == 1) {
+      for (int n : todo) {
+        one(w, src, n, r.counts);
+        if (!report(reported + 1)) return false;
+      }
+      return true;
     }
+
+    struct Run {
+      std::deque<std::string> blocks;
+      bool finished = false;  // no more blocks (counts and failure set)
+      ExportCounts counts;
+      std::exception_ptr failure;
+    };
+    const std::size_t run_count = (todo.size() + kPersonsPerRun - 1) / kPersonsPerRun;
+    std::vector<Run> runs(run_count);
+    std::mutex mutex;  // guards the runs and `handed`
+    std::condition_variable ready, room;
+    std::size_t handed = 0;  // the runs handed on
+    std::atomic<std::size_t> next_run{0};
+    std::atomic<int> written{0};
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> threads;
+    // Every thread is stopped and joined on the way out, a failure's too.
+    struct Joiner {
+      std::vector<std::thread>& threads;
+      std::atomic<bool>& stop;
+      std::condition_variable& room;
+      std::mutex& mutex;
+      ~Joiner() {
+        {
+          std::lock_guard<std::mutex> lock(mutex);
+          stop = true;
+        }
+        room.notify_all();
+        for (std::thread& t : threads)
+          if (t.joinable()) t.join();
+      }
+    } joiner{threads, stop, room, mutex};
+    for (std::size_t k = 0; k < parts; ++k)
+      threads.emplace_back([&, k] {
+        ExportSource& from = source_of(k);
+        for (;;) {
+          const std::size_t i = next_run.fetch_add(1);
+          if (i >= run_count) return;
+          {
+            // At most kRunsAhead runs wait in memory for the sink.
+            std::unique_lock<std::mutex> lock(mutex);
+            room.wait(lock, [&] { return i < handed + kRunsAhead || stop; });
+            if (stop) return;
+          }
+          Run& run = runs[i];
+          ExportCounts counts;
+          std::exception_ptr failure;
+          try {
+            const std::function<void(std::string_view)> keep = [&](std::string_view b) {
+              std::string block(b);
+              {
+                std::lock_guard<std::mutex> lock(mutex);
+                run.blocks.push_back(std::move(block));
+              }
+              ready.notify_one();
+            };
+            Writer rw(s, keep);
+            const std::size_t end = std::min(todo.size(), (i + 1) * kPersonsPerRun);
+            for (std::size_t t = i * kPersonsPerRun; t < end && !stop.load(std::memory_order_relaxed); ++t) {
+              one(rw, from, todo[t], counts);
+              written.fetch_add(1, std::memory_order_relaxed);
+            }
+            rw.flush();
+          } catch (...) {
+            failure = std::current_exception();
+            stop = true;
+          }
+          {
+            std::lock_guard<std::mutex> lock(mutex);
+            run.counts = counts;
+            run.failure = failure;
+            run.finished = true;
+          }
+          ready.notify_one();
+          if (failure) return;
+        }
+      });
+    w.flush();
+    for (std::size_t i = 0; i < run_count; ++i) {
+      Run& run = runs[i];
+      for (;;) {
+        std::unique_lock<std::mutex> lock(mutex);
+        ready.wait(lock, [&] { return !run.blocks.empty() || run.finished; });
+        if (run.blocks.empty()) break;
+        const std::string block = std::move(run.blocks.front());
+        run.blocks.pop_front();
+        lock.unlock();
+        sink(block);
+        if (!report(written.load(std::memory_order_relaxed))) return false;
+      }
+      if (run.failure) std::rethrow_exception(run.failure);
+      r.counts.persons += run.counts.persons;
+      r.counts.addresses += run.counts.addresses;
+      r.counts.texts += run.counts.texts;
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        handed = i + 1;
+      }
+      room.notify_all();
+    }
+    return report(r.counts.persons);
+  };
+
+  Writer w(s, sink);
+
+  // The header and the submitter.
+  w.line(0, "HEAD");
+  if (v7) {
+    w.line(1, "GEDC");
+    w.line(2, "VERS", "7.0");
+  }
+  w.line(1, "SOUR", "GNX");
+  w.line(2, "NAME", "Family History in Your Hands");
+  if (head_date.size() >= 8) w.line(1, "DATE", head_date);
+  w.line(1, "SUBM", "@U1@");
+  if (!v7) {
+    w.line(1, "GEDC");
+    w.line(2, "VERS", "5.5.1");
+    w.line(2, "FORM", "LINEAGE-LINKED");
+    w.line(1, "CHAR", "UTF-8");
+  }
+  w.line(0, "SUBM", {}, "U1");
+  w.line(1, "NAME", s.database_name.empty() ? std::string("Unknown") : utf8(s.database_name));
+
+  if (!write_persons(w, write_person, res)) {
+    res.stopped = true;
+    return res;
   }
 
   // The families.
@@ -1196,9 +1392,9 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
       if (!live) {
         if (own_group) {
           const std::string_view mp(kl->marriage_place.data(), kl->marriage_place.size());
-          event("MARR", date, fill_view(mp.substr(0, 18)), fill_view(mp.substr(18, 10)), fill_view(mp.substr(28, 14)));
+          event(w, "MARR", date, fill_view(mp.substr(0, 18)), fill_view(mp.substr(18, 10)), fill_view(mp.substr(28, 14)));
         } else {
-          event("MARR", date, {});
+          event(w, "MARR", date, {});
         }
       }
       if (s.lds && own_group && !live) {
@@ -1207,7 +1403,7 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
         const bool d = text_date ? !field_text(kl->date_sd).empty() : has_date(kl->date_sd);
         if (d || !t.empty()) {
           w.line(1, "SLGS");
-          date_lines(2, kl->date_sd, text_date);
+          date_lines(w, 2, kl->date_sd, text_date);
           if (!t.empty()) w.text(2, "TEMP", t);
         }
       }

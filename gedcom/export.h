@@ -4,6 +4,7 @@
 // caller gives, the bytes go to a sink.
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,12 +25,18 @@ struct ExportSettings {
   bool leave_out_living = false;     // no address, event dates and places of the living
   std::string today = "01-01-2000";  // "MM-DD-YYYY"
   std::string database_name;
+  // Persons written by at most this many threads at once (1: the calling
+  // thread alone; 0: as many as the machine has, up to four).
+  int threads = 0;
 };
 
 // Random access to the database's records.
 class ExportSource {
  public:
   virtual ~ExportSource() = default;
+  // Another source of the same records that a second thread can read while
+  // this one is read; none (the default) when that cannot be.
+  virtual std::unique_ptr<ExportSource> another() { return nullptr; }
   virtual int person_count() = 0;
   virtual int group_count() = 0;
   virtual int address_count() = 0;

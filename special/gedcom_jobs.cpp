@@ -5,11 +5,18 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
+#include <future>
+#include <memory>
+#include <mutex>
 #include <span>
+#include <thread>
 
 #include "dbfiles/info_file.h"
 #include "dbfiles/record_list.h"
@@ -34,6 +41,131 @@ void check_fault(const FaultCheck* faults, FaultKind kind, const fs::path& p) {
   if (!faults || !*faults) return;
   if (const int e = (*faults)(kind)) throw JobError(p.filename().string() + ": " + error_words(e));
 }
+
+// Writes blocks in order on a thread of its own, so that the next block is
+// made while the kernel takes the last one. At most kSlots blocks wait; the
+// first failure of a write is raised by the next put() or by finish(), and
+// the blocks after it are not written.
+class BlockWriter {
+ public:
+  explicit BlockWriter(std::function<void(std::string_view)> write)
+      : write_(std::move(write)), thread_([this] { run(); }) {}
+  BlockWriter(const BlockWriter&) = delete;
+  BlockWriter& operator=(const BlockWriter&) = delete;
+  ~BlockWriter() { stop(); }
+
+  void put(std::string_view bytes) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    room_.wait(lock, [&] { return count_ < kSlots || failure_; });
+    if (failure_) std::rethrow_exception(failure_);
+    std::string& slot = slots_[(first_ + count_) % kSlots];
+    slot.assign(bytes);
+    ++count_;
+    lock.unlock();
+    work_.notify_one();
+  }
+
+  // Waits until every block is written; raises the first failure.
+  void finish() {
+    stop();
+    if (failure_) std::rethrow_exception(failure_);
+  }
+
+ private:
+  static constexpr std::size_t kSlots = 4;
+
+  void stop() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      done_ = true;
+    }
+    work_.notify_one();
+    if (thread_.joinable()) thread_.join();
+  }
+
+  void run() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      work_.wait(lock, [&] { return count_ > 0 || done_; });
+      if (count_ == 0) return;
+      std::string& slot = slots_[first_];
+      lock.unlock();
+      std::exception_ptr failure;
+      if (!failure_) {
+        try {
+          write_(slot);
+        } catch (...) {
+          failure = std::current_exception();
+        }
+      }
+      lock.lock();
+      if (failure) failure_ = failure;
+      first_ = (first_ + 1) % kSlots;
+      --count_;
+      room_.notify_one();
+    }
+  }
+
+  std::function<void(std::string_view)> write_;
+  std::mutex mutex_;
+  std::condition_variable work_, room_;
+  std::array<std::string, kSlots> slots_;
+  std::size_t first_ = 0, count_ = 0;
+  bool done_ = false;
+  std::exception_ptr failure_;
+  std::thread thread_;  // last: started when the rest is ready
+};
+
+// Starts the disk on the bytes written so far, on a thread of its own (the
+// kernel's work of starting it is about as much as the writing's), so that
+// the sync at the end waits for little more than the last blocks. A failure
+// here is met again by that sync.
+class DiskStarter {
+ public:
+  explicit DiskStarter(int fd) : fd_(fd), thread_([this] { run(); }) {}
+  DiskStarter(const DiskStarter&) = delete;
+  DiskStarter& operator=(const DiskStarter&) = delete;
+  ~DiskStarter() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      done_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+  }
+  // The file holds `end` bytes now.
+  void written(off_t end) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      end_ = end;
+    }
+    wake_.notify_one();
+  }
+
+ private:
+  static constexpr off_t kStep = 1 << 20;
+
+  void run() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    off_t started = 0;
+    for (;;) {
+      wake_.wait(lock, [&] { return end_ - started >= kStep || done_; });
+      if (done_) return;
+      const off_t to = end_;
+      lock.unlock();
+      ::sync_file_range(fd_, started, to - started, SYNC_FILE_RANGE_WRITE);
+      started = to;
+      lock.lock();
+    }
+  }
+
+  int fd_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  off_t end_ = 0;
+  bool done_ = false;
+  std::thread thread_;  // last: started when the rest is ready
+};
 
 // A data file opened for records, cut back to its old length when a job
 // fails part way.
@@ -249,51 +381,19 @@ std::string read_whole(const fs::path& p) {
 // The database's records for the export.
 class FileSource : public gedcom::ExportSource {
  public:
-  FileSource(const DatabaseRef& db, const DbSettings& s) : s_(s) {
-    // The export reads each file through mostly in order: 256 KiB at a time.
-    constexpr std::size_t kReadAhead = 256 * 1024;
-    // A new database has no pedigree file until its first person.
-    if (fs::exists(db.pedigree)) {
-      ped_.open(db.pedigree, kPedigreeRecordLength, false);
-      ped_.read_ahead(kReadAhead);
-    }
-    if (has_group_file(s.file_option) && fs::exists(db.group)) {
-      grp_.open(db.group, kGroupRecordLength, false);
-      grp_.read_ahead(kReadAhead);
-    }
-    if (has_address_file(s.file_option) && fs::exists(db.address)) {
-      adr_.open(db.address, kAddressRecordLength, false);
-      adr_.read_ahead(kReadAhead);
-    }
-    if (fs::exists(db.text)) {
-      txt_.open(db.text, kTextRecordLength, false);
-      txt_.read_ahead(kReadAhead);
-      // Which text records name which person: (person, record) pairs in
-      // file order, then grouped by person (counted first, so that each
-      // person's records stay in file order) into one array.
-      const std::size_t persons = static_cast<std::size_t>(s.counts.person_count);
-      std::vector<std::pair<int16_t, int16_t>> pairs;
-      constexpr int kBatch = 64;
-      for (int n = 1; n <= kMaxRecordCount; n += kBatch) {
-        bool end = false;
-        for (int k = 0; k < kBatch && !end; ++k) {
-          const std::string_view b = txt_.view(n + k);
-          if (b[0] == 0) {
-            end = true;
-            break;
-          }
-          const int16_t ref = get_int16(b, TextRecord::kPedigreeRefOffset);
-          if (ref >= 1 && ref <= s.counts.person_count) pairs.emplace_back(ref, static_cast<int16_t>(n + k));
-        }
-        if (end) break;
-      }
-      note_start_.assign(persons + 2, 0);
-      for (const auto& pr : pairs) ++note_start_[static_cast<std::size_t>(pr.first) + 1];
-      for (std::size_t p = 1; p < note_start_.size(); ++p) note_start_[p] += note_start_[p - 1];
-      notes_.resize(pairs.size());
-      std::vector<int> at(note_start_.begin(), note_start_.end() - 1);
-      for (const auto& pr : pairs) notes_[static_cast<std::size_t>(at[static_cast<std::size_t>(pr.first)]++)] = pr.second;
-    }
+  FileSource(const DatabaseRef& db, const DbSettings& s) : db_(db), s_(s) {
+    open_files();
+    if (!txt_.is_open()) return;
+    // Which text records name which person, found on a thread of its own
+    // while the export goes through the persons' links (the text file is
+    // read only when the first person's texts are asked for).
+    notes_ = std::async(std::launch::async, [this] { return index_texts(); }).share();
+  }
+  // The same files opened again (a read buffer of their own), the index of
+  // the text records shared.
+  std::unique_ptr<gedcom::ExportSource> another() override {
+    auto more = std::unique_ptr<FileSource>(new FileSource(db_, s_, notes_));
+    return more;
   }
   int person_count() override { return ped_.is_open() ? s_.counts.person_count : 0; }
   int group_count() override { return grp_.is_open() ? s_.counts.group_count : 0; }
@@ -321,17 +421,86 @@ class FileSource : public gedcom::ExportSource {
   std::string_view text_view(int p, std::size_t k) override { return txt_.view(notes_of(p)[k]); }
 
  private:
+  // The text records of person p: records[start[p]] to records[start[p + 1] - 1].
+  struct Notes {
+    std::vector<int16_t> records;
+    std::vector<int> start;
+  };
+
+  FileSource(const DatabaseRef& db, const DbSettings& s, std::shared_future<std::shared_ptr<const Notes>> notes)
+      : db_(db), s_(s), notes_(std::move(notes)) {
+    open_files();
+  }
+
+  // (person, record) pairs in file order, then grouped by person (counted
+  // first, so that each person's records stay in file order) into one array.
+  std::shared_ptr<const Notes> index_texts() {
+    const std::size_t persons = static_cast<std::size_t>(s_.counts.person_count);
+    std::vector<std::pair<int16_t, int16_t>> pairs;
+    constexpr int kBatch = 64;
+    for (int n = 1; n <= kMaxRecordCount; n += kBatch) {
+      bool end = false;
+      for (int k = 0; k < kBatch && !end; ++k) {
+        const std::string_view b = txt_.view(n + k);
+        if (b[0] == 0) {
+          end = true;
+          break;
+        }
+        const int16_t ref = get_int16(b, TextRecord::kPedigreeRefOffset);
+        if (ref >= 1 && ref <= s_.counts.person_count) pairs.emplace_back(ref, static_cast<int16_t>(n + k));
+      }
+      if (end) break;
+    }
+    auto notes = std::make_shared<Notes>();
+    notes->start.assign(persons + 2, 0);
+    for (const auto& pr : pairs) ++notes->start[static_cast<std::size_t>(pr.first) + 1];
+    for (std::size_t p = 1; p < notes->start.size(); ++p) notes->start[p] += notes->start[p - 1];
+    notes->records.resize(pairs.size());
+    std::vector<int> at(notes->start.begin(), notes->start.end() - 1);
+    for (const auto& pr : pairs)
+      notes->records[static_cast<std::size_t>(at[static_cast<std::size_t>(pr.first)]++)] = pr.second;
+    return notes;
+  }
+
+  void open_files() {
+    // The export reads each file through mostly in order: 256 KiB at a time.
+    constexpr std::size_t kReadAhead = 256 * 1024;
+    // A new database has no pedigree file until its first person.
+    if (fs::exists(db_.pedigree)) {
+      ped_.open(db_.pedigree, kPedigreeRecordLength, false);
+      ped_.read_ahead(kReadAhead);
+    }
+    if (has_group_file(s_.file_option) && fs::exists(db_.group)) {
+      grp_.open(db_.group, kGroupRecordLength, false);
+      grp_.read_ahead(kReadAhead);
+    }
+    if (has_address_file(s_.file_option) && fs::exists(db_.address)) {
+      adr_.open(db_.address, kAddressRecordLength, false);
+      adr_.read_ahead(kReadAhead);
+    }
+    if (fs::exists(db_.text)) {
+      txt_.open(db_.text, kTextRecordLength, false);
+      txt_.read_ahead(kReadAhead);
+    }
+  }
+
+  // (waits for the index, the first time)
+  std::span<const int16_t> notes_of(int p) {
+    if (!notes_ready_ && notes_.valid()) notes_ready_ = notes_.get();
+    const Notes* notes = notes_ready_.get();
+    if (!notes || p < 1 || static_cast<std::size_t>(p) + 1 >= notes->start.size()) return {};
+    const auto b = static_cast<std::size_t>(notes->start[static_cast<std::size_t>(p)]);
+    const auto e = static_cast<std::size_t>(notes->start[static_cast<std::size_t>(p) + 1]);
+    return {notes->records.data() + b, e - b};
+  }
+
+  const DatabaseRef& db_;
   const DbSettings& s_;
   RecordFile ped_, grp_, adr_, txt_;
-  // The text records of person p: notes_[note_start_[p]] to notes_[note_start_[p + 1] - 1].
-  std::vector<int16_t> notes_;
-  std::vector<int> note_start_;
-  std::span<const int16_t> notes_of(int p) const {
-    if (p < 1 || static_cast<std::size_t>(p) + 1 >= note_start_.size()) return {};
-    const auto b = static_cast<std::size_t>(note_start_[static_cast<std::size_t>(p)]);
-    const auto e = static_cast<std::size_t>(note_start_[static_cast<std::size_t>(p) + 1]);
-    return {notes_.data() + b, e - b};
-  }
+  // The index of the text records; the first source's thread reads its txt_
+  // until the index is made, and no one else does before.
+  std::shared_future<std::shared_ptr<const Notes>> notes_;
+  std::shared_ptr<const Notes> notes_ready_;
 };
 
 }  // namespace
@@ -661,15 +830,19 @@ ExportJobResult export_job(const fs::path& workdir, const DatabaseRef& db, const
   };
   gedcom::ExportResult r;
   try {
+    off_t at = 0;
+    DiskStarter disk(fd);
+    BlockWriter out_file([&](std::string_view bytes) {
+      if (faults)
+        if (const int e = faults(FaultKind::kWrite)) throw JobError(error_words(e));
+      const IoResult w = write_all(fd, bytes);
+      if (!w.ok()) throw JobError(errno_text(w.err));
+      at += static_cast<off_t>(bytes.size());
+      disk.written(at);
+    });
     r = gedcom::export_gedcom(
-        src, selected, es,
-        [&](std::string_view bytes) {
-          if (faults)
-            if (const int e = faults(FaultKind::kWrite)) throw JobError(error_words(e));
-          const IoResult w = write_all(fd, bytes);
-          if (!w.ok()) throw JobError(errno_text(w.err));
-        },
-        progress);
+        src, selected, es, [&](std::string_view bytes) { out_file.put(bytes); }, progress);
+    out_file.finish();
   } catch (const JobError& e) {
     fail(e.what());
   }

@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
+#include <stdexcept>
 
 #include "dbfiles/info_file.h"
 #include "framework/dates.h"
@@ -703,6 +705,100 @@ TEST(GedcomExport, HeaderRecordsAndLines) {
   // Lines of at most 255 characters.
   std::istringstream in(f);
   for (std::string l; std::getline(in, l);) EXPECT_LE(l.size(), 256u);
+}
+
+// A source whose copies other threads read at the same time.
+class ThreadedSource : public VectorSource {
+ public:
+  std::unique_ptr<ExportSource> another() override { return std::make_unique<ThreadedSource>(*this); }
+};
+
+// The fixture's family `copies` times over, each copy linked within itself,
+// with a note on the first person of every third copy.
+ThreadedSource many_families(int copies) {
+  ImportSettings is = lds_settings();
+  is.person_count = is.group_count = is.address_count = is.text_count = 0;
+  const VectorSource one = database_from(kFamily, is);
+  const auto np = static_cast<int16_t>(one.persons.size()), ng = static_cast<int16_t>(one.groups.size()),
+             na = static_cast<int16_t>(one.addresses.size());
+  ThreadedSource db;
+  auto moved = [](int16_t v, int16_t by) { return v ? static_cast<int16_t>(v + by) : int16_t{0}; };
+  for (int k = 0; k < copies; ++k) {
+    const auto dp = static_cast<int16_t>(k * np), dg = static_cast<int16_t>(k * ng),
+               da = static_cast<int16_t>(k * na);
+    for (P p : one.persons) {
+      p.record_number = moved(p.record_number, dp);
+      for (int16_t* l : {&p.father, &p.mother, &p.spouse_1, &p.spouse_2, &p.spouse_3}) *l = moved(*l, dp);
+      p.group_record = moved(p.group_record, dg);
+      p.address_record = moved(p.address_record, da);
+      db.persons.push_back(p);
+    }
+    for (G g : one.groups) {
+      for (std::size_t i = 0; i < g.group_links.size(); ++i)
+        g.group_links[i] = moved(g.group_links[i], i == 4 ? da : dp);
+      db.groups.push_back(g);
+    }
+    for (const A& a : one.addresses) db.addresses.push_back(a);
+    if (k % 3 == 0) {
+      TextRecord t = TextRecord::appended(static_cast<int16_t>(db.texts.size() + 1));
+      t.set_line(1, "Copy " + std::to_string(k) + " of the family.");
+      t.pedigree_ref = static_cast<int16_t>(dp + 1);
+      db.texts.push_back(t);
+    }
+  }
+  return db;
+}
+
+TEST(GedcomExport, SeveralThreadsWriteTheBytesOfOne) {
+  ThreadedSource db = many_families(700);
+  ASSERT_GT(db.person_count(), 4000);
+  ExportSettings s;
+  s.lds = true;
+  std::vector<int> every_other;  // (still two threads' worth)
+  for (int n = 1; n <= db.person_count(); n += 2) every_other.push_back(n);
+  for (const std::vector<int>& selected : {std::vector<int>{}, every_other}) {
+    s.threads = 1;
+    ExportCounts one_counts;
+    const std::string one = export_text(db, s, &one_counts, selected);
+    ASSERT_NE(one.find("0 @I" + std::to_string(selected.empty() ? db.person_count() : selected.back()) + "@ INDI\r\n"),
+              std::string::npos);
+    for (int threads : {2, 4}) {
+      s.threads = threads;
+      ExportCounts c;
+      EXPECT_EQ(export_text(db, s, &c, selected), one) << threads << " threads";
+      EXPECT_EQ(c.persons, one_counts.persons);
+      EXPECT_EQ(c.families, one_counts.families);
+      EXPECT_EQ(c.addresses, one_counts.addresses);
+      EXPECT_EQ(c.texts, one_counts.texts);
+    }
+  }
+  // Progress counts one by one, and stopping it stops the threads.
+  s.threads = 4;
+  std::vector<int> seen;
+  std::vector<int> all;
+  for (int n = 1; n <= db.person_count(); ++n) all.push_back(n);
+  const auto res = export_gedcom(db, all, s, [](std::string_view) {}, [&](int n) {
+    seen.push_back(n);
+    return n < 2500;
+  });
+  EXPECT_TRUE(res.stopped);
+  ASSERT_EQ(seen.size(), 2500u);
+  for (std::size_t i = 0; i < seen.size(); ++i) ASSERT_EQ(seen[i], static_cast<int>(i) + 1);
+}
+
+// A failure of the sink while the threads run ends the export with it.
+TEST(GedcomExport, SinkFailureWithThreadsIsRaised) {
+  ThreadedSource db = many_families(700);
+  ExportSettings s;
+  s.threads = 4;
+  std::vector<int> all;
+  for (int n = 1; n <= db.person_count(); ++n) all.push_back(n);
+  int blocks = 0;
+  EXPECT_THROW(export_gedcom(db, all, s,
+                             [&](std::string_view) {
+                               if (++blocks == 3) throw std::runtime_error("disk full");
+                             }),
+               std::runtime_error);
 }
 
 TEST(GedcomExport, Version7AndLongValues) {
