@@ -1,5 +1,7 @@
 #include "dbfiles/text_record.h"
 
+#include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 namespace gnx {
@@ -49,16 +51,21 @@ TextRecord TextRecord::from_bytes(std::string_view bytes) {
 
 std::string TextRecord::to_bytes() const {
   std::string out(kLength, '\0');
+  // fit() in place: each text cut or padded with blanks to its width.
+  auto put = [&](std::size_t at, const std::string& t, std::size_t width) {
+    const std::size_t n = std::min(t.size(), width);
+    std::memcpy(out.data() + at, t.data(), n);
+    std::memset(out.data() + at + n, ' ', width - n);
+  };
   out[0] = record_id;
-  out.replace(1, 4, fit(edit_flags, 4));
+  put(1, edit_flags, 4);
   put_int16(out, 5, record_number);
-  for (int k = 1; k <= kTextLineCount; ++k)
-    out.replace(line_offset(k), kTextLineWidth, fit(text_line[k - 1], kTextLineWidth));
+  for (int k = 1; k <= kTextLineCount; ++k) put(line_offset(k), text_line[k - 1], kTextLineWidth);
   put_int16(out, kParagraphOffset, paragraph_number);
   put_int16(out, kPreviousOffset, previous_record);
   put_int16(out, kFollowingOffset, following_record);
   put_int16(out, kPedigreeRefOffset, pedigree_ref);
-  out.replace(kFillerOffset, 6, fit(filler, 6));
+  put(kFillerOffset, filler, 6);
   return out;
 }
 
@@ -66,7 +73,12 @@ TextRecord TextRecord::appended(int16_t number) { return fresh(number, kAppended
 TextRecord TextRecord::emptied(int16_t number) { return fresh(number, kEmptiedFlags); }
 
 const std::string& TextRecord::line(int k) const { return text_line[line_index(k)]; }
-void TextRecord::set_line(int k, std::string_view text) { text_line[line_index(k)] = fit(text, kTextLineWidth); }
+void TextRecord::set_line(int k, std::string_view text) {
+  // fit() into the line's own room.
+  std::string& l = text_line[line_index(k)];
+  l.assign(text.substr(0, kTextLineWidth));
+  l.resize(kTextLineWidth, ' ');
+}
 
 std::vector<FieldInfo> TextRecord::layout() {
   static constexpr std::string_view kLineNames[kTextLineCount] = {"text_line 1", "text_line 2", "text_line 3",

@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <span>
+#include <system_error>
 #include <thread>
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -722,71 +723,77 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
           if (t.joinable()) t.join();
       }
     } joiner{threads};
-    for (std::size_t k = 1; k < parts; ++k)
-      threads.emplace_back([&, k] {
-        try {
-          body(source_of(k), first_of(k), first_of(k + 1));
-        } catch (...) {
-          failures[k] = std::current_exception();
-        }
-      });
+    std::size_t started = 1;  // parts on threads of their own: 1 to started - 1
+    try {
+      for (; started < parts; ++started)
+        threads.emplace_back([&, k = started] {
+          try {
+            body(source_of(k), first_of(k), first_of(k + 1));
+          } catch (...) {
+            failures[k] = std::current_exception();
+          }
+        });
+    } catch (const std::system_error&) {
+      // No thread to be had: the parts left are gone through here.
+    }
     body(src, first_of(0), first_of(1));
+    for (std::size_t k = started; k < parts; ++k) body(source_of(k), first_of(k), first_of(k + 1));
     for (std::thread& t : threads) t.join();
     for (const std::exception_ptr& f : failures)
       if (f) std::rethrow_exception(f);
   };
 
   // The date format for quick_date: '1', '2' or '4', else 0.
-  const char date_fmt = s.date_format.size() == 1 && (s.date_format[0] == '1' || s.date_format[0] == '2' ||
-                                                        s.date_format[0] == '4')
-                            ? s.date_format[0]
-                            : '\0';
+  const char date_fmt =
+      s.date_format.size() == 1 && (s.date_format[0] == '1' || s.date_format[0] == '2' || s.date_format[0] == '4')
+          ? s.date_format[0]
+          : '\0';
 
   // The links of every selected person.
   std::vector<Links> links(static_cast<std::size_t>(N) + 1);
   in_parts([&](ExportSource& from, int first, int end) {
     for (int n = first; n < end; ++n) {
-    if (!sel[static_cast<std::size_t>(n)]) continue;
-    const std::string_view p = from.person_view(n);
-    Links& l = links[static_cast<std::size_t>(n)];
-    if (p.empty() || p[0] == '\0') {
-      sel[static_cast<std::size_t>(n)] = false;
-      continue;
-    }
-    l.present = true;
-    l.father = i16(p, 172);
-    l.mother = i16(p, 174);
-    l.spouse = {i16(p, 200), i16(p, 202), i16(p, 204)};
-    l.sex = p[7];
-    l.first = l.spouse[0];
-    l.date_md = p.substr(54, 10);
-    {
-      char quick[16];
-      l.married = quick_date(l.date_md, date_fmt, quick) != 0 ||
-                  (!quick_empty(l.date_md) && !from_field_date(l.date_md, s.date_format, s.date_fill_style).empty());
-    }
-    const int16_t gr = i16(p, 176);
-    if (gr >= 1 && gr <= GC) {
-      const std::string_view g = from.group_view(gr);
-      if (!g.empty() && g[0] == 'G') {
-        l.link1 = i16(g, G::kLinksOffset);
-        l.first = l.link1;
-        l.has_group = true;
-        for (int k = 1; k <= G::kChildSlots; ++k) {
-          const int16_t c = i16(g, G::kLinksOffset + 2 * static_cast<std::size_t>(G::kFirstChildLink + k - 2));
-          if (c != 0) l.kid[l.kid_count++] = c;
-        }
-        const std::string_view mp = g.substr(69, 42);
-        if (!mp.empty()) std::memcpy(l.marriage_place.data(), mp.data(), mp.size());
-        if (!fill_view(mp.substr(0, 18)).empty() || !fill_view(mp.substr(18, 10)).empty() ||
-            !fill_view(mp.substr(28, 14)).empty())
-          l.married = true;
-        if (s.lds) {
-          l.date_sd = g.substr(203, 10);
-          l.text_st = g.substr(213, 10);
+      if (!sel[static_cast<std::size_t>(n)]) continue;
+      const std::string_view p = from.person_view(n);
+      Links& l = links[static_cast<std::size_t>(n)];
+      if (p.empty() || p[0] == '\0') {
+        sel[static_cast<std::size_t>(n)] = false;
+        continue;
+      }
+      l.present = true;
+      l.father = i16(p, 172);
+      l.mother = i16(p, 174);
+      l.spouse = {i16(p, 200), i16(p, 202), i16(p, 204)};
+      l.sex = p[7];
+      l.first = l.spouse[0];
+      l.date_md = p.substr(54, 10);
+      {
+        char quick[16];
+        l.married = quick_date(l.date_md, date_fmt, quick) != 0 ||
+                    (!quick_empty(l.date_md) && !from_field_date(l.date_md, s.date_format, s.date_fill_style).empty());
+      }
+      const int16_t gr = i16(p, 176);
+      if (gr >= 1 && gr <= GC) {
+        const std::string_view g = from.group_view(gr);
+        if (!g.empty() && g[0] == 'G') {
+          l.link1 = i16(g, G::kLinksOffset);
+          l.first = l.link1;
+          l.has_group = true;
+          for (int k = 1; k <= G::kChildSlots; ++k) {
+            const int16_t c = i16(g, G::kLinksOffset + 2 * static_cast<std::size_t>(G::kFirstChildLink + k - 2));
+            if (c != 0) l.kid[l.kid_count++] = c;
+          }
+          const std::string_view mp = g.substr(69, 42);
+          if (!mp.empty()) std::memcpy(l.marriage_place.data(), mp.data(), mp.size());
+          if (!fill_view(mp.substr(0, 18)).empty() || !fill_view(mp.substr(18, 10)).empty() ||
+              !fill_view(mp.substr(28, 14)).empty())
+            l.married = true;
+          if (s.lds) {
+            l.date_sd = g.substr(203, 10);
+            l.text_st = g.substr(213, 10);
+          }
         }
       }
-    }
     }
   });
 
@@ -1049,7 +1056,6 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
                                 std::string(month_name(std::atoi(s.today.substr(0, 2).c_str()))) + " " +
                                 s.today.substr(6, 4);
 
-
   // Person n's INDI record. Persons may be written by several threads at
   // once, each with its own writer and source: what is shared is only read,
   // but for `living`, of which each writes its own persons' bytes.
@@ -1142,9 +1148,9 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
                   const std::string_view city = fill_view(l3.substr(0, comma));
                   const std::string_view rest = fill_view(l3.substr(comma + 1));
                   const auto sp = rest.find(' ');
-                  const std::string_view stae = rest.substr(0, sp),
-                                         post = sp == std::string_view::npos ? std::string_view()
-                                                                             : fill_view(rest.substr(sp + 1));
+                  const std::string_view stae = rest.substr(0, sp), post = sp == std::string_view::npos
+                                                                               ? std::string_view()
+                                                                               : fill_view(rest.substr(sp + 1));
                   if (!city.empty()) w.text(3, "CITY", city);
                   if (!stae.empty()) w.text(3, "STAE", stae);
                   if (!post.empty()) w.text(3, "POST", post);
@@ -1225,13 +1231,14 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
         if (!progress(++reported)) return false;
       return true;
     };
-    if (parts == 1) {
+    auto alone = [&] {
       for (int n : todo) {
         one(w, src, n, r.counts);
         if (!report(reported + 1)) return false;
       }
       return true;
-    }
+    };
+    if (parts == 1) return alone();
 
     struct Run {
       std::deque<std::string> blocks;
@@ -1264,51 +1271,56 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
           if (t.joinable()) t.join();
       }
     } joiner{threads, stop, room, mutex};
-    for (std::size_t k = 0; k < parts; ++k)
-      threads.emplace_back([&, k] {
-        ExportSource& from = source_of(k);
-        for (;;) {
-          const std::size_t i = next_run.fetch_add(1);
-          if (i >= run_count) return;
-          {
-            // At most kRunsAhead runs wait in memory for the sink.
-            std::unique_lock<std::mutex> lock(mutex);
-            room.wait(lock, [&] { return i < handed + kRunsAhead || stop; });
-            if (stop) return;
-          }
-          Run& run = runs[i];
-          ExportCounts counts;
-          std::exception_ptr failure;
-          try {
-            const std::function<void(std::string_view)> keep = [&](std::string_view b) {
-              std::string block(b);
-              {
-                std::lock_guard<std::mutex> lock(mutex);
-                run.blocks.push_back(std::move(block));
-              }
-              ready.notify_one();
-            };
-            Writer rw(s, keep);
-            const std::size_t end = std::min(todo.size(), (i + 1) * kPersonsPerRun);
-            for (std::size_t t = i * kPersonsPerRun; t < end && !stop.load(std::memory_order_relaxed); ++t) {
-              one(rw, from, todo[t], counts);
-              written.fetch_add(1, std::memory_order_relaxed);
-            }
-            rw.flush();
-          } catch (...) {
-            failure = std::current_exception();
-            stop = true;
-          }
-          {
-            std::lock_guard<std::mutex> lock(mutex);
-            run.counts = counts;
-            run.failure = failure;
-            run.finished = true;
-          }
-          ready.notify_one();
-          if (failure) return;
+    auto worker = [&](std::size_t k) {
+      ExportSource& from = source_of(k);
+      for (;;) {
+        const std::size_t i = next_run.fetch_add(1);
+        if (i >= run_count) return;
+        {
+          // At most kRunsAhead runs wait in memory for the sink.
+          std::unique_lock<std::mutex> lock(mutex);
+          room.wait(lock, [&] { return i < handed + kRunsAhead || stop; });
+          if (stop) return;
         }
-      });
+        Run& run = runs[i];
+        ExportCounts counts;
+        std::exception_ptr failure;
+        try {
+          const std::function<void(std::string_view)> keep = [&](std::string_view b) {
+            std::string block(b);
+            {
+              std::lock_guard<std::mutex> lock(mutex);
+              run.blocks.push_back(std::move(block));
+            }
+            ready.notify_one();
+          };
+          Writer rw(s, keep);
+          const std::size_t end = std::min(todo.size(), (i + 1) * kPersonsPerRun);
+          for (std::size_t t = i * kPersonsPerRun; t < end && !stop.load(std::memory_order_relaxed); ++t) {
+            one(rw, from, todo[t], counts);
+            written.fetch_add(1, std::memory_order_relaxed);
+          }
+          rw.flush();
+        } catch (...) {
+          failure = std::current_exception();
+          stop = true;
+        }
+        {
+          std::lock_guard<std::mutex> lock(mutex);
+          run.counts = counts;
+          run.failure = failure;
+          run.finished = true;
+        }
+        ready.notify_one();
+        if (failure) return;
+      }
+    };
+    try {
+      for (std::size_t k = 0; k < parts; ++k) threads.emplace_back(worker, k);
+    } catch (const std::system_error&) {
+      // Fewer threads than parts: those started take all the runs.
+    }
+    if (threads.empty()) return alone();
     w.flush();
     for (std::size_t i = 0; i < run_count; ++i) {
       Run& run = runs[i];
@@ -1392,7 +1404,8 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
       if (!live) {
         if (own_group) {
           const std::string_view mp(kl->marriage_place.data(), kl->marriage_place.size());
-          event(w, "MARR", date, fill_view(mp.substr(0, 18)), fill_view(mp.substr(18, 10)), fill_view(mp.substr(28, 14)));
+          event(w, "MARR", date, fill_view(mp.substr(0, 18)), fill_view(mp.substr(18, 10)),
+                fill_view(mp.substr(28, 14)));
         } else {
           event(w, "MARR", date, {});
         }

@@ -213,7 +213,7 @@ class Importer {
         res.stopped_at_limit = true;
         break;
       }
-      ImportedPerson p = person(static_cast<int>(i), number, group_no);
+      ImportedPerson& p = person(static_cast<int>(i), number, group_no);
       // A person whose address record would pass the limit is not written either.
       if (address_over_limit_) {
         res.stopped_at_limit = true;
@@ -458,13 +458,22 @@ class Importer {
 
   // A person's new records: a copy of the prototype (made once, as
   // make_prototype sets them) with the record numbers.
-  ImportedPerson fresh(int number, int group_no) {
+  // The person's records made again from the prototype, in the records of
+  // the last person (their strings keep their room: no allocation).
+  ImportedPerson& fresh(int number, int group_no) {
     if (!proto_ready_) {
       make_prototype(proto_);
       proto_address_ = make_address();
       proto_ready_ = true;
     }
-    ImportedPerson p(proto_);
+    ImportedPerson& p = out_;
+    p.person = proto_.person;
+    p.group = proto_.group;
+    if (p.address) {
+      spare_address_ = std::move(*p.address);
+      p.address.reset();
+    }
+    p.texts.clear();
     p.person.record_number = static_cast<int16_t>(number);
     p.person.group_record = static_cast<int16_t>(group_no);
     if (p.group) {
@@ -474,8 +483,11 @@ class Importer {
     return p;
   }
 
-  AddressRecord new_address(int number, int group_no) {
-    A a = proto_address_;
+  // The person's address record, made from the prototype.
+  AddressRecord& new_address(ImportedPerson& p, int number, int group_no) {
+    p.address.emplace(std::move(spare_address_));
+    A& a = *p.address;
+    a = proto_address_;
     a.person_record = static_cast<int16_t>(number);
     a.group_record = static_cast<int16_t>(group_no);
     return a;
@@ -543,12 +555,13 @@ class Importer {
     }
   }
 
-  ImportedPerson person(int rec, int number, int group_no) {
+  // Person `rec`'s records (valid until the next person's).
+  ImportedPerson& person(int rec, int number, int group_no) {
     std::vector<Problem> problems;
     doc_.parse(rec, indi_rec_, &problems);
     const FlatNode& indi = indi_rec_.root();
     for (const auto& pr : problems) change(pr.line_no, pr.text);
-    ImportedPerson p = fresh(number, group_no);
+    ImportedPerson& p = fresh(number, group_no);
     P& r = p.person;
     G* g = p.group ? &*p.group : nullptr;
     std::vector<std::string> text;
@@ -852,7 +865,7 @@ class Importer {
     if (address_file_ && (addr || phon)) {
       const int address_no = s_.address_count + counts_.addresses + 1;
       address_over_limit_ = address_no > kMaxRecordCount;
-      A a = new_address(number, group_no);
+      A& a = new_address(p, number, group_no);
       a.record_number = static_cast<int16_t>(address_no);
       bool lossy = false;
       store(a, &A::address_line_1, label_name, indi.line_no, "address label");
@@ -898,7 +911,6 @@ class Importer {
       if (phon) lossy |= store(a, &A::phone, cp(phon->value, phon->line_no), phon->line_no, "phone");
       r.address_record = static_cast<int16_t>(address_no);
       if (g) g->set_group_link(G::kAddressLink, static_cast<int16_t>(address_no));
-      p.address = a;
       // The RESI (or the person's ADDR) is written out when it held more.
       if (resi_used) {
         for (const auto& c : resi_used->children())
@@ -969,8 +981,8 @@ class Importer {
 
   const Document& doc_;
   const ImportSettings& s_;
-  ImportedPerson proto_;
-  AddressRecord proto_address_;
+  ImportedPerson proto_, out_;
+  AddressRecord proto_address_, spare_address_;
   bool proto_ready_ = false;
   std::string empty_;
   std::vector<int> ordinal_;

@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <span>
+#include <system_error>
 #include <thread>
 
 #include "dbfiles/info_file.h"
@@ -387,7 +388,11 @@ class FileSource : public gedcom::ExportSource {
     // Which text records name which person, found on a thread of its own
     // while the export goes through the persons' links (the text file is
     // read only when the first person's texts are asked for).
-    notes_ = std::async(std::launch::async, [this] { return index_texts(); }).share();
+    try {
+      notes_ = std::async(std::launch::async, [this] { return index_texts(); }).share();
+    } catch (const std::system_error&) {
+      notes_ = std::async(std::launch::deferred, [this] { return index_texts(); }).share();  // (no thread to be had)
+    }
   }
   // The same files opened again (a read buffer of their own), the index of
   // the text records shared.
@@ -845,6 +850,8 @@ ExportJobResult export_job(const fs::path& workdir, const DatabaseRef& db, const
     out_file.finish();
   } catch (const JobError& e) {
     fail(e.what());
+  } catch (const std::system_error& e) {
+    fail(e.what());  // (a thread that could not be started)
   }
   if (r.stopped) {
     ::close(fd);

@@ -724,8 +724,7 @@ ThreadedSource many_families(int copies) {
   ThreadedSource db;
   auto moved = [](int16_t v, int16_t by) { return v ? static_cast<int16_t>(v + by) : int16_t{0}; };
   for (int k = 0; k < copies; ++k) {
-    const auto dp = static_cast<int16_t>(k * np), dg = static_cast<int16_t>(k * ng),
-               da = static_cast<int16_t>(k * na);
+    const auto dp = static_cast<int16_t>(k * np), dg = static_cast<int16_t>(k * ng), da = static_cast<int16_t>(k * na);
     for (P p : one.persons) {
       p.record_number = moved(p.record_number, dp);
       for (int16_t* l : {&p.father, &p.mother, &p.spouse_1, &p.spouse_2, &p.spouse_3}) *l = moved(*l, dp);
@@ -777,10 +776,12 @@ TEST(GedcomExport, SeveralThreadsWriteTheBytesOfOne) {
   std::vector<int> seen;
   std::vector<int> all;
   for (int n = 1; n <= db.person_count(); ++n) all.push_back(n);
-  const auto res = export_gedcom(db, all, s, [](std::string_view) {}, [&](int n) {
-    seen.push_back(n);
-    return n < 2500;
-  });
+  const auto res = export_gedcom(
+      db, all, s, [](std::string_view) {},
+      [&](int n) {
+        seen.push_back(n);
+        return n < 2500;
+      });
   EXPECT_TRUE(res.stopped);
   ASSERT_EQ(seen.size(), 2500u);
   for (std::size_t i = 0; i < seen.size(); ++i) ASSERT_EQ(seen[i], static_cast<int>(i) + 1);
