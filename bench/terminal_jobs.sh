@@ -15,7 +15,11 @@
 # program's wall time less the Esc-key timeouts it waited through; the
 # headless time is the program's wall time taken the same way (from the
 # preload's start to the program's end: without the exec and the loading of
-# the shared libraries that gnxbench_run counts in run.sh's table).
+# the shared libraries that gnxbench_run counts in run.sh's table). Both runs
+# start right after a sync: for the terminal run that comes after tmux is set
+# up (its files would otherwise go to disk with the program's first fsync),
+# and tmux's copy of the output goes to a memory file system where there is
+# one (/dev/shm), so that counting it writes nothing to the disk meanwhile.
 # Medians of RUNS runs (default 3). GNXBENCH_ONLY=PREFIX runs only the jobs
 # whose names start with PREFIX.
 source "$(dirname "$0")/../tests/terminal/lib.sh"
@@ -29,9 +33,14 @@ nosleep="$BIN/libgnxbench_nosleep.so" keys_lib="$BIN/libgnxbench_termkeys.so"
 
 median() { sort -g | awk '{v[NR]=$1} END {if (NR == 0) print "-"; else if (NR % 2) print v[(NR+1)/2]; else printf "%.2f\n", (v[NR/2]+v[NR/2+1])/2}'; }
 
+out_dir="$TM_TMPDIR"
+[[ -d /dev/shm && -w /dev/shm ]] && out_dir="/dev/shm"
+out_file="$out_dir/gnxbench-out-$$.bin"
+trap 'rm -f "$out_file"; term_cleanup' EXIT
+
 # One run in the terminal; prints "BYTES MS WRITES".
 terminal_run() {
-  local prog="$1" keys="$2" report="$TM_TMPDIR/report" out="$TM_TMPDIR/out.bin"
+  local prog="$1" keys="$2" report="$TM_TMPDIR/report" out="$out_file"
   rm -f "$report"
   : >"$out"
   # The program starts on an Enter, once tmux counts the output.
@@ -40,6 +49,7 @@ terminal_run() {
   sleep 0.3
   tm pipe-pane -o -t "$TM_SESSION" "cat >>$out"
   sleep 0.1
+  sync
   send Enter
   local tries=1200
   while [[ ! -s "$report" ]] && ((tries-- > 0)); do sleep 0.05; done

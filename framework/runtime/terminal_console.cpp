@@ -74,19 +74,13 @@ void at_exit_restore() {
   give_back_terminal();
 }
 
-int64_t now_ms() {
+int64_t now_us() {
   struct timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
-  return int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+  return int64_t(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
 }
 
-// The clock of the checks made at every step of a program's work: cheaper
-// to read, a few milliseconds coarse.
-int64_t coarse_ms() {
-  struct timespec ts;
-  clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
-  return int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
+int64_t now_ms() { return now_us() / 1000; }
 
 void append_cap(const char* s) {
   if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return;
@@ -189,7 +183,7 @@ TerminalConsole::TerminalConsole() {
     // The screen was cleared just now and the model is blank: the program's
     // first update sends every cell (nothing has been sent yet), so the blank
     // screen need not be drawn first.
-    last_update_ms_ = coarse_ms();
+    last_update_ms_ = now_ms();
   }
   if (!typed_ahead.empty()) decoder_.take_handover(typed_ahead, now_ms());
 }
@@ -272,7 +266,7 @@ void TerminalConsole::redraw_all() {
   diff_.flush(screen_, *this);
   wmove(stdscr, screen_.row() - 1, screen_.col() - 1);
   wrefresh(stdscr);
-  last_update_ms_ = coarse_ms();
+  last_update_ms_ = now_ms();
 }
 
 void TerminalConsole::scroll_up(int top, int bottom, int lines) {
@@ -313,45 +307,61 @@ void TerminalConsole::put_cells(int row, int col, const Cell* cells, int count) 
 }
 
 void TerminalConsole::present() {
-  poll_steps_ = kPollsPerCheck;  // the next poll looks at the clock
+  look_next();
   if (!active_ || too_small_) return;
   if (diff_.flush(screen_, *this)) {
     wmove(stdscr, screen_.row() - 1, screen_.col() - 1);
     wrefresh(stdscr);
   }
-  last_update_ms_ = coarse_ms();
+  last_update_ms_ = now_ms();
 }
 
-bool TerminalConsole::due(int64_t coarse_now) const {
+bool TerminalConsole::due(int64_t now) const {
   if (!active_ || too_small_ || !screen_.damaged()) return false;
-  return coarse_now - last_update_ms_ >= kUpdateIntervalMs && now_ms() - last_key_ms_ >= kHoldAfterKeyMs;
+  return now - last_update_ms_ >= kUpdateIntervalMs && now - last_key_ms_ >= kHoldAfterKeyMs;
+}
+
+int64_t TerminalConsole::look() {
+  // The stride is doubled while the steps go by quickly, and cut to what
+  // kLookUs holds at once when a stretch took longer: a job whose steps
+  // slow down is late by one stride's worth of its new steps at most.
+  const int64_t now = now_us();
+  const int64_t took = now - last_look_us_;
+  if (took < kLookUs / 2) {
+    stride_ = std::min(stride_ * 2, kMaxStride);
+  } else if (took > kLookUs * 2) {
+    stride_ = static_cast<int>(std::max<int64_t>(1, stride_ * int64_t{kLookUs} / took));
+  }
+  steps_left_ = stride_;
+  last_look_us_ = now;
+  return now / 1000;
+}
+
+void TerminalConsole::look_next() {
+  steps_left_ = 0;
+  last_look_us_ = now_us();
 }
 
 void TerminalConsole::working() {
-  // Called at every line and record a job reads or writes: the clock is read
-  // only every few steps.
-  if (!screen_.damaged() || ++work_steps_ < kStepsPerCheck) return;
-  work_steps_ = 0;
-  if (due(coarse_ms())) present();
+  // Called at every line and record a job reads or writes.
+  if (!screen_.damaged() || !step_looks()) return;
+  if (due(look())) present();
 }
 
 void TerminalConsole::present_before_poll() {
-  if (due(coarse_ms())) present();
+  if (due(now_ms())) present();
 }
 
 Key TerminalConsole::poll_key() {
-  // A job polls at every record: of polls that follow one another (no wait
-  // or update between them) the clock is read at every few only, and one
-  // look at it serves both the update and the question whether to ask the
-  // terminal for keys. Keys already decoded are taken at once.
-  if (!decoder_.has_key() && ++poll_steps_ < kPollsPerCheck) return Key();
-  poll_steps_ = 0;
-  const int64_t now = coarse_ms();
+  // A job polls at every record: one look at the clock serves both the
+  // update and the question whether to ask the terminal for keys.
+  if (!decoder_.has_key() && !step_looks()) return Key();
+  const int64_t now = look();
   if (due(now)) present();
   return poll_terminal(now);
 }
 
-Key TerminalConsole::poll_terminal(int64_t coarse_now) {
+Key TerminalConsole::poll_terminal(int64_t now) {
   // The terminal is asked at most every kKeyCheckMs: a key waits that long
   // at most (and a few polls more, from poll_key()).
   if (decoder_.has_key()) {
@@ -362,15 +372,16 @@ Key TerminalConsole::poll_terminal(int64_t coarse_now) {
       return key;
     }
   }
-  if (coarse_now - last_key_check_ms_ < kKeyCheckMs) return Key();
-  last_key_check_ms_ = coarse_now;
+  if (now - last_key_check_ms_ < kKeyCheckMs) return Key();
+  last_key_check_ms_ = now;
   return wait_for_key(0);
 }
 
 Key TerminalConsole::read_key(int timeout_ms) {
-  if (timeout_ms == 0) return poll_terminal(coarse_ms());
-  poll_steps_ = kPollsPerCheck;  // the next poll looks at the clock
-  return wait_for_key(timeout_ms);
+  if (timeout_ms == 0) return poll_terminal(now_ms());
+  Key key = wait_for_key(timeout_ms);
+  look_next();
+  return key;
 }
 
 Key TerminalConsole::wait_for_key(int timeout_ms) {

@@ -48,11 +48,13 @@ class TerminalConsole : public Console, private CellSink {
   // not one at the poll in between; polls at any other time show at once.
   void present_before_poll() override;
   // At most one update every kUpdateIntervalMs (20 a second), none in the
-  // moment after a key.
+  // moment after a key. Cheap: most steps only count down to the next look
+  // at the clock.
   void working() override;
   void present_before_block() override { present(); }
   Key read_key(int timeout_ms) override;
-  // One clock reading for both the update due and the key check.
+  // One clock reading for both the update due and the key check, at the
+  // steps that look (as working()); keys already decoded are taken at once.
   Key poll_key() override;
   void beep() override;
   void restore() override;
@@ -76,22 +78,30 @@ class TerminalConsole : public Console, private CellSink {
   static constexpr int kHoldAfterKeyMs = 50;
   // Polls without a wait look at the terminal at most this often.
   static constexpr int kKeyCheckMs = 5;
+  // The steps of a job (working(), poll_key()) look at the clock about this
+  // often: every stride_ steps, the stride learnt from the time the last
+  // strides took, kMaxStride at most.
+  static constexpr int kLookUs = 500;
+  static constexpr int kMaxStride = 64;
 
  private:
   void scroll_up(int top, int bottom, int lines) override;
   void put_cells(int row, int col, const Cell* cells, int count) override;
-  bool due(int64_t coarse_now) const;
-  Key poll_terminal(int64_t coarse_now);
+  bool due(int64_t now) const;
+  Key poll_terminal(int64_t now);
   Key wait_for_key(int timeout_ms);
+  // A step of a job: whether it is the one that looks at the clock.
+  bool step_looks() { return --steps_left_ <= 0; }
+  // The look: the time now (ms), the stride to the next look set anew.
+  int64_t look();
+  // The next step looks (after a wait or an update), the stride counted from now.
+  void look_next();
   int64_t last_key_ms_ = -1000000;
   int64_t last_update_ms_ = -1000000;
   int64_t last_key_check_ms_ = -1000000;
-  static constexpr int kStepsPerCheck = 8;
-  int work_steps_ = 0;
-  // Polls in a row (no wait or update between them) per look at the clock:
-  // the first poll after a wait or an update always looks.
-  static constexpr int kPollsPerCheck = 4;
-  int poll_steps_ = kPollsPerCheck;
+  int stride_ = 1;
+  int steps_left_ = 0;
+  int64_t last_look_us_ = 0;
   void setup_colours();
   short colour_pair(int fg, int bg);
   void take_size();
