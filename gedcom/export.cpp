@@ -206,6 +206,19 @@ inline char* cp437_into(char* o, std::string_view v, const Cp437Table& t) {
   return o;
 }
 
+// The decimal digits of n (not negative) at `o`; returns the end.
+char* put_number(char* o, int n) {
+  char digits[12];
+  int k = 0;
+  unsigned v = static_cast<unsigned>(n);
+  do {
+    digits[k++] = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v);
+  while (k) *o++ = digits[--k];
+  return o;
+}
+
 class Writer {
  public:
   Writer(const ExportSettings& s, const std::function<void(std::string_view)>& sink)
@@ -335,18 +348,6 @@ class Writer {
   static constexpr std::size_t kBuffer = 1 << 18;
   static constexpr std::size_t kMaxLine = 255;
 
-  static char* put_number(char* o, int n) {
-    char digits[12];
-    int k = 0;
-    unsigned v = static_cast<unsigned>(n);
-    do {
-      digits[k++] = static_cast<char>('0' + v % 10);
-      v /= 10;
-    } while (v);
-    while (k) *o++ = digits[--k];
-    return o;
-  }
-
   // Room for n more bytes at the end of the buffer (which grows for a long
   // line of 7.0).
   char* room(std::size_t n) {
@@ -463,17 +464,12 @@ struct Ref {
 };
 Ref make_ref(char kind, int n, bool as_pointer) {
   Ref r;
-  char digits[12];
-  int k = 0;
-  unsigned v = static_cast<unsigned>(n);
-  do {
-    digits[k++] = static_cast<char>('0' + v % 10);
-    v /= 10;
-  } while (v);
-  if (as_pointer) r.bytes[r.size++] = '@';
-  r.bytes[r.size++] = kind;
-  while (k) r.bytes[r.size++] = digits[--k];
-  if (as_pointer) r.bytes[r.size++] = '@';
+  char* o = r.bytes;
+  if (as_pointer) *o++ = '@';
+  *o++ = kind;
+  o = put_number(o, n);
+  if (as_pointer) *o++ = '@';
+  r.size = static_cast<std::size_t>(o - r.bytes);
   return r;
 }
 Ref pointer(char kind, int n) { return make_ref(kind, n, true); }
