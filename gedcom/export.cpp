@@ -1276,7 +1276,14 @@ ExportResult export_gedcom(ExportSource& src, const std::vector<int>& selected, 
           // At most kRunsAhead runs wait in memory for the sink.
           std::unique_lock<std::mutex> lock(mutex);
           room.wait(lock, [&] { return i < handed + kRunsAhead || stop; });
-          if (stop) return;
+          if (stop) {
+            // Stopped: the run is left empty (and marked so, that no one
+            // waits for it; a failure before it ends the export anyway).
+            runs[i].finished = true;
+            lock.unlock();
+            ready.notify_one();
+            return;
+          }
         }
         Run& run = runs[i];
         ExportCounts counts;

@@ -2,6 +2,7 @@
 // and from the database's records, and the round trip.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -785,6 +786,35 @@ TEST(GedcomExport, SeveralThreadsWriteTheBytesOfOne) {
   EXPECT_TRUE(res.stopped);
   ASSERT_EQ(seen.size(), 2500u);
   for (std::size_t i = 0; i < seen.size(); ++i) ASSERT_EQ(seen[i], static_cast<int>(i) + 1);
+}
+
+// A source that fails at the nth reading of one person's record (the first
+// is the links', the second the writing's), in whichever copy.
+class FailingSource : public ThreadedSource {
+ public:
+  int fail_at = 0, fail_on_read = 0;
+  std::shared_ptr<std::atomic<int>> reads = std::make_shared<std::atomic<int>>(0);
+  std::unique_ptr<ExportSource> another() override { return std::make_unique<FailingSource>(*this); }
+  P person(int n) override {
+    if (n == fail_at && ++*reads == fail_on_read) throw std::runtime_error("read error");
+    return ThreadedSource::person(n);
+  }
+};
+
+TEST(GedcomExport, ReadFailureOfAThreadIsRaised) {
+  ThreadedSource db = many_families(700);
+  std::vector<int> all;
+  for (int n = 1; n <= db.person_count(); ++n) all.push_back(n);
+  for (int read : {1, 2})
+    for (int at : {5, 1500, 4000}) {  // the first part or run, one in the middle, the last
+      FailingSource f;
+      static_cast<ThreadedSource&>(f) = db;
+      f.fail_at = at;
+      f.fail_on_read = read;
+      ExportSettings s;
+      s.threads = 4;
+      EXPECT_THROW(export_gedcom(f, all, s, [](std::string_view) {}), std::runtime_error) << read << " " << at;
+    }
 }
 
 // A failure of the sink while the threads run ends the export with it.
