@@ -44,6 +44,16 @@ void check_fault(const FaultCheck* faults, FaultKind kind, const fs::path& p) {
   if (const int e = (*faults)(kind)) throw JobError(p.filename().string() + ": " + error_words(e));
 }
 
+// A thread started for a job; a thread that cannot be had fails the job.
+template <typename F>
+std::thread job_thread(F f) {
+  try {
+    return std::thread(std::move(f));
+  } catch (const std::system_error& e) {
+    throw JobError(std::string("no thread could be started (") + e.what() + ")");
+  }
+}
+
 // Does `work` with each item put, in order, on a thread of its own, so that
 // the next item is made while the last one is written. At most `slots` items
 // wait; the first failure of the work is raised by the next put() or by
@@ -52,7 +62,7 @@ template <typename T>
 class InOrder {
  public:
   InOrder(std::size_t slots, std::function<void(T&)> work)
-      : slots_(slots), work_(std::move(work)), thread_([this] { run(); }) {}
+      : slots_(slots), work_(std::move(work)), thread_(job_thread([this] { run(); })) {}
   InOrder(const InOrder&) = delete;
   InOrder& operator=(const InOrder&) = delete;
   ~InOrder() { stop(); }
@@ -133,7 +143,7 @@ class InOrder {
 // here is met again by that sync.
 class DiskStarter {
  public:
-  explicit DiskStarter(int fd) : fd_(fd), thread_([this] { run(); }) {}
+  explicit DiskStarter(int fd) : fd_(fd), thread_(job_thread([this] { run(); })) {}
   DiskStarter(const DiskStarter&) = delete;
   DiskStarter& operator=(const DiskStarter&) = delete;
   ~DiskStarter() {
