@@ -929,8 +929,6 @@ ExportJobResult export_job(const fs::path& workdir, const DatabaseRef& db, const
     out_file.finish();
   } catch (const JobError& e) {
     fail(e.what());
-  } catch (const std::system_error& e) {
-    fail(e.what());  // (a thread that could not be started)
   }
   if (r.stopped) {
     ::close(fd);
