@@ -12,14 +12,17 @@
 # a key, and with bench/nosleep.cpp, which skips the timed pauses, as in the
 # headless runs. The terminal's output is counted by tmux (pipe-pane) from the
 # program's start to the end of its job; the time in the terminal is the
-# program's wall time less the Esc-key timeouts it waited through; the
-# headless time is the program's wall time taken the same way (from the
+# program's wall time (the wait after a lone Esc skipped like the pauses);
+# the headless time is the program's wall time taken the same way (from the
 # preload's start to the program's end: without the exec and the loading of
 # the shared libraries that gnxbench_run counts in run.sh's table). Both runs
 # start right after a sync: for the terminal run that comes after tmux is set
 # up (its files would otherwise go to disk with the program's first fsync),
 # and tmux's copy of the output goes to a memory file system where there is
 # one (/dev/shm), so that counting it writes nothing to the disk meanwhile.
+# Both runs of a pair run on the same processor (taskset, the next one for
+# each pair): on a shared machine processors can differ in speed by half and
+# more, which would otherwise decide the ratio more than the terminal does.
 # Medians of RUNS runs (default 3). GNXBENCH_ONLY=PREFIX runs only the jobs
 # whose names start with PREFIX.
 source "$(dirname "$0")/../tests/terminal/lib.sh"
@@ -38,13 +41,18 @@ out_dir="$TM_TMPDIR"
 out_file="$out_dir/gnxbench-out-$$.bin"
 trap 'rm -f "$out_file"; term_cleanup' EXIT
 
-# One run in the terminal; prints "BYTES MS WRITES".
+# The processors a run may be put on, one after the other; none without taskset.
+cpus=()
+command -v taskset >/dev/null && read -r -a cpus <<<"$(seq 0 $(($(nproc) - 1)) | tr '\n' ' ')"
+pin() { if ((${#cpus[@]})); then echo "taskset -c ${cpus[$1 % ${#cpus[@]}]}"; fi; }
+
+# One run in the terminal on processor set PIN ("" any); prints "BYTES MS WRITES".
 terminal_run() {
-  local prog="$1" keys="$2" report="$TM_TMPDIR/report" out="$out_file"
+  local prog="$1" keys="$2" pin="$3" report="$TM_TMPDIR/report" out="$out_file"
   rm -f "$report"
   : >"$out"
   # The program starts on an Enter, once tmux counts the output.
-  term_start "$run" bash -c 'read -r _; exec env LD_PRELOAD="$1" GNXBENCH_KEYS="$2" GNXBENCH_REPORT="$3" "$4"' _ \
+  term_start "$run" bash -c 'read -r _; exec '"$pin"' env LD_PRELOAD="$1" GNXBENCH_KEYS="$2" GNXBENCH_REPORT="$3" "$4"' _ \
     "$nosleep $keys_lib" "$keys" "$report" "$BIN/$prog"
   sleep 0.3
   tm pipe-pane -o -t "$TM_SESSION" "cat >>$out"
@@ -58,8 +66,8 @@ terminal_run() {
   local bytes
   bytes="$(stat -c %s "$out")"
   tm kill-server >/dev/null 2>&1 || true
-  read -r _ ran _ waited _ _ _ writes <"$report"
-  awk -v b="$bytes" -v r="$ran" -v w="$waited" -v n="$writes" 'BEGIN {printf "%d %.2f %d\n", b, r - w, n}'
+  read -r _ ran _ _ _ _ _ writes <"$report"
+  awk -v b="$bytes" -v r="$ran" -v n="$writes" 'BEGIN {printf "%d %.2f %d\n", b, r, n}'
 }
 
 rows=()
@@ -79,12 +87,13 @@ for job in "${JOBS[@]}"; do
     # fsync pays for it.
     prepare "$prep" && sync
     rm -f "$TM_TMPDIR/hreport"
-    (cd "$run" && env LD_PRELOAD="$nosleep $keys_lib" GNXBENCH_KEYS=/dev/null GNXBENCH_REPORT="$TM_TMPDIR/hreport" \
+    pinned="$(pin "$i")"
+    (cd "$run" && $pinned env LD_PRELOAD="$nosleep $keys_lib" GNXBENCH_KEYS=/dev/null GNXBENCH_REPORT="$TM_TMPDIR/hreport" \
       "$BIN/$prog" --keys-file="$TM_TMPDIR/keys" >"$TM_TMPDIR/hout" 2>&1 </dev/null) || true
     grep -q '^NEXT ' "$TM_TMPDIR/hout" || fail "$name: the headless run did not get through"
     hs+=("$(awk '{print $2}' "$TM_TMPDIR/hreport")")
     prepare "$prep" && sync
-    read -r b t w <<<"$(terminal_run "$prog" "$TM_TMPDIR/keys")"
+    read -r b t w <<<"$(terminal_run "$prog" "$TM_TMPDIR/keys" "$pinned")"
     bs+=("$b") ts+=("$t") ws+=("$w")
   done
   h="$(printf '%s\n' "${hs[@]}" | median)"

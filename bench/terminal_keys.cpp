@@ -5,16 +5,18 @@
 //   GNXBENCH_KEYS=FILE     the key script, in the headless notation ({ENTER},
 //                          {ESC}, {F10}, {NAME*n}, plain text)
 //   GNXBENCH_REPORT=FILE   where the figures go, one line:
-//                          "ran MS waited MS out BYTES writes N"
+//                          "ran MS skipped MS out BYTES writes N"
 //
 // A wait for a key on standard input (a poll of it with a timeout other than
 // 0) is answered at once with the next key of the script, as the bytes a
 // terminal sends for it; a poll without a wait sees no key, like a headless
-// poll of a script without {POLL} keys. After a lone Esc the wait runs its
-// course, so that the program takes it as Esc, not as the start of a
-// sequence. The figures: wall time from the program's start, the time spent
-// in those real waits (to be taken off: the job's time is ran - waited), and
-// the bytes and write() calls to standard output, the terminal.
+// poll of a script without {POLL} keys. After a lone Esc the wait for the
+// rest of a sequence is skipped like a timed pause (nosleep.cpp moves the
+// program's clock on by it), so that the program takes it as Esc, not as the
+// start of a sequence, without the program idling meanwhile (a processor that
+// idled runs the next steps slower, which headless runs never pay). The
+// figures: wall time from the program's start, the Esc waits skipped, and the
+// bytes and write() calls to standard output, the terminal.
 //
 // The figures are written when the program ends, when it would start the
 // next program (it ends instead: the next program is not measured), or when
@@ -66,7 +68,7 @@ struct State {
   std::deque<std::string> keys;  // the bytes of each key still to come
   std::string pending;           // the key being read
   bool after_esc = false;
-  long long start_ns = 0, waited_ns = 0, out_bytes = 0, writes = 0;
+  long long start_ns = 0, skipped_ns = 0, out_bytes = 0, writes = 0;
   std::string report;
   bool reported = false;
 };
@@ -119,7 +121,7 @@ void write_report() {
   s.reported = true;
   FILE* f = std::fopen(s.report.c_str(), "w");
   if (!f) return;
-  std::fprintf(f, "ran %.2f waited %.2f out %lld writes %lld\n", (now_ns() - s.start_ns) / 1e6, s.waited_ns / 1e6,
+  std::fprintf(f, "ran %.2f skipped %.2f out %lld writes %lld\n", (now_ns() - s.start_ns) / 1e6, s.skipped_ns / 1e6,
                s.out_bytes, s.writes);
   std::fclose(f);
 }
@@ -164,13 +166,17 @@ int poll(struct pollfd* fds, nfds_t n, int timeout) {
     return real_poll()(fds, n, timeout);
   }
   // A poll without a wait, or the wait after a lone Esc: standard input is
-  // left out, the rest is real.
+  // left out, the rest is real. The wait itself is skipped like a timed pause
+  // (nosleep.cpp moves the clock on by it).
   s.after_esc = false;
   const int fd = fds[in].fd;
   fds[in].fd = -1;
-  const long long t0 = now_ns();
-  const int rc = real_poll()(fds, n, timeout);
-  if (timeout != 0) s.waited_ns += now_ns() - t0;
+  if (timeout > 0) {
+    const struct timespec wait = {timeout / 1000, (timeout % 1000) * 1000000L};
+    nanosleep(&wait, nullptr);
+    s.skipped_ns += static_cast<long long>(timeout) * 1000000LL;
+  }
+  const int rc = real_poll()(fds, n, 0);
   fds[in].fd = fd;
   fds[in].revents = 0;
   return rc;

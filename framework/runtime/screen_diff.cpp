@@ -66,7 +66,7 @@ bool ScreenDiff::flush(ScreenModel& model, CellSink& sink) {
       in_place += row_cost(model, r, r);
       moved += r + n <= bottom ? (model.dirty(r) ? row_cost(model, r, r + n) : 0) : kCols + kRunCost;
     }
-    if (moved < in_place) {
+    if (moved < in_place && sink.can_scroll()) {
       sink.scroll_up(1, bottom, n);
       any = true;
       std::move(shown_.begin() + n * kCols, shown_.begin() + bottom * kCols, shown_.begin());

@@ -12,6 +12,9 @@ namespace gnx {
 class CellSink {
  public:
   virtual ~CellSink() = default;
+  // Whether the terminal can scroll a region of rows; where it cannot, the
+  // rows that scrolled in the model are sent again instead.
+  virtual bool can_scroll() const { return true; }
   // Rows top..bottom move up by `lines`; the rows coming in at the bottom are
   // blank in an unknown colour (the flush rewrites them).
   virtual void scroll_up(int top, int bottom, int lines) = 0;

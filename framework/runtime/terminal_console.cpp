@@ -1,12 +1,7 @@
 #include "framework/runtime/terminal_console.h"
 
-#define NCURSES_WIDECHAR 1
-#define NCURSES_NOMACROS 1
-#include <ncursesw/curses.h>
-
 #include <errno.h>
 #include <fcntl.h>
-#include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -15,24 +10,19 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <clocale>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <cwchar>
 #include <stdexcept>
 #include <string>
-
-#include "framework/runtime/cp437.h"
 
 namespace gnx {
 namespace {
 
 // State the signal handlers use: plain data only, so that a handler can put
-// the terminal back without calling into ncurses or the allocator.
+// the terminal back without calling into the allocator.
 volatile sig_atomic_t g_terminal_taken = 0;
 struct termios g_shell_termios;
-char g_leave_bytes[256];  // leaves the alternate screen, shows the cursor, resets colours
+char g_leave_bytes[256];  // resets colours, shows the cursor, leaves the alternate screen
 size_t g_leave_length = 0;
 int g_winch_pipe[2] = {-1, -1};
 TerminalConsole* g_console = nullptr;
@@ -82,21 +72,39 @@ int64_t now_us() {
 
 int64_t now_ms() { return now_us() / 1000; }
 
-void append_cap(const char* s) {
-  if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return;
-  size_t n = std::strlen(s);
-  if (g_leave_length + n > sizeof g_leave_bytes) return;
-  std::memcpy(g_leave_bytes + g_leave_length, s, n);
-  g_leave_length += n;
+// What the signal handlers write to give the terminal back.
+void set_leave_bytes(const std::string& s) {
+  g_leave_length = 0;
+  if (s.size() > sizeof g_leave_bytes) return;
+  std::memcpy(g_leave_bytes, s.data(), s.size());
+  g_leave_length = s.size();
 }
 
-// The DOS colour numbers (black, blue, green, cyan, red, magenta, brown,
-// white) in curses order.
-constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
-                                    COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+// Writes all of `bytes` to the terminal and empties it. A terminal that is
+// gone takes nothing: its hang-up ends the program at the next read.
+void write_all(std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && errno == EAGAIN) {
+      struct pollfd out = {STDOUT_FILENO, POLLOUT, 0};
+      poll(&out, 1, -1);
+    } else {
+      break;
+    }
+  }
+  bytes.clear();
+}
 
-// Appends sgr0, cnorm and rmcup (defined at the end of this file).
-void append_leave_caps();
+// Reads the terminal's description (TERM) and the strings the output uses
+// (defined at the end of this file). False when there is none.
+bool read_description(TerminalStrings& strings, int& lines, int& cols);
+// Lets the description go again.
+void free_description();
 
 const char kRequest[] = "Please enlarge the window to 80 x 25";
 
@@ -112,21 +120,9 @@ TerminalConsole::TerminalConsole() {
   if (const char* v = std::getenv(kTypeaheadVariable)) typed_ahead = v;
   unsetenv(kTypeaheadVariable);
 
-  // Only the character type is taken from the environment: numbers keep being
-  // printed with a decimal point whatever the user's locale. Without a UTF-8
-  // locale the code page's glyphs could not be shown at all, so fall back to
-  // one.
-  std::setlocale(LC_CTYPE, "");
-  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
-  for (int b = 0; b < 256; ++b) {
-    auto wc = static_cast<wchar_t>(cp437_to_unicode(static_cast<uint8_t>(b)));
-    glyphs_[b] = wcwidth(wc) == 1 ? wc : L'?';
-  }
-
   if (tcgetattr(STDIN_FILENO, &g_shell_termios) != 0) throw std::runtime_error("cannot read the terminal settings");
   if (pipe2(g_winch_pipe, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("cannot create the resize pipe");
 
-  // Our handlers go in first, so that ncurses leaves these signals to us.
   struct sigaction sa {};
   sa.sa_handler = on_fatal_signal;
   sigemptyset(&sa.sa_mask);
@@ -140,8 +136,8 @@ TerminalConsole::TerminalConsole() {
     at_exit_registered = true;
   }
 
-  SCREEN* scr = newterm(nullptr, stdout, stdin);
-  if (scr == nullptr) {
+  TerminalStrings strings;
+  if (!read_description(strings, described_lines_, described_cols_)) {
     for (size_t i = 0; i < std::size(kFatalSignals); ++i) sigaction(kFatalSignals[i], &g_old_actions[i], nullptr);
     sigaction(SIGWINCH, &g_old_winch, nullptr);
     close(g_winch_pipe[0]);
@@ -149,48 +145,19 @@ TerminalConsole::TerminalConsole() {
     g_winch_pipe[0] = g_winch_pipe[1] = -1;
     throw std::runtime_error("cannot set up the terminal (is TERM right?)");
   }
-  curses_screen_ = scr;
+  out_.emplace(strings);
   g_console = this;
-
-  g_leave_length = 0;
-  append_leave_caps();
-  g_terminal_taken = 1;
-  active_ = true;
-
-  raw();
-  noecho();
-  nonl();
-  // The keypad stays off (the bytes come to us undigested): it is by default,
-  // and leaving the screen below puts the terminal's keys in normal mode.
-  set_escdelay(KeyDecoder::kEscTimeoutMs);
-  typeahead(-1);           // always finish a refresh, even with keys waiting
-  leaveok(stdscr, FALSE);  // the hidden cursor follows the screen cursor: the next update starts there
-  scrollok(stdscr, FALSE);
-  idlok(stdscr, TRUE);  // the model's scrolls go out as scrolls of the terminal
-  // Until the screen has once been left and taken back, ncurses writes its
-  // output out at every cursor move (an update of scattered cells became
-  // hundreds of small writes); after this step an update is one write. The
-  // colours come after it: taking the screen back with colours started would
-  // also reset the terminal's palette.
-  endwin();
-  wrefresh(stdscr);
-  curs_set(0);
-  setup_colours();
-  read_size();
-  if (too_small_) {
-    draw_request();
-  } else {
-    // The screen was cleared just now and the model is blank: the program's
-    // first update sends every cell (nothing has been sent yet), so the blank
-    // screen need not be drawn first.
-    last_update_ms_ = now_ms();
-  }
+  take_terminal();
+  // The screen was cleared just now and the model is blank: the program's
+  // first update sends every cell (nothing has been sent yet), so the blank
+  // screen need not be drawn first.
+  if (!too_small_) last_update_ms_ = now_ms();
   if (!typed_ahead.empty()) decoder_.take_handover(typed_ahead, now_ms());
 }
 
 TerminalConsole::~TerminalConsole() {
   restore();
-  if (curses_screen_ != nullptr) delscreen(static_cast<SCREEN*>(curses_screen_));
+  free_description();
   for (size_t i = 0; i < std::size(kFatalSignals); ++i) sigaction(kFatalSignals[i], &g_old_actions[i], nullptr);
   sigaction(SIGWINCH, &g_old_winch, nullptr);
   close(g_winch_pipe[0]);
@@ -199,36 +166,28 @@ TerminalConsole::~TerminalConsole() {
   g_console = nullptr;
 }
 
-void TerminalConsole::setup_colours() {
-  colour_mode_ = 0;
-  pair_ready_.fill(false);
-  if (!has_colors() || start_color() == ERR) return;
-  // Every cell has colours of its own, so pair 0 is never drawn with; making
-  // it the terminal's default keeps ncurses' return to normal after each
-  // update short (no colour escape after the reset).
-  use_default_colors();
-  // The pairs themselves are made as cells first need them (colour_pair()):
-  // a screen uses a handful of the 128.
-  if (COLORS >= 16 && COLOR_PAIRS > 16 * 8) {
-    colour_mode_ = 16;
-  } else if (COLOR_PAIRS > 8 * 8) {
-    colour_mode_ = 8;
+void TerminalConsole::take_terminal() {
+  // Raw input: every byte as typed, no echo, no signals or flow control from
+  // keys (Ctrl-C, Ctrl-S and Ctrl-Q are keys of the programs), Enter as CR.
+  // Waiting keys stay where they are (typed ahead for this program).
+  struct termios raw = g_shell_termios;
+  raw.c_iflag &= ~static_cast<tcflag_t>(IXON | BRKINT | PARMRK | ICRNL | INLCR | IGNCR);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ISIG | IEXTEN | ECHO | ECHONL);
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  tcsetattr(STDIN_FILENO, TCSADRAIN, &raw);
+  g_terminal_taken = 1;
+  active_ = true;
+  read_size();
+  out_->take();
+  if (too_small_) {
+    draw_request();
+  } else {
+    send();
   }
 }
 
-short TerminalConsole::colour_pair(int fg, int bg) {
-  // 16 colours: one pair per foreground (bright ones included) and
-  // background; 8: the bright foregrounds share the pair of their dark one.
-  const int shown_fg = colour_mode_ == 16 ? fg : fg & 7;
-  const auto pair = static_cast<short>(1 + shown_fg + colour_mode_ * bg);
-  if (!pair_ready_[static_cast<size_t>(pair)]) {
-    const short curses_fg =
-        shown_fg < 8 ? kCursesColour[shown_fg] : static_cast<short>(8 + kCursesColour[shown_fg - 8]);
-    init_pair(pair, curses_fg, kCursesColour[bg]);
-    pair_ready_[static_cast<size_t>(pair)] = true;
-  }
-  return pair;
-}
+void TerminalConsole::send() { write_all(out_->bytes()); }
 
 void TerminalConsole::take_size() {
   read_size();
@@ -241,78 +200,39 @@ void TerminalConsole::take_size() {
 
 void TerminalConsole::read_size() {
   struct winsize ws {};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0 &&
-      (ws.ws_row != LINES || ws.ws_col != COLS))
-    resizeterm(ws.ws_row, ws.ws_col);
-  lines_ = LINES;
-  cols_ = COLS;
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+    lines_ = ws.ws_row;
+    cols_ = ws.ws_col;
+  } else {
+    lines_ = described_lines_ > 0 ? described_lines_ : kRows;
+    cols_ = described_cols_ > 0 ? described_cols_ : kCols;
+  }
   too_small_ = lines_ < kRows || cols_ < kCols;
+  out_->set_size(lines_, cols_);
+  set_leave_bytes(out_->leave());
 }
 
 void TerminalConsole::draw_request() {
   diff_.invalidate();
-  werase(stdscr);
+  out_->clear();
   std::string text = std::string(kRequest) + " (now " + std::to_string(cols_) + " x " + std::to_string(lines_) + ")";
   int len = std::min<int>(static_cast<int>(text.size()), cols_);
-  mvwaddnstr(stdscr, lines_ / 2, std::max(0, (cols_ - len) / 2), text.c_str(), len);
-  clearok(curscr, TRUE);
-  wrefresh(stdscr);
+  out_->text(lines_ / 2 + 1, std::max(0, (cols_ - len) / 2) + 1, text);
+  send();
 }
 
 void TerminalConsole::redraw_all() {
   diff_.invalidate();
-  werase(stdscr);
-  clearok(curscr, TRUE);
-  diff_.flush(screen_, *this);
-  wmove(stdscr, screen_.row() - 1, screen_.col() - 1);
-  wrefresh(stdscr);
+  out_->clear();
+  diff_.flush(screen_, *out_);
+  send();
   last_update_ms_ = now_ms();
-}
-
-void TerminalConsole::scroll_up(int top, int bottom, int lines) {
-  // Moved in the curses window; the update then scrolls the terminal's
-  // region rather than drawing the rows again.
-  wsetscrreg(stdscr, top - 1, bottom - 1);
-  scrollok(stdscr, TRUE);
-  wscrl(stdscr, lines);
-  scrollok(stdscr, FALSE);
-}
-
-void TerminalConsole::put_cells(int row, int col, const Cell* cells, int count) {
-  cchar_t run[kCols];
-  for (int i = 0; i < count; ++i) {
-    const Cell& cell = cells[i];
-    if (i > 0 && cell == cells[i - 1]) {  // runs of blanks and frame lines
-      run[i] = run[i - 1];
-      continue;
-    }
-    int fg = cell.fg & 15, bg = cell.bg & 7;
-    attr_t attr = (cell.fg & 16) ? A_BLINK : A_NORMAL;
-    short pair = 0;
-    if (colour_mode_ == 16) {
-      pair = colour_pair(fg, bg);
-    } else if (colour_mode_ == 8) {
-      pair = colour_pair(fg, bg);
-      if (fg >= 8) attr |= A_BOLD;
-    } else {
-      if (bg != 0) attr |= A_REVERSE;
-      if (fg >= 8) attr |= A_BOLD;
-    }
-    wchar_t text[2] = {glyphs_[cell.ch], L'\0'};
-    setcchar(&run[i], text, attr, pair, nullptr);
-  }
-  // Writes in place: the cursor does not move, so the bottom-right cell is
-  // as easy as any other.
-  mvwadd_wchnstr(stdscr, row - 1, col - 1, run, count);
 }
 
 void TerminalConsole::present() {
   look_next();
   if (!active_ || too_small_) return;
-  if (diff_.flush(screen_, *this)) {
-    wmove(stdscr, screen_.row() - 1, screen_.col() - 1);
-    wrefresh(stdscr);
-  }
+  if (diff_.flush(screen_, *out_)) send();
   last_update_ms_ = now_ms();
 }
 
@@ -438,39 +358,90 @@ void TerminalConsole::hang_up() {
 }
 
 void TerminalConsole::beep() {
-  if (active_) ::beep();
+  if (!active_) return;
+  out_->bell();
+  send();
 }
 
 void TerminalConsole::restore() {
   if (!active_) return;
   active_ = false;
-  endwin();
-  g_terminal_taken = 0;
+  give_back_terminal();
 }
 
 void TerminalConsole::resume() {
   if (active_) return;
-  active_ = true;
-  g_terminal_taken = 1;
   decoder_.reset();
-  take_size();  // its update (the whole screen) goes back into screen mode
-  curs_set(0);
+  take_terminal();
+  if (!too_small_) redraw_all();  // the whole screen again
 }
 
 }  // namespace gnx
 
-// The terminal's strings for leaving the screen, read from its description
-// directly: term.h names them, where a look-up by name would first build a
-// table of all the capability names. Last in the file, since term.h defines
-// lower-case macros such as `lines`.
+// The terminal's description, read with ncurses' terminfo functions. Last in
+// the file, since term.h defines lower-case macros such as `lines`.
+#define NCURSES_NOMACROS 1
+#include <ncursesw/curses.h>
 #include <ncursesw/term.h>
 
 namespace gnx {
 namespace {
-void append_leave_caps() {
-  append_cap(exit_attribute_mode);
-  append_cap(cursor_normal);
-  append_cap(exit_ca_mode);
+
+std::string str(const char* s) {
+  if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return {};
+  return s;
 }
+
+bool read_description(TerminalStrings& t, int& rows, int& cols) {
+  int error = 0;
+  if (setupterm(nullptr, STDOUT_FILENO, &error) != OK) return false;
+  // By the names term.h gives them, where a look-up by name would first
+  // build a table of all the capability names.
+  t.smcup = str(enter_ca_mode);
+  t.rmcup = str(exit_ca_mode);
+  t.clear = str(clear_screen);
+  t.civis = str(cursor_invisible);
+  t.cnorm = str(cursor_normal);
+  t.rmkx = str(keypad_local);
+  t.sgr0 = str(exit_attribute_mode);
+  t.op = str(orig_pair);
+  t.bold = str(enter_bold_mode);
+  t.blink = str(enter_blink_mode);
+  t.rev = str(enter_reverse_mode);
+  t.rmam = str(exit_am_mode);
+  t.smam = str(enter_am_mode);
+  t.bel = str(bell);
+  t.cup = str(cursor_address);
+  t.cuf = str(parm_right_cursor);
+  t.csr = str(change_scroll_region);
+  t.ind = str(scroll_forward);
+  t.indn = str(parm_index);
+  t.dl1 = str(delete_line);
+  t.dl = str(parm_delete_line);
+  t.il1 = str(insert_line);
+  t.il = str(parm_insert_line);
+  t.ech = str(erase_chars);
+  t.setaf = str(set_a_foreground);
+  t.setab = str(set_a_background);
+  t.setf = str(set_foreground);
+  t.setb = str(set_background);
+  t.colors = max_colors;
+  t.am = auto_right_margin;
+  t.xenl = eat_newline_glitch;
+  t.bce = back_color_erase;
+  rows = lines;
+  cols = columns;
+  if (t.cup.empty()) {  // a terminal that cannot place the cursor cannot show a screen
+    free_description();
+    return false;
+  }
+  return true;
+}
+
+void free_description() {
+  if (cur_term != nullptr) del_curterm(cur_term);
+  cur_term = nullptr;
+}
+
 }  // namespace
 }  // namespace gnx

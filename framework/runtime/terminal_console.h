@@ -1,13 +1,15 @@
-// The console on a real terminal, drawn with ncursesw.
+// The console on a real terminal: its description from ncurses' terminfo,
+// the screen sent as ScreenDiff's updates in the terminal's control strings.
 #pragma once
-#include <array>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 
 #include "framework/runtime/console.h"
 #include "framework/runtime/keys.h"
 #include "framework/runtime/screen_diff.h"
+#include "framework/runtime/terminal_output.h"
 
 namespace gnx {
 
@@ -33,7 +35,7 @@ namespace gnx {
 // exec), the destructor, an atexit handler, and handlers for SIGINT, SIGTERM,
 // SIGHUP, SIGQUIT, SIGSEGV and SIGABRT that put the terminal back and then let
 // the signal take its course. Only one TerminalConsole may exist at a time.
-class TerminalConsole : public Console, private CellSink {
+class TerminalConsole : public Console {
  public:
   // Takes the terminal. Throws std::runtime_error when standard input or
   // output is not a terminal or the terminal cannot be set up.
@@ -85,8 +87,6 @@ class TerminalConsole : public Console, private CellSink {
   static constexpr int kMaxStride = 64;
 
  private:
-  void scroll_up(int top, int bottom, int lines) override;
-  void put_cells(int row, int col, const Cell* cells, int count) override;
   bool due(int64_t now) const;
   Key poll_terminal(int64_t now);
   Key wait_for_key(int timeout_ms);
@@ -102,22 +102,20 @@ class TerminalConsole : public Console, private CellSink {
   int stride_ = 1;
   int steps_left_ = 0;
   int64_t last_look_us_ = 0;
-  void setup_colours();
-  short colour_pair(int fg, int bg);
+  void take_terminal();
   void take_size();
   void read_size();
   void redraw_all();
   void draw_request();
+  void send();
   void hang_up();
 
-  void* curses_screen_ = nullptr;  // the ncurses SCREEN
-  bool active_ = false;            // the terminal is ours (between setup/resume and restore)
+  bool active_ = false;  // the terminal is ours (between setup/resume and restore)
   bool too_small_ = false;
   int lines_ = 0, cols_ = 0;
-  int colour_mode_ = 0;  // 0 none, 8 (bright as bold), 16
-  std::array<bool, 1 + 16 * 8> pair_ready_{};  // colour pairs made so far
-  ScreenDiff diff_;      // what the terminal shows
-  std::array<wchar_t, 256> glyphs_{};
+  int described_lines_ = 0, described_cols_ = 0;  // the size in the terminal's description
+  std::optional<TerminalOutput> out_;
+  ScreenDiff diff_;  // what the terminal shows
   KeyDecoder decoder_;
 };
 
