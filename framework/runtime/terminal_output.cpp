@@ -116,7 +116,11 @@ void TerminalOutput::take() {
 }
 
 std::string TerminalOutput::leave() const {
-  std::string s = strings_.sgr0 + strings_.op;
+  // An update that a signal cut short may have left a scroll region set or
+  // the margins off: the whole screen and the margins back first.
+  std::string s = formatted(strings_.csr, 0, lines_ - 1);
+  if (strings_.am && !strings_.xenl) s += strings_.smam;
+  s += strings_.sgr0 + strings_.op;
   s += formatted(strings_.cup, lines_ - 1, 0);
   s += strings_.cnorm;
   s += strings_.rmcup;
@@ -136,6 +140,11 @@ void TerminalOutput::text(int row, int col, std::string_view ascii) {
   set_look(Look{});
   out_ += ascii.substr(0, n);
   cursor_col_ += static_cast<int>(n);
+}
+
+void TerminalOutput::place_cursor(int row, int col) {
+  if (!strings_.civis.empty()) return;  // hidden: it may stay where it is
+  move(std::clamp(row, 1, lines_) - 1, std::clamp(col, 1, cols_) - 1);
 }
 
 TerminalOutput::Look TerminalOutput::look_of(const Cell& cell) const {

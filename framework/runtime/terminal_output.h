@@ -51,14 +51,18 @@ class TerminalOutput : public CellSink {
   // Taking the terminal: the alternate screen, keys in normal mode, the
   // scroll region the whole screen, the cursor hidden, the screen cleared.
   void take();
-  // Giving it back: attributes and colours as the terminal's defaults, the
-  // cursor at the bottom left and shown, the alternate screen left.
+  // Giving it back: the scroll region the whole screen, automatic margins
+  // on, attributes and colours as the terminal's defaults, the cursor at the
+  // bottom left and shown, the alternate screen left.
   std::string leave() const;
   // The screen cleared in the terminal's default colours.
   void clear();
   // Plain text (ASCII) at a 1-based place in the default colours.
   void text(int row, int col, std::string_view ascii);
   void bell() { out_ += strings_.bel; }
+  // On a terminal whose cursor cannot be hidden: the cursor to a 1-based
+  // place (the model's cursor), rather than left after the last cell sent.
+  void place_cursor(int row, int col);
 
   bool can_scroll() const override;
   void scroll_up(int top, int bottom, int lines) override;

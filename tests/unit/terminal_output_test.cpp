@@ -356,8 +356,10 @@ TEST(TerminalOutputTest, TheBytesOfAnUpdate) {
   out.put_cells(3, 12, cells + 4, 1);
   EXPECT_EQ(out.bytes(), "\x1b[2Ce");
   out.bytes().clear();
-  // Leaving: the defaults, the cursor bottom left, the shell's screen.
-  EXPECT_EQ(out.leave(), "\x1b(B\x1b[m\x1b[39;49m\x1b[25;1H\x1b[?12l\x1b[?25h\x1b[?1049l\x1b[23;0;0t");
+  // Leaving: the whole screen's scroll region (an update cut short by a
+  // signal may have left one set), the defaults, the cursor bottom left,
+  // the shell's screen.
+  EXPECT_EQ(out.leave(), "\x1b[1;25r\x1b(B\x1b[m\x1b[39;49m\x1b[25;1H\x1b[?12l\x1b[?25h\x1b[?1049l\x1b[23;0;0t");
 
   // A terminal whose last cell would scroll it, without a way to stop that:
   // the corner is left out rather than the screen moved.
@@ -368,6 +370,32 @@ TEST(TerminalOutputTest, TheBytesOfAnUpdate) {
   old.put_cells(25, 79, corner, 2);
   EXPECT_EQ(old.bytes().find('z'), std::string::npos);
   EXPECT_NE(old.bytes().find('y'), std::string::npos);
+  // Such a terminal gets its margins back on leaving, in case an update was
+  // cut short between turning them off and on.
+  EXPECT_EQ(old.leave().rfind("\x1b[1;25r\x1b[?7h", 0), 0u);
+}
+
+TEST(TerminalOutputTest, ACursorThatCannotBeHiddenStandsWhereTheModelsCursorIs) {
+  const Cell cells[] = {{'a', 7, 0}, {'b', 7, 0}};
+  for (const bool can_hide : {true, false}) {
+    SCOPED_TRACE(can_hide ? "civis" : "no civis");
+    TerminalStrings strings = xterm();
+    if (!can_hide) strings.civis.clear();
+    TerminalOutput out(strings);
+    Vt vt(25, 80);
+    out.take();
+    out.put_cells(3, 5, cells, 2);
+    vt.feed(out.bytes());
+    out.bytes().clear();
+    out.place_cursor(10, 20);
+    if (can_hide) {
+      EXPECT_EQ(out.bytes(), "");  // hidden: no bytes for it
+    } else {
+      vt.feed(out.bytes());
+      EXPECT_EQ(vt.row, 9);
+      EXPECT_EQ(vt.col, 19);
+    }
+  }
 }
 
 }  // namespace
