@@ -21,24 +21,50 @@ namespace {
 // State the signal handlers use: plain data only, so that a handler can put
 // the terminal back without calling into the allocator.
 volatile sig_atomic_t g_terminal_taken = 0;
+// The program holds the terminal (between taking it and restore()), even
+// while a stop has given it back for a while.
+volatile sig_atomic_t g_terminal_wanted = 0;
 struct termios g_shell_termios;
-char g_leave_bytes[256];  // resets colours, shows the cursor, leaves the alternate screen
-size_t g_leave_length = 0;
+struct termios g_raw_termios;
+// What gives the terminal back (resets colours, shows the cursor, leaves the
+// alternate screen), twice: a new text is written to the buffer not in use,
+// then g_leave_current switches to it, so that a handler always finds a
+// whole one.
+struct LeaveBytes {
+  char bytes[256];
+  size_t length = 0;
+};
+LeaveBytes g_leave[2];
+volatile sig_atomic_t g_leave_current = 0;
+// Set by the handlers, before they wake the wait through the pipe: the
+// window changed size; the program was continued after a stop (the terminal
+// is to be taken anew and drawn whole).
+volatile sig_atomic_t g_resized = 0;
+volatile sig_atomic_t g_continued = 0;
 int g_winch_pipe[2] = {-1, -1};
 TerminalConsole* g_console = nullptr;
 
 constexpr int kFatalSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT};
 struct sigaction g_old_actions[std::size(kFatalSignals)];
-struct sigaction g_old_winch;
+struct sigaction g_old_winch, g_old_tstp, g_old_cont;
+bool g_tstp_handled = false;  // SIGTSTP was left at its default, so it is ours
 
 void give_back_terminal() {
   if (!g_terminal_taken) return;
   g_terminal_taken = 0;
-  if (g_leave_length > 0) {
-    ssize_t ignored = write(STDOUT_FILENO, g_leave_bytes, g_leave_length);
+  const LeaveBytes& leave = g_leave[g_leave_current];
+  if (leave.length > 0) {
+    ssize_t ignored = write(STDOUT_FILENO, leave.bytes, leave.length);
     (void)ignored;
   }
   tcsetattr(STDIN_FILENO, TCSADRAIN, &g_shell_termios);
+}
+
+void wake_wait() {
+  if (g_winch_pipe[1] >= 0) {
+    ssize_t ignored = write(g_winch_pipe[1], "w", 1);
+    (void)ignored;
+  }
 }
 
 void on_fatal_signal(int sig) {
@@ -52,10 +78,47 @@ void on_fatal_signal(int sig) {
 
 void on_winch(int) {
   int saved = errno;
-  if (g_winch_pipe[1] >= 0) {
-    ssize_t ignored = write(g_winch_pipe[1], "w", 1);
-    (void)ignored;
-  }
+  g_resized = 1;
+  wake_wait();
+  errno = saved;
+}
+
+// After a stop: the program's raw mode set again; the screen is taken and
+// drawn anew at the program's next update or wait.
+void take_terminal_again() {
+  tcsetattr(STDIN_FILENO, TCSADRAIN, &g_raw_termios);
+  g_terminal_taken = 1;
+  g_continued = 1;
+  wake_wait();
+}
+
+// A stop (kill -TSTP; Ctrl-Z is a key): the terminal given back to the shell
+// while the program is stopped.
+void on_stop(int sig) {
+  int saved = errno;
+  give_back_terminal();
+  struct sigaction ours {}, dfl {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  sigaction(sig, &dfl, &ours);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(sig);  // stops here until continued (on_continue takes the terminal)
+  sigaction(sig, &ours, nullptr);
+  // Not stopped where no shell controls the process group (an orphaned one:
+  // the kernel drops the stop): the program goes on, so it takes the
+  // terminal again.
+  if (g_terminal_wanted && !g_terminal_taken) take_terminal_again();
+  errno = saved;
+}
+
+// Continued (after a stop, or a SIGSTOP): the shell has set the terminal for
+// itself meanwhile.
+void on_continue(int) {
+  int saved = errno;
+  if (g_terminal_wanted) take_terminal_again();
   errno = saved;
 }
 
@@ -74,10 +137,13 @@ int64_t now_ms() { return now_us() / 1000; }
 
 // What the signal handlers write to give the terminal back.
 void set_leave_bytes(const std::string& s) {
-  g_leave_length = 0;
-  if (s.size() > sizeof g_leave_bytes) return;
-  std::memcpy(g_leave_bytes, s.data(), s.size());
-  g_leave_length = s.size();
+  LeaveBytes& next = g_leave[1 - g_leave_current];
+  next.length = 0;
+  if (s.size() <= sizeof next.bytes) {
+    std::memcpy(next.bytes, s.data(), s.size());
+    next.length = s.size();
+  }
+  g_leave_current = 1 - g_leave_current;
 }
 
 // Writes all of `bytes` to the terminal and empties it. A terminal that is
@@ -108,6 +174,13 @@ void free_description();
 
 const char kRequest[] = "Please enlarge the window to 80 x 25";
 
+void put_back_handlers() {
+  for (size_t i = 0; i < std::size(kFatalSignals); ++i) sigaction(kFatalSignals[i], &g_old_actions[i], nullptr);
+  sigaction(SIGWINCH, &g_old_winch, nullptr);
+  if (g_tstp_handled) sigaction(SIGTSTP, &g_old_tstp, nullptr);
+  sigaction(SIGCONT, &g_old_cont, nullptr);
+}
+
 }  // namespace
 
 TerminalConsole::TerminalConsole() {
@@ -130,6 +203,16 @@ TerminalConsole::TerminalConsole() {
   sa.sa_handler = on_winch;
   sa.sa_flags = SA_RESTART;
   sigaction(SIGWINCH, &sa, &g_old_winch);
+  // A stop is ours to handle only where the program was not started with it
+  // ignored (a shell without job control).
+  sigaction(SIGTSTP, nullptr, &g_old_tstp);
+  g_tstp_handled = g_old_tstp.sa_handler == SIG_DFL;
+  if (g_tstp_handled) {
+    sa.sa_handler = on_stop;
+    sigaction(SIGTSTP, &sa, nullptr);
+  }
+  sa.sa_handler = on_continue;
+  sigaction(SIGCONT, &sa, &g_old_cont);
   static bool at_exit_registered = false;
   if (!at_exit_registered) {
     std::atexit(at_exit_restore);
@@ -138,8 +221,7 @@ TerminalConsole::TerminalConsole() {
 
   TerminalStrings strings;
   if (!read_description(strings, described_lines_, described_cols_)) {
-    for (size_t i = 0; i < std::size(kFatalSignals); ++i) sigaction(kFatalSignals[i], &g_old_actions[i], nullptr);
-    sigaction(SIGWINCH, &g_old_winch, nullptr);
+    put_back_handlers();
     close(g_winch_pipe[0]);
     close(g_winch_pipe[1]);
     g_winch_pipe[0] = g_winch_pipe[1] = -1;
@@ -158,8 +240,7 @@ TerminalConsole::TerminalConsole() {
 TerminalConsole::~TerminalConsole() {
   restore();
   free_description();
-  for (size_t i = 0; i < std::size(kFatalSignals); ++i) sigaction(kFatalSignals[i], &g_old_actions[i], nullptr);
-  sigaction(SIGWINCH, &g_old_winch, nullptr);
+  put_back_handlers();
   close(g_winch_pipe[0]);
   close(g_winch_pipe[1]);
   g_winch_pipe[0] = g_winch_pipe[1] = -1;
@@ -175,8 +256,12 @@ void TerminalConsole::take_terminal() {
   raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ISIG | IEXTEN | ECHO | ECHONL);
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
+  g_raw_termios = raw;
   tcsetattr(STDIN_FILENO, TCSADRAIN, &raw);
+  g_resized = 0;  // this takes and draws it anyway
+  g_continued = 0;
   g_terminal_taken = 1;
+  g_terminal_wanted = 1;
   active_ = true;
   read_size();
   out_->take();
@@ -225,14 +310,41 @@ void TerminalConsole::redraw_all() {
   diff_.invalidate();
   out_->clear();
   diff_.flush(screen_, *out_);
+  out_->place_cursor(screen_.row(), screen_.col());
   send();
   last_update_ms_ = now_ms();
 }
 
+void TerminalConsole::catch_up() {
+  char drain[64];
+  while (read(g_winch_pipe[0], drain, sizeof drain) > 0) {
+  }
+  if (!active_) return;
+  if (g_continued) {
+    // The shell had the terminal: its screen, modes and size are not ours.
+    g_continued = 0;
+    g_resized = 0;
+    read_size();
+    out_->take();
+    if (too_small_) {
+      draw_request();
+    } else {
+      redraw_all();
+    }
+  } else if (g_resized) {
+    g_resized = 0;
+    take_size();
+  }
+}
+
 void TerminalConsole::present() {
   look_next();
+  if (g_resized || g_continued) catch_up();
   if (!active_ || too_small_) return;
-  if (diff_.flush(screen_, *out_)) send();
+  if (diff_.flush(screen_, *out_)) {
+    out_->place_cursor(screen_.row(), screen_.col());
+    send();
+  }
   last_update_ms_ = now_ms();
 }
 
@@ -265,6 +377,8 @@ void TerminalConsole::look_next() {
 void TerminalConsole::working() {
   // Called at every line and record a job reads or writes.
   if (!screen_.damaged() || !step_looks()) return;
+  // A job that asks for no keys learns of a resize or a stop here.
+  if (g_resized || g_continued) catch_up();
   if (due(look())) present();
 }
 
@@ -326,12 +440,7 @@ Key TerminalConsole::wait_for_key(int timeout_ms) {
       if (errno != EINTR) throw std::runtime_error("poll on the terminal failed");
       continue;
     }
-    if (fds[1].revents & POLLIN) {
-      char drain[64];
-      while (read(g_winch_pipe[0], drain, sizeof drain) > 0) {
-      }
-      if (active_) take_size();
-    }
+    if (fds[1].revents & POLLIN) catch_up();
     bool got_bytes = false;
     if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
       char buf[256];
@@ -366,6 +475,7 @@ void TerminalConsole::beep() {
 void TerminalConsole::restore() {
   if (!active_) return;
   active_ = false;
+  g_terminal_wanted = 0;
   give_back_terminal();
 }
 

@@ -18,7 +18,8 @@ namespace gnx {
 // Output: only the cells that differ from what the terminal shows are written
 // (ScreenDiff), a scroll of the model's rows 1-24 as a scroll of the terminal,
 // code page 437 shown as Unicode, the 16 DOS foreground and 8 background
-// colours; the terminal's cursor is hidden. The terminal is updated before
+// colours; the terminal's cursor is hidden (where it cannot be, it stands
+// where the model's cursor is). The terminal is updated before
 // every wait for a key and every pause, before a write to a device that may
 // block, and while the program works at most every kUpdateIntervalMs (a long
 // job's progress is seen as it goes, without a terminal's worth of output per
@@ -103,6 +104,8 @@ class TerminalConsole : public Console {
   int steps_left_ = 0;
   int64_t last_look_us_ = 0;
   void take_terminal();
+  // What the signal handlers noted: a resize, a continue after a stop.
+  void catch_up();
   void take_size();
   void read_size();
   void redraw_all();
