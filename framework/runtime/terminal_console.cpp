@@ -228,6 +228,7 @@ TerminalConsole::TerminalConsole() {
     throw std::runtime_error("cannot set up the terminal (is TERM right?)");
   }
   out_.emplace(strings);
+  out_->crossing_gaps_with(&diff_);
   g_console = this;
   take_terminal();
   // The screen was cleared just now and the model is blank: the program's

@@ -19,6 +19,10 @@ constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 // and the move after it cost about as many bytes as 10 blanks).
 constexpr int kEraseMin = 10;
 
+// A gap of this many cells at most between two runs of a row is crossed by
+// writing its cells again: a move right costs four bytes.
+constexpr int kGapMax = 3;
+
 // A terminfo string without its padding ("$<5>", "$<2*/>"): delays that only
 // very old terminals needed, and that must not reach the terminal as text.
 std::string without_padding(const char* s) {
@@ -188,6 +192,7 @@ void TerminalOutput::set_look(const Look& look) {
 
 void TerminalOutput::move(int row, int col) {
   if (row == cursor_row_ && col == cursor_col_) return;
+  if (row == cursor_row_ && col > cursor_col_ && cursor_col_ >= 0 && cross_gap(col)) return;
   if (row == cursor_row_ && col > cursor_col_ && cursor_col_ >= 0 && !strings_.cuf.empty()) {
     out_ += formatted(strings_.cuf, col - cursor_col_);  // the next run of the row
   } else {
@@ -195,6 +200,21 @@ void TerminalOutput::move(int row, int col) {
   }
   cursor_row_ = row;
   cursor_col_ = col;
+}
+
+bool TerminalOutput::cross_gap(int col) {
+  const int gap = col - cursor_col_;
+  if (shown_ == nullptr || gap > kGapMax || cursor_row_ >= ScreenDiff::kRows || col > ScreenDiff::kCols) return false;
+  // Only cells in the attributes already set: writing them again changes
+  // nothing on the screen.
+  for (int c = cursor_col_; c < col; ++c)
+    if (!(look_of(shown_->shown(cursor_row_ + 1, c + 1)) == look_) || !look_known_) return false;
+  for (int c = cursor_col_; c < col; ++c) {
+    const uint8_t ch = shown_->shown(cursor_row_ + 1, c + 1).ch;
+    out_.append(glyph_[ch].data(), glyph_length_[ch]);
+  }
+  cursor_col_ = col;
+  return true;
 }
 
 void TerminalOutput::put_cells(int row, int col, const Cell* cells, int count) {

@@ -68,6 +68,11 @@ class TerminalOutput : public CellSink {
   void scroll_up(int top, int bottom, int lines) override;
   void put_cells(int row, int col, const Cell* cells, int count) override;
 
+  // What the terminal shows, for crossing a short gap between two runs of a
+  // row by writing its cells again (fewer bytes than a cursor move). Without
+  // it the cursor moves.
+  void crossing_gaps_with(const ScreenDiff* shown) { shown_ = shown; }
+
   // What is to be sent; the caller empties it once sent.
   std::string& bytes() { return out_; }
   // How cells show without colours (0), with 8 (bright as bold) or 16.
@@ -82,6 +87,7 @@ class TerminalOutput : public CellSink {
   Look look_of(const Cell& cell) const;
   void set_look(const Look& look);
   void move(int row, int col);  // 0-based
+  bool cross_gap(int col);      // to `col` of the cursor's row, if the gap is short
   void lines_moved(const std::string& one, const std::string& many, int n);
 
   TerminalStrings strings_;
@@ -94,6 +100,7 @@ class TerminalOutput : public CellSink {
   Look look_;
   bool look_known_ = false;
   int cursor_row_ = -1, cursor_col_ = -1;  // where the cursor is; -1 not known
+  const ScreenDiff* shown_ = nullptr;
   std::string out_;
 };
 

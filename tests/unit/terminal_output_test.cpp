@@ -309,6 +309,7 @@ TEST(TerminalOutputTest, RandomScreensShowAsTheModelOnEveryKindOfTerminal) {
     Vt vt(kind.lines, kind.cols, kind.xenl);
     ScreenModel model;
     ScreenDiff diff;
+    out.crossing_gaps_with(&diff);
     out.take();
     std::mt19937 rng(17);
     auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
