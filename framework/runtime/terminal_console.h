@@ -35,7 +35,9 @@ namespace gnx {
 // The terminal is given back on every way out: restore() (also before an
 // exec), the destructor, an atexit handler, and handlers for SIGINT, SIGTERM,
 // SIGHUP, SIGQUIT, SIGSEGV and SIGABRT that put the terminal back and then let
-// the signal take its course. Only one TerminalConsole may exist at a time.
+// the signal take its course. A stop (SIGTSTP) gives it back too, and the
+// continue (SIGCONT) takes it again and draws the screen whole. Only one
+// TerminalConsole may exist at a time.
 class TerminalConsole : public Console {
  public:
   // Takes the terminal. Throws std::runtime_error when standard input or
