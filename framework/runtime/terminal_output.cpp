@@ -82,7 +82,10 @@ TerminalOutput::TerminalOutput(const TerminalStrings& strings) : strings_(string
 
   const bool ansi = !strings_.setaf.empty() && !strings_.setab.empty();
   const bool dos = !strings_.setf.empty() && !strings_.setb.empty();
-  if (strings_.colors >= 16 && ansi) {
+  // A terminal of direct colour (more than a palette of 256) takes the
+  // numbers from 8 on as red, green and blue values: there, 8 to 15 would be
+  // shades of near black, so the bright colours show as bold.
+  if (strings_.colors >= 16 && strings_.colors <= 256 && ansi) {
     colour_mode_ = 16;
   } else if (strings_.colors >= 8 && (ansi || dos)) {
     colour_mode_ = 8;

@@ -281,6 +281,13 @@ TEST(TerminalOutputTest, RandomScreensShowAsTheModelOnEveryKindOfTerminal) {
          t.bce = false;
        },
        true, 8},
+      {"direct colour (xterm-direct): the bright colours as bold", 25, 80,
+       [](TerminalStrings& t) {
+         t.colors = 0x1000000;
+         t.setaf = "\x1b[%?%p1%{8}%<%t3%p1%d%e38:2::%p1%{65536}%/%d:%p1%{256}%/%{255}%&%d:%p1%{255}%&%d%;m";
+         t.setab = "\x1b[%?%p1%{8}%<%t4%p1%d%e48:2::%p1%{65536}%/%d:%p1%{256}%/%{255}%&%d:%p1%{255}%&%d%;m";
+       },
+       true, 8},
       {"no colours, lines deleted and inserted", 25, 80,
        [](TerminalStrings& t) {
          t.colors = 0;
