@@ -532,6 +532,10 @@ bool read_description(TerminalStrings& t, int& rows, int& cols) {
   t.il1 = str(insert_line);
   t.il = str(parm_insert_line);
   t.ech = str(erase_chars);
+  t.ich1 = str(insert_character);
+  t.ich = str(parm_ich);
+  t.smir = str(enter_insert_mode);
+  t.rmir = str(exit_insert_mode);
   t.setaf = str(set_a_foreground);
   t.setab = str(set_a_background);
   t.setf = str(set_foreground);

@@ -77,7 +77,7 @@ TerminalOutput::TerminalOutput(const TerminalStrings& strings) : strings_(string
                          &strings_.cnorm, &strings_.rmkx, &strings_.sgr0,
                          &strings_.op, &strings_.bold, &strings_.blink, &strings_.rev, &strings_.rmam,
                          &strings_.smam, &strings_.bel, &strings_.ind, &strings_.dl1,
-                         &strings_.il1})
+                         &strings_.il1, &strings_.ich1, &strings_.smir, &strings_.rmir})
     *s = without_padding(s->c_str());
 
   const bool ansi = !strings_.setaf.empty() && !strings_.setab.empty();
@@ -242,7 +242,13 @@ void TerminalOutput::put_cells(int row, int col, const Cell* cells, int count) {
       }
     }
     const bool corner = last_row && c == cols_ - 1 && strings_.am && !strings_.xenl;
-    if (corner && (strings_.rmam.empty() || strings_.smam.empty())) break;  // it would scroll the screen
+    if (corner && (strings_.rmam.empty() || strings_.smam.empty())) {
+      // Written there, the cell would scroll the screen: it is written one
+      // to the left and pushed into the corner by inserting the cell that
+      // belongs there before it, where the terminal can insert.
+      put_corner_by_insert(r, c, cell);
+      break;
+    }
     move(r, c);
     set_look(look);
     if (corner) out_ += strings_.rmam;
@@ -251,6 +257,26 @@ void TerminalOutput::put_cells(int row, int col, const Cell* cells, int count) {
     // At the last column the cursor waits to wrap, or has wrapped: not known.
     if (++cursor_col_ >= cols_) cursor_row_ = cursor_col_ = -1;
   }
+}
+
+void TerminalOutput::put_corner_by_insert(int r, int c, const Cell& cell) {
+  // A blank inserted (ich, as curses prefers it, or ich1), or insert mode.
+  const std::string blank = strings_.ich.empty() ? strings_.ich1 : formatted(strings_.ich, 1);
+  const bool insert_mode = blank.empty() && !strings_.smir.empty() && !strings_.rmir.empty();
+  if (shown_ == nullptr || c < 1 || r >= ScreenDiff::kRows || c >= ScreenDiff::kCols ||
+      (blank.empty() && !insert_mode))
+    return;  // the corner is left as it is
+  const Cell& left = shown_->shown(r + 1, c);  // what the cell left of it shows
+  move(r, c - 1);
+  set_look(look_of(cell));
+  out_.append(glyph_[cell.ch].data(), glyph_length_[cell.ch]);
+  cursor_row_ = cursor_col_ = -1;
+  move(r, c - 1);
+  set_look(look_of(left));
+  out_ += insert_mode ? strings_.smir : blank;
+  out_.append(glyph_[left.ch].data(), glyph_length_[left.ch]);
+  if (insert_mode) out_ += strings_.rmir;
+  cursor_col_ = c;
 }
 
 bool TerminalOutput::can_scroll() const {

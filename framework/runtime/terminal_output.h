@@ -29,6 +29,8 @@ struct TerminalStrings {
   std::string ind, indn;          // a scroll up, (lines)
   std::string dl1, dl, il1, il;   // lines deleted, inserted: one, (lines)
   std::string ech;                // (cells) erased from the cursor on
+  std::string ich1, ich;          // a blank inserted at the cursor: one, (cells)
+  std::string smir, rmir;         // insert mode on, off
   std::string setaf, setab;       // colours by ANSI number
   std::string setf, setb;         // colours by number in DOS order
   int colors = 0;
@@ -88,6 +90,8 @@ class TerminalOutput : public CellSink {
   void set_look(const Look& look);
   void move(int row, int col);  // 0-based
   bool cross_gap(int col);      // to `col` of the cursor's row, if the gap is short
+  // The bottom-right cell where writing it would scroll the screen (0-based).
+  void put_corner_by_insert(int r, int c, const Cell& cell);
   void lines_moved(const std::string& one, const std::string& many, int n);
 
   TerminalStrings strings_;

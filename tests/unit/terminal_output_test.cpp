@@ -64,7 +64,7 @@ struct Vt {
   bool xenl;
   std::vector<Shown> cells;
   int row = 0, col = 0, top = 0, bottom;
-  bool wrap_pending = false, margins = true;
+  bool wrap_pending = false, margins = true, insert = false;
   Shown pen;
   int bells = 0;
 
@@ -84,6 +84,9 @@ struct Vt {
     for (int r = to; r >= from; --r)
       for (int c = 0; c < cols; ++c) at(r, c) = r - n >= from ? at(r - n, c) : blank();
   }
+  void insert_blanks(int n) {  // at the cursor, the rest of the row moved right
+    for (int c = cols - 1; c >= col; --c) at(row, c) = c - n >= col ? at(row, c - n) : blank();
+  }
   void line_feed() {
     if (row == bottom) {
       scroll(top, bottom, 1);
@@ -99,6 +102,7 @@ struct Vt {
     }
     Shown s = pen;
     s.ch = ch;
+    if (insert) insert_blanks(1);
     at(row, col) = s;
     if (col < cols - 1) {
       ++col;
@@ -136,6 +140,9 @@ struct Vt {
       case 'C':
         col = std::min(col + p(0, 1), cols - 1);
         break;
+      case '@':
+        insert_blanks(p(0, 1));
+        break;
       case 'X':
         for (int i = 0; i < p(0, 1) && col + i < cols; ++i) at(row, col + i) = blank();
         break;
@@ -165,6 +172,7 @@ struct Vt {
       case 'h':
       case 'l':
         if (priv && p(0, 0) == 7) margins = final == 'h';
+        if (!priv && p(0, 0) == 4) insert = final == 'h';
         break;
       default:
         break;  // the title stack and the like
@@ -296,6 +304,23 @@ TEST(TerminalOutputTest, RandomScreensShowAsTheModelOnEveryKindOfTerminal) {
          t.csr.clear();
        },
        true, 0},
+      {"margins that wrap at once and cannot be turned off: the corner by inserting a blank", 25, 80,
+       [](TerminalStrings& t) {
+         t.xenl = false;
+         t.rmam.clear();
+         t.smam.clear();
+         t.ich = "\x1b[%p1%d@";
+       },
+       false, 16},
+      {"margins that wrap at once and cannot be turned off: the corner in insert mode", 25, 80,
+       [](TerminalStrings& t) {
+         t.xenl = false;
+         t.rmam.clear();
+         t.smam.clear();
+         t.smir = "\x1b[4h";
+         t.rmir = "\x1b[4l";
+       },
+       false, 16},
       {"no scrolling, no cursor right, margins that wrap at once", 25, 80,
        [](TerminalStrings& t) {
          t.csr.clear();
