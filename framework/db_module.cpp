@@ -168,6 +168,8 @@ void RunningCounts::save(int persons, int groups, int addresses) {
     std::string bytes;
     for (const std::string& l : next) bytes += l + "\r\n";
     replace_host_file(rt_.host_path(name_), bytes);
+    rt_.release_held(held_);  // it names the file that was replaced
+    held_ = -1;
   } else {
     // The count lines follow each other: one write covers the three.
     const auto first = static_cast<std::size_t>(InfoLine::person_count) - 1;
@@ -176,7 +178,8 @@ void RunningCounts::save(int persons, int groups, int addresses) {
     for (std::size_t i = 0; i < first; ++i) offset += static_cast<long>(next[i].size() + 2);
     std::string bytes;
     for (std::size_t i = first; i <= last; ++i) bytes += next[i] + "\r\n";
-    rt_.overwrite_text_bytes(name_, offset, bytes);
+    if (held_ < 0) held_ = rt_.hold_for_overwrite(name_);
+    rt_.overwrite_held(held_, offset, bytes);
   }
   lines_ = std::move(next);
   written_ = true;

@@ -60,12 +60,16 @@ class DatabaseModule : public Module {
 // on disk by at most the record being written. Each save is silent (no status
 // line). The first save rewrites the whole file atomically; later saves whose
 // count lines keep their lengths overwrite just those bytes in one small
-// write, and the others rewrite the file atomically again.
+// write (the file held open meanwhile), and the others rewrite the file
+// atomically again.
 class RunningCounts {
  public:
   // `lines`: the info file's lines as the run will leave them apart from the
   // counts.
   RunningCounts(Runtime& rt, std::string name, std::vector<std::string> lines);
+  ~RunningCounts() { rt_.release_held(held_); }
+  RunningCounts(const RunningCounts&) = delete;
+  RunningCounts& operator=(const RunningCounts&) = delete;
   void save(int persons, int groups, int addresses);
 
  private:
@@ -73,6 +77,7 @@ class RunningCounts {
   std::string name_;
   std::vector<std::string> lines_;
   bool written_ = false;
+  int held_ = -1;  // the file held open for the small writes, since it was last replaced
 };
 
 }  // namespace gnx

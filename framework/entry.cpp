@@ -22,7 +22,7 @@ Key EntryRoutine::get_key(int position) {
   ScreenModel& s = rt_.screen();
   const int row = s.row(), col = s.col();
   const uint8_t under = s.at(row, col).ch;
-  redo_pressed = "0";
+  redo_pressed.assign(1, '0');  // assign(): GCC 12 warns falsely (-Wrestrict) on = "0" here when optimising
   auto draw = [&](uint8_t ch) {
     s.set_cursor(row, col);
     s.put(ch);
@@ -52,7 +52,7 @@ Key EntryRoutine::get_key(int position) {
     // also by the editors that take every other extended key.
     if (scan_code(k) == kScanUnknownKey || scan_code(k) == kScanNoCharacter) return refuse();
     if (allow_redo_key && scan_code(k) == 103) {
-      redo_pressed = "1";
+      redo_pressed.assign(1, '1');
       return k;
     }
     if (extended_key_handler && extended_key_handler(k)) return k;

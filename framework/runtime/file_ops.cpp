@@ -124,6 +124,22 @@ void Runtime::overwrite_text_bytes(std::string_view name, long offset, std::stri
   if (e != 0) raise_error(e);
 }
 
+int Runtime::hold_for_overwrite(std::string_view name) {
+  const fs::path p = host_path(name);
+  const int fd = ::open(p.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) raise_error(error_from_errno(errno));
+  return fd;
+}
+
+void Runtime::overwrite_held(int held, long offset, std::string_view bytes) {
+  forget_read_ahead();
+  if (IoResult r = write_all(held, bytes, static_cast<off_t>(offset)); !r.ok()) raise_error(error_from_errno(r.err));
+}
+
+void Runtime::release_held(int held) {
+  if (held >= 0) ::close(held);
+}
+
 std::vector<std::string> Runtime::read_text_file(std::string_view name) {
   constexpr int kScratch = 255;
   open_text_input(name, kScratch);

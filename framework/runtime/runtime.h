@@ -138,6 +138,13 @@ class Runtime {
   // never seen half done, even when the program is killed. Bookkeeping of a
   // run: not counted by the fault injector.
   void overwrite_text_bytes(std::string_view name, long offset, std::string_view bytes);
+  // The same on a file held open for it: a run that overwrites its counts
+  // after every record looks the file up and opens it once (hold), not at
+  // every write. A held file is let go with release_held (errors ignored:
+  // each write's were raised).
+  int hold_for_overwrite(std::string_view name);
+  void overwrite_held(int held, long offset, std::string_view bytes);
+  void release_held(int held);
   // Reads a whole text file's lines (CR LF, LF or CR alone).
   std::vector<std::string> read_text_file(std::string_view name);
   fs::path host_path(std::string_view dos_name) const { return resolve_dos_name(devices_, dos_name); }
