@@ -153,35 +153,38 @@ void RunningCounts::save(int persons, int groups, int addresses) {
   const InfoLine which[] = {InfoLine::person_count, InfoLine::group_count, InfoLine::address_count};
   const int values[] = {persons, groups, addresses};
   if (lines_.size() < static_cast<std::size_t>(InfoLine::address_count)) return;
+  // Called after every record: the lines are changed only once the write
+  // went through, and copied only when the file is written whole.
+  std::string texts[3];
   bool same_lengths = written_, changed = !written_;
-  std::vector<std::string> next = lines_;
   for (int i = 0; i < 3; ++i) {
-    std::string& line = info_line(next, which[i]);
-    const std::string text = count_text(values[i]);
-    if (text.size() != line.size()) same_lengths = false;
-    if (text != line) changed = true;
-    line = text;
+    const std::string& line = info_line(lines_, which[i]);
+    texts[i] = count_text(values[i]);
+    if (texts[i].size() != line.size()) same_lengths = false;
+    if (texts[i] != line) changed = true;
   }
   if (!changed) return;
   if (!same_lengths) {
+    std::vector<std::string> next = lines_;
+    for (int i = 0; i < 3; ++i) info_line(next, which[i]) = texts[i];
     // Bookkeeping of the run, not counted by the fault injector.
     std::string bytes;
     for (const std::string& l : next) bytes += l + "\r\n";
     replace_host_file(rt_.host_path(name_), bytes);
     rt_.release_held(held_);  // it names the file that was replaced
     held_ = -1;
+    lines_ = std::move(next);
   } else {
     // The count lines follow each other: one write covers the three.
     const auto first = static_cast<std::size_t>(InfoLine::person_count) - 1;
-    const auto last = static_cast<std::size_t>(InfoLine::address_count) - 1;
     long offset = 0;
-    for (std::size_t i = 0; i < first; ++i) offset += static_cast<long>(next[i].size() + 2);
+    for (std::size_t i = 0; i < first; ++i) offset += static_cast<long>(lines_[i].size() + 2);
     std::string bytes;
-    for (std::size_t i = first; i <= last; ++i) bytes += next[i] + "\r\n";
+    for (const std::string& t : texts) bytes += t + "\r\n";
     if (held_ < 0) held_ = rt_.hold_for_overwrite(name_);
     rt_.overwrite_held(held_, offset, bytes);
+    for (int i = 0; i < 3; ++i) info_line(lines_, which[i]) = std::move(texts[i]);
   }
-  lines_ = std::move(next);
   written_ = true;
 }
 
