@@ -264,10 +264,16 @@ void TerminalConsole::take_terminal() {
   g_terminal_taken = 1;
   g_terminal_wanted = 1;
   active_ = true;
+  take_screen(false);
+}
+
+void TerminalConsole::take_screen(bool draw_model) {
   read_size();
   out_->take();
   if (too_small_) {
     draw_request();
+  } else if (draw_model) {
+    redraw_all();
   } else {
     send();
   }
@@ -325,13 +331,7 @@ void TerminalConsole::catch_up() {
     // The shell had the terminal: its screen, modes and size are not ours.
     g_continued = 0;
     g_resized = 0;
-    read_size();
-    out_->take();
-    if (too_small_) {
-      draw_request();
-    } else {
-      redraw_all();
-    }
+    take_screen(true);
   } else if (g_resized) {
     g_resized = 0;
     take_size();

@@ -106,6 +106,10 @@ class TerminalConsole : public Console {
   int steps_left_ = 0;
   int64_t last_look_us_ = 0;
   void take_terminal();
+  // The screen taken (alternate screen, cleared) at the terminal's size now,
+  // then the request to enlarge it, the model drawn whole, or (a fresh start:
+  // the model is blank) just that sent.
+  void take_screen(bool draw_model);
   // What the signal handlers noted: a resize, a continue after a stop.
   void catch_up();
   void take_size();
