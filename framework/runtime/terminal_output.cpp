@@ -73,11 +73,10 @@ void put_utf8(char32_t u, std::array<char, 4>& out, uint8_t& length) {
 TerminalOutput::TerminalOutput(const TerminalStrings& strings) : strings_(strings) {
   // The fixed strings lose their padding once; the parameterized ones each
   // time they are formatted.
-  for (std::string* s : {&strings_.smcup, &strings_.rmcup, &strings_.clear, &strings_.civis,
-                         &strings_.cnorm, &strings_.rmkx, &strings_.sgr0,
-                         &strings_.op, &strings_.bold, &strings_.blink, &strings_.rev, &strings_.rmam,
-                         &strings_.smam, &strings_.bel, &strings_.ind, &strings_.dl1,
-                         &strings_.il1, &strings_.ich1, &strings_.smir, &strings_.rmir})
+  for (std::string* s : {&strings_.smcup, &strings_.rmcup, &strings_.clear, &strings_.civis, &strings_.cnorm,
+                         &strings_.rmkx,  &strings_.sgr0,  &strings_.op,    &strings_.bold,  &strings_.blink,
+                         &strings_.rev,   &strings_.rmam,  &strings_.smam,  &strings_.bel,   &strings_.ind,
+                         &strings_.dl1,   &strings_.il1,   &strings_.ich1,  &strings_.smir,  &strings_.rmir})
     *s = without_padding(s->c_str());
 
   const bool ansi = !strings_.setaf.empty() && !strings_.setab.empty();
@@ -92,11 +91,8 @@ TerminalOutput::TerminalOutput(const TerminalStrings& strings) : strings_(string
   }
   for (int i = 0; i < colour_mode_; ++i) {
     const int number = kAnsiColour[i & 7] + (i & 8);
-    fg_[static_cast<size_t>(i)] =
-        ansi ? formatted(strings_.setaf, number) : formatted(strings_.setf, i);
-    if (i < 8)
-      bg_[static_cast<size_t>(i)] =
-          ansi ? formatted(strings_.setab, number) : formatted(strings_.setb, i);
+    fg_[static_cast<size_t>(i)] = ansi ? formatted(strings_.setaf, number) : formatted(strings_.setf, i);
+    if (i < 8) bg_[static_cast<size_t>(i)] = ansi ? formatted(strings_.setab, number) : formatted(strings_.setb, i);
   }
   for (int b = 0; b < 256; ++b)
     put_utf8(cp437_to_unicode(static_cast<uint8_t>(b)), glyph_[static_cast<size_t>(b)],
@@ -177,8 +173,7 @@ void TerminalOutput::set_look(const Look& look) {
   // An attribute can only be turned off with all the others; the colours go
   // back to the terminal's defaults with them where they are not set again.
   const bool off = !look_known_ || (look_.bold && !look.bold) || (look_.blink && !look.blink) ||
-                   (look_.reverse && !look.reverse) || (look.fg < 0 && look_.fg >= 0) ||
-                   (look.bg < 0 && look_.bg >= 0);
+                   (look_.reverse && !look.reverse) || (look.fg < 0 && look_.fg >= 0) || (look.bg < 0 && look_.bg >= 0);
   if (off) {
     out_ += strings_.sgr0;
     if (!look_known_ || (look.fg < 0 && look_.fg >= 0) || (look.bg < 0 && look_.bg >= 0)) out_ += strings_.op;
@@ -263,9 +258,8 @@ void TerminalOutput::put_corner_by_insert(int r, int c, const Cell& cell) {
   // A blank inserted (ich, as curses prefers it, or ich1), or insert mode.
   const std::string blank = strings_.ich.empty() ? strings_.ich1 : formatted(strings_.ich, 1);
   const bool insert_mode = blank.empty() && !strings_.smir.empty() && !strings_.rmir.empty();
-  if (shown_ == nullptr || c < 1 || r >= ScreenDiff::kRows || c >= ScreenDiff::kCols ||
-      (blank.empty() && !insert_mode))
-    return;  // the corner is left as it is
+  if (shown_ == nullptr || c < 1 || r >= ScreenDiff::kRows || c >= ScreenDiff::kCols || (blank.empty() && !insert_mode))
+    return;                                    // the corner is left as it is
   const Cell& left = shown_->shown(r + 1, c);  // what the cell left of it shows
   move(r, c - 1);
   set_look(look_of(cell));
@@ -280,10 +274,8 @@ void TerminalOutput::put_corner_by_insert(int r, int c, const Cell& cell) {
 }
 
 bool TerminalOutput::can_scroll() const {
-  const bool region = !strings_.csr.empty() &&
-                      (!strings_.ind.empty() || !strings_.indn.empty());
-  const bool lines = (!strings_.dl1.empty() || !strings_.dl.empty()) &&
-                     (!strings_.il1.empty() || !strings_.il.empty());
+  const bool region = !strings_.csr.empty() && (!strings_.ind.empty() || !strings_.indn.empty());
+  const bool lines = (!strings_.dl1.empty() || !strings_.dl.empty()) && (!strings_.il1.empty() || !strings_.il.empty());
   return region || lines;
 }
 

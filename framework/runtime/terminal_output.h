@@ -15,24 +15,24 @@ namespace gnx {
 // none. The parameterized ones are terminfo strings, formatted with tiparm.
 struct TerminalStrings {
   // Named as in terminfo.
-  std::string smcup, rmcup;       // the alternate screen
-  std::string clear;              // the screen cleared, the cursor home
-  std::string civis, cnorm;       // the cursor hidden, shown
-  std::string rmkx;               // the cursor keys in normal mode
-  std::string sgr0, op;           // attributes off, the default colours
+  std::string smcup, rmcup;  // the alternate screen
+  std::string clear;         // the screen cleared, the cursor home
+  std::string civis, cnorm;  // the cursor hidden, shown
+  std::string rmkx;          // the cursor keys in normal mode
+  std::string sgr0, op;      // attributes off, the default colours
   std::string bold, blink, rev;
-  std::string rmam, smam;         // automatic margins off, on
+  std::string rmam, smam;  // automatic margins off, on
   std::string bel;
-  std::string cup;                // the cursor to (row, column)
-  std::string cuf;                // the cursor right by (columns)
-  std::string csr;                // the scroll region (top, bottom)
-  std::string ind, indn;          // a scroll up, (lines)
-  std::string dl1, dl, il1, il;   // lines deleted, inserted: one, (lines)
-  std::string ech;                // (cells) erased from the cursor on
-  std::string ich1, ich;          // a blank inserted at the cursor: one, (cells)
-  std::string smir, rmir;         // insert mode on, off
-  std::string setaf, setab;       // colours by ANSI number
-  std::string setf, setb;         // colours by number in DOS order
+  std::string cup;               // the cursor to (row, column)
+  std::string cuf;               // the cursor right by (columns)
+  std::string csr;               // the scroll region (top, bottom)
+  std::string ind, indn;         // a scroll up, (lines)
+  std::string dl1, dl, il1, il;  // lines deleted, inserted: one, (lines)
+  std::string ech;               // (cells) erased from the cursor on
+  std::string ich1, ich;         // a blank inserted at the cursor: one, (cells)
+  std::string smir, rmir;        // insert mode on, off
+  std::string setaf, setab;      // colours by ANSI number
+  std::string setf, setb;        // colours by number in DOS order
   int colors = 0;
   bool am = false;    // writing the last column moves on to the next line
   bool xenl = false;  // ... only with the next character

@@ -266,9 +266,9 @@ std::string first_difference(Vt& vt, const ScreenModel& model, int mode) {
       const bool blank = want.ch == ' ' && got.ch == ' ';
       if (got.ch != want.ch || got.bg != want.bg || got.rev != want.rev ||
           (!blank && (got.fg != want.fg || got.bold != want.bold || got.blink != want.blink)))
-        return "row " + std::to_string(r) + " col " + std::to_string(c) + ": shows " + std::to_string(got.ch) +
-               " fg " + std::to_string(got.fg) + " bg " + std::to_string(got.bg) + ", the model " +
-               std::to_string(want.ch) + " fg " + std::to_string(want.fg) + " bg " + std::to_string(want.bg);
+        return "row " + std::to_string(r) + " col " + std::to_string(c) + ": shows " + std::to_string(got.ch) + " fg " +
+               std::to_string(got.fg) + " bg " + std::to_string(got.bg) + ", the model " + std::to_string(want.ch) +
+               " fg " + std::to_string(want.fg) + " bg " + std::to_string(want.bg);
     }
   return "";
 }
