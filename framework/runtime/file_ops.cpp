@@ -114,14 +114,14 @@ void Runtime::rewrite_text_file(std::string_view name, const std::vector<std::st
 }
 
 void Runtime::overwrite_text_bytes(std::string_view name, long offset, std::string_view bytes) {
-  fs::path p = host_path(name);
-  forget_read_ahead();
-  const int fd = ::open(p.c_str(), O_WRONLY | O_CLOEXEC);
-  if (fd < 0) raise_error(error_from_errno(errno));
-  int e = 0;
-  if (IoResult r = write_all(fd, bytes, static_cast<off_t>(offset)); !r.ok()) e = error_from_errno(r.err);
-  if (::close(fd) != 0 && e == 0) e = error_from_errno(errno);
-  if (e != 0) raise_error(e);
+  const int fd = hold_for_overwrite(name);
+  try {
+    overwrite_held(fd, offset, bytes);
+  } catch (...) {
+    release_held(fd);
+    throw;
+  }
+  if (::close(fd) != 0) raise_error(error_from_errno(errno));
 }
 
 int Runtime::hold_for_overwrite(std::string_view name) {
