@@ -175,14 +175,16 @@ void RunningCounts::save(int persons, int groups, int addresses) {
     held_ = -1;
     lines_ = std::move(next);
   } else {
-    // The count lines follow each other: one write covers the three.
+    // The count lines follow each other. Only their changed digits are
+    // stored, count by count in the order the records were written: each
+    // count alone trails its file by at most the record being written.
     const auto first = static_cast<std::size_t>(InfoLine::person_count) - 1;
     long offset = 0;
     for (std::size_t i = 0; i < first; ++i) offset += static_cast<long>(lines_[i].size() + 2);
     std::string bytes;
     for (const std::string& t : texts) bytes += t + "\r\n";
     if (held_ < 0) held_ = rt_.hold_for_overwrite(name_);
-    rt_.overwrite_held(held_, offset, bytes);
+    rt_.overwrite_held_by_runs(held_, offset, bytes);
     for (int i = 0; i < 3; ++i) info_line(lines_, which[i]) = std::move(texts[i]);
   }
   written_ = true;

@@ -1,10 +1,13 @@
 // Whole files under DOS names: tests for files and folders, deleting, and the
 // line files read and rewritten whole.
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 
 #include "framework/runtime/host_files.h"
 #include "framework/runtime/open_file.h"
@@ -126,7 +129,8 @@ void Runtime::overwrite_text_bytes(std::string_view name, long offset, std::stri
 
 int Runtime::hold_for_overwrite(std::string_view name) {
   const fs::path p = host_path(name);
-  const int fd = ::open(p.c_str(), O_WRONLY | O_CLOEXEC);
+  // Read and write: overwrite_held_by_runs maps it.
+  const int fd = ::open(p.c_str(), O_RDWR | O_CLOEXEC);
   if (fd < 0) raise_error(error_from_errno(errno));
   return fd;
 }
@@ -136,8 +140,55 @@ void Runtime::overwrite_held(int held, long offset, std::string_view bytes) {
   if (IoResult r = write_all(held, bytes, static_cast<off_t>(offset)); !r.ok()) raise_error(error_from_errno(r.err));
 }
 
+void Runtime::overwrite_held_by_runs(int held, long offset, std::string_view bytes) {
+  forget_read_ahead();
+  auto found = held_mappings_.find(held);
+  if (found == held_mappings_.end()) {
+    // Mapped as long as the file is now: the runs are stored within it.
+    HeldMapping m;
+    struct stat st {};
+    if (fstat(held, &st) == 0 && st.st_size > 0) {
+      void* p = mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ | PROT_WRITE, MAP_SHARED, held, 0);
+      if (p != MAP_FAILED) m = {static_cast<char*>(p), static_cast<std::size_t>(st.st_size)};
+    }
+    found = held_mappings_.emplace(held, m).first;
+  }
+  const HeldMapping& m = found->second;
+  if (offset < 0 || m.bytes == nullptr || static_cast<std::size_t>(offset) + bytes.size() > m.size) {
+    overwrite_held(held, offset, bytes);
+    return;
+  }
+  const auto at = static_cast<std::size_t>(offset);
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    if (m.bytes[at + i] == bytes[i]) {
+      ++i;
+      continue;
+    }
+    std::size_t end = i + 1;
+    while (end < bytes.size() && m.bytes[at + end] != bytes[end]) ++end;
+    const std::size_t word = (at + i) & ~std::size_t{7};
+    if (at + end - 1 < word + 8) {
+      // The word lies within the mapping's last page even where it passes the
+      // file's end; the bytes it keeps are stored back as they were.
+      uint64_t value;
+      std::memcpy(&value, m.bytes + word, 8);
+      std::memcpy(reinterpret_cast<char*>(&value) + (at + i - word), bytes.data() + i, end - i);
+      __atomic_store_n(reinterpret_cast<uint64_t*>(m.bytes + word), value, __ATOMIC_RELAXED);
+    } else if (IoResult r = write_all(held, bytes.substr(i, end - i), static_cast<off_t>(at + i)); !r.ok()) {
+      raise_error(error_from_errno(r.err));
+    }
+    i = end;
+  }
+}
+
 void Runtime::release_held(int held) {
-  if (held >= 0) ::close(held);
+  if (held < 0) return;
+  if (auto m = held_mappings_.find(held); m != held_mappings_.end()) {
+    if (m->second.bytes != nullptr) munmap(m->second.bytes, m->second.size);
+    held_mappings_.erase(m);
+  }
+  ::close(held);
 }
 
 std::vector<std::string> Runtime::read_text_file(std::string_view name) {

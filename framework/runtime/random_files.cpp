@@ -135,8 +135,12 @@ void Runtime::write_record_bytes(OpenFile& f, off_t off, std::string_view record
 // still 0 (a record that is not there), never as half a record. Its old
 // length lets a failed write take it back.
 void Runtime::write_record_backwards(OpenFile& f, off_t off, std::string_view record) {
-  struct stat st {};
-  const off_t old_size = fstat(f.fd, &st) == 0 ? st.st_size : -1;
+  // The size from lseek, not fstat: a stat makes the file's next write take
+  // a fine-grained time stamp and so write the inode (on file systems with
+  // such stamps): the write after every crossing record of an import paid
+  // for that.
+  // The random files are read and written at offsets only.
+  const off_t old_size = lseek(f.fd, 0, SEEK_END);
   off_t piece_end = off + static_cast<off_t>(record.size());
   while (piece_end > off) {
     const off_t piece_start = std::max(off, ((piece_end - 1) / kPage) * kPage);

@@ -144,6 +144,14 @@ class Runtime {
   // each write's were raised).
   int hold_for_overwrite(std::string_view name);
   void overwrite_held(int held, long offset, std::string_view bytes);
+  // For counts that are each right on their own, such as a run's counts after
+  // every record (no system call for most of them): the bytes that differ
+  // are stored straight into the held file's shared mapping, run by run in
+  // the file's order. A run of changed bytes within one aligned 8-byte word
+  // is one store, and a killed program leaves it wholly old or wholly new; a
+  // wider run goes in one write. Between runs the earlier are new, the later
+  // still old.
+  void overwrite_held_by_runs(int held, long offset, std::string_view bytes);
   void release_held(int held);
   // Reads a whole text file's lines (CR LF, LF or CR alone).
   std::vector<std::string> read_text_file(std::string_view name);
@@ -232,6 +240,13 @@ class Runtime {
   bool key_labels_ = false;
   long beeps_ = 0;
   std::optional<FaultPlan> fault_;
+  // The shared mappings of held files (by their descriptor), made at their
+  // first overwrite_held_by_runs.
+  struct HeldMapping {
+    char* bytes = nullptr;
+    std::size_t size = 0;
+  };
+  std::map<int, HeldMapping> held_mappings_;
   long fault_counts_[kFaultKinds] = {};
 };
 

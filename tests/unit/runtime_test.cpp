@@ -309,6 +309,40 @@ TEST_F(RuntimeTest, TextFilesAreWrittenWithCrLf) {
   for (auto& e : fs::directory_iterator(dir)) EXPECT_EQ(e.path().filename().string().find("~"), std::string::npos);
 }
 
+TEST_F(RuntimeTest, HeldFileOverwrittenRunByRun) {
+  // 20 bytes: two whole 8-byte words and a part of a third, which passes the
+  // file's end.
+  std::string model = "0123456789ABCDEFGHIJ";
+  write(dir / "COUNTS.DBI", model);
+  const int held = rt->hold_for_overwrite("COUNTS.DBI");
+  struct Step {
+    long offset;
+    std::string bytes;
+    bool by_runs;
+  } steps[] = {
+      {3, "x", true},             // one byte in a word
+      {7, "yz", true},            // a run across two words: one write
+      {8, "zQAbC", true},         // runs with unchanged bytes between them
+      {17, "hij", true},          // the last word, past the end
+      {0, "P", false},            // a plain write, then seen by the next runs
+      {0, "0", true},             // the byte put back
+      {18, "abcd", true},         // past the end: written, the file grows
+      {21, "X", true},            // beyond the mapping made at the start
+  };
+  for (const Step& st : steps) {
+    if (st.by_runs)
+      rt->overwrite_held_by_runs(held, st.offset, st.bytes);
+    else
+      rt->overwrite_held(held, st.offset, st.bytes);
+    const auto at = static_cast<std::size_t>(st.offset);
+    if (model.size() < at + st.bytes.size()) model.resize(at + st.bytes.size());
+    model.replace(at, st.bytes.size(), st.bytes);
+    EXPECT_EQ(read(dir / "COUNTS.DBI"), model) << "at " << st.offset << " \"" << st.bytes << "\"";
+  }
+  rt->release_held(held);
+  EXPECT_EQ(read(dir / "COUNTS.DBI"), model);
+}
+
 TEST_F(RuntimeTest, Devices) {
   // LPT1: appends to the file DEVICES.GNX names; LPT2: to LPT2.PRN by default.
   write(dir / "PRINTED.OUT", "OLD\r\n");
