@@ -320,14 +320,14 @@ TEST_F(RuntimeTest, HeldFileOverwrittenRunByRun) {
     std::string bytes;
     bool by_runs;
   } steps[] = {
-      {3, "x", true},             // one byte in a word
-      {7, "yz", true},            // a run across two words: one write
-      {8, "zQAbC", true},         // runs with unchanged bytes between them
-      {17, "hij", true},          // the last word, past the end
-      {0, "P", false},            // a plain write, then seen by the next runs
-      {0, "0", true},             // the byte put back
-      {18, "abcd", true},         // past the end: written, the file grows
-      {21, "X", true},            // beyond the mapping made at the start
+      {3, "x", true},      // one byte in a word
+      {7, "yz", true},     // a run across two words: one write
+      {8, "zQAbC", true},  // runs with unchanged bytes between them
+      {17, "hij", true},   // the last word, past the end
+      {0, "P", false},     // a plain write, then seen by the next runs
+      {0, "0", true},      // the byte put back
+      {18, "abcd", true},  // past the end: written, the file grows
+      {21, "X", true},     // beyond the mapping made at the start
   };
   for (const Step& st : steps) {
     if (st.by_runs)
