@@ -11,6 +11,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "dbfiles/info_file.h"
 #include "dbfiles/text_record.h"
 #include "framework/runtime/dos_paths.h"
@@ -114,6 +118,11 @@ int copy_checked(const fs::path& from, const fs::path& to, Summed& sum, const Ba
     const std::string_view bytes(block.data(), r.bytes);
     if (const IoResult w = write_all(out.fd, bytes, static_cast<off_t>(sum.size)); !w.ok())
       return failed(error_from_errno(w.err));
+    // The disk started on each block at once, so that the flush below waits
+    // for the last one rather than for the whole file.
+    if (!bytes.empty())
+      (void)sync_file_range(out.fd, static_cast<off_t>(sum.size), static_cast<off_t>(bytes.size()),
+                            SYNC_FILE_RANGE_WRITE);
     sum.crc = crc32(bytes, sum.crc);
     sum.size += r.bytes;
     if (r.bytes < block.size()) break;
@@ -240,12 +249,74 @@ std::string stamp_of(const BackupInfo& b) {
 
 }  // namespace
 
+namespace {
+
+#if defined(__x86_64__)
+// The CRC-32 register after `n` bytes (n >= 64, a multiple of 16) by
+// carry-less multiplication: four 16-byte lanes folded 64 bytes at a time,
+// then into one lane, then reduced to 32 bits (Barrett). The constants are
+// powers of x modulo the polynomial, bit-reflected like the tables.
+#define GNX_FOLDING __attribute__((target("pclmul,sse4.1")))
+GNX_FOLDING inline __m128i load(const unsigned char* at) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+}
+// The lane moved on by the distance `k` stands for, plus the next bytes.
+GNX_FOLDING inline __m128i fold(__m128i x, __m128i k, __m128i next) {
+  return _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(x, k, 0x00), _mm_clmulepi64_si128(x, k, 0x11)), next);
+}
+GNX_FOLDING uint32_t crc32_folded(uint32_t crc, const unsigned char* p, std::size_t n) {
+  __m128i x1 = _mm_xor_si128(load(p), _mm_cvtsi32_si128(static_cast<int>(crc)));
+  __m128i x2 = load(p + 16), x3 = load(p + 32), x4 = load(p + 48);
+  p += 64;
+  n -= 64;
+  const __m128i by64 = _mm_set_epi64x(0x1c6e41596, 0x154442bd4);
+  for (; n >= 64; n -= 64, p += 64) {
+    x1 = fold(x1, by64, load(p));
+    x2 = fold(x2, by64, load(p + 16));
+    x3 = fold(x3, by64, load(p + 32));
+    x4 = fold(x4, by64, load(p + 48));
+  }
+  const __m128i by16 = _mm_set_epi64x(0x0ccaa009e, 0x1751997d0);
+  x1 = fold(x1, by16, x2);
+  x1 = fold(x1, by16, x3);
+  x1 = fold(x1, by16, x4);
+  for (; n >= 16; n -= 16, p += 16) x1 = fold(x1, by16, load(p));
+  // 128 bits to 64, then to 32 with 32 zero bits appended.
+  x1 = _mm_xor_si128(_mm_srli_si128(x1, 8), _mm_clmulepi64_si128(x1, by16, 0x10));
+  const __m128i low32 = _mm_set_epi32(0, 0, 0, -1);
+  const __m128i by4 = _mm_set_epi64x(0, 0x163cd6124);
+  x1 = _mm_xor_si128(_mm_srli_si128(x1, 4), _mm_clmulepi64_si128(_mm_and_si128(x1, low32), by4, 0x00));
+  const __m128i barrett = _mm_set_epi64x(0x1f7011641, 0x1db710641);  // the quotient's constant, the polynomial
+  __m128i t = _mm_clmulepi64_si128(_mm_and_si128(x1, low32), barrett, 0x10);
+  t = _mm_clmulepi64_si128(_mm_and_si128(t, low32), barrett, 0x00);
+  return static_cast<uint32_t>(_mm_extract_epi32(_mm_xor_si128(x1, t), 1));
+}
+
+bool can_fold() {
+  static const bool yes = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
+  return yes;
+}
+#undef GNX_FOLDING
+#endif
+
+}  // namespace
+
 uint32_t crc32(std::string_view bytes, uint32_t crc) {
   const CrcTables& t = crc_tables();
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   std::size_t n = bytes.size();
   crc = ~crc;
-  // Eight bytes a step (the backups read tens of megabytes), then the rest.
+#if defined(__x86_64__)
+  // Long runs by folding (the backups read tens of megabytes: about ten
+  // times the tables' speed), the rest by the tables.
+  if (n >= 256 && can_fold()) {
+    const std::size_t whole = n & ~std::size_t{15};
+    crc = crc32_folded(crc, p, whole);
+    p += whole;
+    n -= whole;
+  }
+#endif
+  // Eight bytes a step, then the rest.
   for (; n >= 8; n -= 8, p += 8) {
     const uint32_t lo = crc ^ (uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24);
     crc = t[7][lo & 0xFF] ^ t[6][(lo >> 8) & 0xFF] ^ t[5][(lo >> 16) & 0xFF] ^ t[4][lo >> 24] ^ t[3][p[4]] ^

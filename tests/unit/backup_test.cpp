@@ -76,6 +76,29 @@ TEST(BackupCheckSum, Crc32OfKnownTexts) {
   EXPECT_EQ(crc32("6789", crc32("12345")), 0xCBF43926u);
 }
 
+TEST(BackupCheckSum, LongRunsMatchTheBytewiseSum) {
+  // Long runs are summed 64 and 16 bytes at a time: every length around
+  // those steps, at every alignment, and continued from another sum.
+  auto bytewise = [](std::string_view bytes, uint32_t crc) {
+    crc = ~crc;
+    for (unsigned char b : bytes) {
+      crc ^= b;
+      for (int k = 0; k < 8; ++k) crc = (crc & 1) ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+    }
+    return ~crc;
+  };
+  std::string data(5000, '\0');
+  uint32_t seed = 12345;
+  for (char& c : data) c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 24);
+  for (std::size_t length : {255u, 256u, 257u, 271u, 319u, 320u, 321u, 1024u, 1039u, 4093u, 4960u})
+    for (std::size_t offset = 0; offset < 16; ++offset) {
+      const std::string_view run(data.data() + offset, length);
+      EXPECT_EQ(crc32(run), bytewise(run, 0)) << length << " at " << offset;
+      EXPECT_EQ(crc32(run, 0x89ABCDEFu), bytewise(run, 0x89ABCDEFu)) << length << " at " << offset;
+    }
+  EXPECT_EQ(crc32(std::string(1 << 20, '\xFF')), bytewise(std::string(1 << 20, '\xFF'), 0));
+}
+
 TEST(BackupNames, FolderNameFromTheClockAndTheReason) {
   const struct {
     const char* today;
