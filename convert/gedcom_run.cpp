@@ -379,26 +379,29 @@ namespace {
 
 // Numbers the records of one imported person after the counts and links
 // them only to each other.
-void number_imported_records(ImportedRecords& out, const ImportCounts& counts, int file_option) {
+ImportedNumbers number_imported_records(PedigreeRecord& person, GroupRecord& group, AddressRecord& address,
+                                        const ImportCounts& counts, int file_option) {
+  ImportedNumbers out;
   out.person_number = counts.persons + 1;
-  out.group_number = has_group_file(file_option) && out.person.group_record > 0 ? counts.groups + 1 : 0;
-  out.address_number = has_address_file(file_option) && out.person.address_record > 0 ? counts.addresses + 1 : 0;
+  out.group_number = has_group_file(file_option) && person.group_record > 0 ? counts.groups + 1 : 0;
+  out.address_number = has_address_file(file_option) && person.address_record > 0 ? counts.addresses + 1 : 0;
 
-  out.person.record_number = static_cast<int16_t>(out.person_number);
-  out.person.father = out.person.mother = 0;
-  out.person.group_record = static_cast<int16_t>(out.group_number);
-  out.person.address_record = static_cast<int16_t>(out.address_number);
-  out.person.spouse_1 = out.person.spouse_2 = out.person.spouse_3 = 0;
-  out.person.extra_link_1 = out.person.extra_link_2 = out.person.extra_link_3 = 0;
+  person.record_number = static_cast<int16_t>(out.person_number);
+  person.father = person.mother = 0;
+  person.group_record = static_cast<int16_t>(out.group_number);
+  person.address_record = static_cast<int16_t>(out.address_number);
+  person.spouse_1 = person.spouse_2 = person.spouse_3 = 0;
+  person.extra_link_1 = person.extra_link_2 = person.extra_link_3 = 0;
 
-  out.group.record_number = static_cast<int16_t>(out.group_number);
-  out.group.group_links.fill(0);
-  out.group.set_group_link(GroupRecord::kOwnerLink, static_cast<int16_t>(out.person_number));
-  out.group.set_group_link(GroupRecord::kAddressLink, static_cast<int16_t>(out.address_number));
+  group.record_number = static_cast<int16_t>(out.group_number);
+  group.group_links.fill(0);
+  group.set_group_link(GroupRecord::kOwnerLink, static_cast<int16_t>(out.person_number));
+  group.set_group_link(GroupRecord::kAddressLink, static_cast<int16_t>(out.address_number));
 
-  out.address.record_number = static_cast<int16_t>(out.address_number);
-  out.address.person_record = static_cast<int16_t>(out.person_number);
-  out.address.group_record = static_cast<int16_t>(out.group_number);
+  address.record_number = static_cast<int16_t>(out.address_number);
+  address.person_record = static_cast<int16_t>(out.person_number);
+  address.group_record = static_cast<int16_t>(out.group_number);
+  return out;
 }
 
 }  // namespace
@@ -408,7 +411,7 @@ ImportedRecords build_imported_records(const GedcomReader& reader, const ImportC
   out.person = reader.person;
   out.group = reader.group;
   out.address = reader.address;
-  number_imported_records(out, counts, file_option);
+  static_cast<ImportedNumbers&>(out) = number_imported_records(out.person, out.group, out.address, counts, file_option);
   return out;
 }
 
@@ -552,23 +555,21 @@ bool import_gedcom_file(DatabaseModule& m, const std::string& path,
         }
         // The counts are handed on after every record written, so an error in
         // the middle of a person still leaves counts that match the files.
-        // The reader's buffers are taken over: the next person starts from its
-        // defaults again (init_person_buffers) before any line is read into them.
-        ImportedRecords rec;
-        rec.person = std::move(reader.person);
-        rec.group = std::move(reader.group);
-        rec.address = std::move(reader.address);
-        number_imported_records(rec, counts, option);
-        write_person(rt, rec.person_number, rec.person);
+        // Numbered and written as the reader made them: the next person starts
+        // from its defaults again (init_person_buffers), copied into the room of
+        // these records' strings, before any line is read into them.
+        const ImportedNumbers rec =
+            number_imported_records(reader.person, reader.group, reader.address, counts, option);
+        write_person(rt, rec.person_number, reader.person);
         ++counts.persons;
         after_person(counts);
         if (rec.group_number > 0) {
-          write_group(rt, rec.group_number, rec.group);
+          write_group(rt, rec.group_number, reader.group);
           ++counts.groups;
           after_person(counts);
         }
         if (rec.address_number > 0) {
-          write_address(rt, rec.address_number, rec.address);
+          write_address(rt, rec.address_number, reader.address);
           ++counts.addresses;
           after_person(counts);
         }

@@ -86,11 +86,13 @@ struct ImportCounts {
 
 // One imported person's records as they are written: numbered after the
 // counts, linked only to each other.
-struct ImportedRecords {
+struct ImportedNumbers {
+  int person_number = 0, group_number = 0, address_number = 0;
+};
+struct ImportedRecords : ImportedNumbers {
   PedigreeRecord person;
   GroupRecord group;
   AddressRecord address;
-  int person_number = 0, group_number = 0, address_number = 0;
 };
 ImportedRecords build_imported_records(const GedcomReader& reader, const ImportCounts& counts, int file_option);
 

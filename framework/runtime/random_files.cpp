@@ -106,8 +106,16 @@ void Runtime::put_record(int fileno, long n, std::string_view bytes) {
   OpenFile& f = file(fileno);
   if (f.kind != OpenFile::kRandom) raise_error(kErrBadFileMode);
   if (n < 1) raise_error(kErrBadRecordNumber);
-  std::string record(bytes.substr(0, static_cast<size_t>(f.record_length)));
-  record.resize(static_cast<size_t>(f.record_length), '\0');
+  // A record of another length is cut or filled with zero bytes; one of the
+  // file's length (the usual) is written as it is.
+  const auto length = static_cast<size_t>(f.record_length);
+  std::string fitted;
+  std::string_view record = bytes;
+  if (bytes.size() != length) {
+    fitted.assign(bytes.substr(0, length));
+    fitted.resize(length, '\0');
+    record = fitted;
+  }
   const off_t off = static_cast<off_t>(n - 1) * f.record_length;
   maybe_fail(FaultKind::kWrite);
   // A write that crosses a page boundary can be cut short at that boundary
