@@ -350,25 +350,21 @@ std::string count_line(long lines_before) {
 }
 
 // ---------------------------------------------------------------- reading
-bool StringLineSource::at_end() { return pos_ >= text_.size() || text_[pos_] == '\x1a'; }
+bool TextLineSource::at_end() { return pos_ >= text_.size() || text_[pos_] == '\x1a'; }
 
-std::string_view StringLineSource::read_line() {
-  const std::size_t start = pos_;
-  while (pos_ < text_.size()) {
-    const char c = text_[pos_];
-    if (c == '\x1a') {
-      const std::size_t end = pos_;
-      pos_ = text_.size();
-      return std::string_view(text_).substr(start, end - start);
-    }
-    ++pos_;
-    if (c == '\n' || c == '\r') {
-      const std::size_t end = pos_ - 1;
-      if (c == '\r' && pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
-      return std::string_view(text_).substr(start, end - start);
-    }
+std::string_view TextLineSource::read_line() {
+  const char* const begin = text_.data() + pos_;
+  const char* const end = text_.data() + text_.size();
+  const char* p = begin;
+  while (p < end && *p != '\r' && *p != '\n' && *p != '\x1a') ++p;
+  const std::string_view line(begin, static_cast<std::size_t>(p - begin));
+  if (p == end || *p == '\x1a') {
+    pos_ = text_.size();  // a Ctrl-Z ends the text
+  } else {
+    pos_ = static_cast<std::size_t>(p - text_.data()) + 1;
+    if (*p == '\r' && pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
   }
-  return std::string_view(text_).substr(start);
+  return line;
 }
 
 std::string import_empty_date(const ImportSettings& s) {

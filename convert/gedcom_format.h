@@ -166,15 +166,30 @@ class LineSource {
   virtual std::string_view read_line() = 0;
 };
 
-class StringLineSource : public LineSource {
+// The lines of a text in memory, which outlives the source.
+class TextLineSource : public LineSource {
  public:
-  explicit StringLineSource(std::string text) : text_(std::move(text)) {}
+  explicit TextLineSource(std::string_view text) : text_(text) {}
   bool at_end() override;
   std::string_view read_line() override;
 
  private:
-  std::string text_;
+  std::string_view text_;
   std::size_t pos_ = 0;
+};
+
+// The same over a text of its own.
+class StringLineSource : public LineSource {
+ public:
+  explicit StringLineSource(std::string text) : text_(std::move(text)), lines_(text_) {}
+  StringLineSource(const StringLineSource&) = delete;
+  StringLineSource& operator=(const StringLineSource&) = delete;
+  bool at_end() override { return lines_.at_end(); }
+  std::string_view read_line() override { return lines_.read_line(); }
+
+ private:
+  std::string text_;
+  TextLineSource lines_;
 };
 
 // What the import takes from the current database's settings.

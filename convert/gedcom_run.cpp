@@ -7,10 +7,21 @@
 #include "framework/backup.h"
 #include "framework/numbers.h"
 #include "framework/runtime/error.h"
+#include "framework/runtime/host_files.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
+#include <cstring>
+#include <deque>
+#include <exception>
 #include <filesystem>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace gnx::convert {
 
@@ -274,29 +285,57 @@ long write_gedcom_lines(DatabaseModule& m, const SenderForm& form, const ExportS
 }
 
 // ---------------------------------------------------------------- import
-namespace {
+FileLineSource::FileLineSource(int fd, std::size_t block) : fd_(fd), block_(block > 0 ? block : 1) {}
 
-// The lines of a file opened on the run-time.
-class RuntimeLineSource : public LineSource {
- public:
-  RuntimeLineSource(Runtime& rt, int fileno) : rt_(rt), fileno_(fileno) {}
-  bool at_end() override { return rt_.at_end(fileno_); }
-  std::string_view read_line() override {
-    std::string_view line = rt_.read_line_view(fileno_);
-    if (!first_read_) {
-      // Kept for the standard-file test after the run (the view is gone by then).
-      first_read_ = true;
-      first_line = line;
+bool FileLineSource::at_end() {
+  if (ended_) return true;
+  if (pos_ >= len_ && !read_more()) return true;
+  return buf_[pos_] == '\x1a';  // a Ctrl-Z ends the file
+}
+
+std::string_view FileLineSource::read_line() {
+  for (;;) {
+    const char* const begin = buf_.data() + pos_;
+    const char* const end = buf_.data() + len_;
+    const char* p = begin;
+    while (p < end && *p != '\r' && *p != '\n' && *p != '\x1a') ++p;
+    // A CR that ends the bytes read may have its LF in the next block.
+    if (p < end && (*p != '\r' || p + 1 < end || eof_)) {
+      const std::string_view line(begin, static_cast<std::size_t>(p - begin));
+      pos_ = static_cast<std::size_t>(p - buf_.data());
+      if (*p == '\x1a') {
+        ended_ = true;
+      } else {
+        ++pos_;
+        if (*p == '\r' && pos_ < len_ && buf_[pos_] == '\n') ++pos_;
+      }
+      return line;
     }
-    return line;
+    if (eof_) {  // the last line, without a line end
+      pos_ = len_;
+      return std::string_view(begin, static_cast<std::size_t>(end - begin));
+    }
+    read_more();
   }
-  std::string first_line;
+}
 
- private:
-  Runtime& rt_;
-  int fileno_;
-  bool first_read_ = false;
-};
+// Keeps the bytes not taken yet at the front and reads a block after them;
+// false when the file had nothing more.
+bool FileLineSource::read_more() {
+  if (eof_) return false;
+  std::memmove(buf_.data(), buf_.data() + pos_, len_ - pos_);
+  len_ -= pos_;
+  pos_ = 0;
+  if (buf_.size() < len_ + block_) buf_.resize(len_ + block_);
+  const IoResult r = read_all(fd_, buf_.data() + len_, block_, offset_);
+  if (!r.ok()) raise_error(error_from_errno(r.err));
+  offset_ += static_cast<off_t>(r.bytes);
+  len_ += r.bytes;
+  if (r.bytes < block_) eof_ = true;
+  return r.bytes > 0;
+}
+
+namespace {
 
 // Watches the lines the reader takes: whether the count line ("0ND") came,
 // and whether each person's check line ("1CK") did.
@@ -306,6 +345,11 @@ class WatchedLineSource : public LineSource {
   bool at_end() override { return inner_.at_end(); }
   std::string_view read_line() override {
     const std::string_view line = inner_.read_line();
+    if (!first_read_) {
+      // Kept for the standard-file test after the run.
+      first_read_ = true;
+      first_line = line;
+    }
     if (line.size() >= 3 && line[0] == '0') {
       const std::string tag = line[1] == '@' ? parse_cross_reference(line).tag : std::string(line.substr(1, 2));
       if (tag == "II") {
@@ -322,9 +366,11 @@ class WatchedLineSource : public LineSource {
   bool end_line_read = false;
   bool person_checked = false;         // the person being read
   bool closed_person_checked = false;  // the one before it
+  std::string first_line;              // the file's first line ("" for an empty file)
 
  private:
   LineSource& inner_;
+  bool first_read_ = false;
 };
 
 }  // namespace
@@ -334,38 +380,6 @@ bool is_standard_gedcom_head(std::string_view first_line) {
   if (l.substr(0, 3) == "\xEF\xBB\xBF") l.remove_prefix(3);
   while (!l.empty() && (l.back() == ' ' || l.back() == '\r')) l.remove_suffix(1);
   return l == "0 HEAD";
-}
-
-bool read_gedcom_persons(Runtime& rt, const std::string& path, const ImportSettings& settings,
-                         const std::function<bool(GedcomReader&)>& store, GedcomEnd* end) {
-  close_gedcom_files(rt);
-  rt.open_text_input(path, kGedcomFileNo);
-  RuntimeLineSource file(rt, kGedcomFileNo);
-  WatchedLineSource source(file);
-  GedcomReader reader(source, settings);
-  GedcomEnd seen;
-  for (;;) {
-    reader.read_person();
-    if (!(reader.end_of_input && !reader.individual_seen)) {
-      // A file cut off before its count line: its last person is whole only
-      // when its check line came.
-      const bool cut = reader.end_of_input && !source.end_line_read && !source.person_checked;
-      if (cut) {
-        seen.last_person_cut = true;
-        break;
-      }
-      if (!store(reader)) {
-        seen.stopped = true;
-        break;
-      }
-    }
-    if (reader.end_of_input) break;
-  }
-  seen.end_line_read = source.end_line_read;
-  rt.close_file(kGedcomFileNo);
-  seen.first_line = file.first_line;
-  if (end != nullptr) *end = seen;
-  return reader.individual_seen;
 }
 
 bool import_fits(int person_count, int group_count, int address_count, int file_option) {
@@ -415,6 +429,236 @@ ImportedRecords build_imported_records(const GedcomReader& reader, const ImportC
   return out;
 }
 
+namespace {
+
+// Persons read ahead, handed from the reading thread to the import: their
+// records' bytes one after another, and where each person's lie.
+struct ReadBatch {
+  struct Entry {
+    ImportedNumbers numbers;
+    std::size_t at = 0, identifier_length = 0;
+  };
+  std::string bytes;
+  std::vector<Entry> entries;
+
+  void add(const GedcomReader& reader, const ImportedNumbers& numbers) {
+    entries.push_back({numbers, bytes.size(), reader.person_identifier.size()});
+    bytes += reader.person.to_bytes();
+    if (numbers.group_number > 0) bytes += reader.group.to_bytes();
+    if (numbers.address_number > 0) bytes += reader.address.to_bytes();
+    bytes += reader.person_identifier;
+  }
+  ReadPerson person(std::size_t i) const {
+    const Entry& e = entries[i];
+    const std::string_view all(bytes);
+    ReadPerson p;
+    p.numbers = e.numbers;
+    std::size_t at = e.at;
+    auto take = [&](std::size_t length) {
+      const std::string_view part = all.substr(at, length);
+      at += length;
+      return part;
+    };
+    p.person = take(PedigreeRecord::kLength);
+    if (e.numbers.group_number > 0) p.group = take(GroupRecord::kLength);
+    if (e.numbers.address_number > 0) p.address = take(AddressRecord::kLength);
+    p.identifier = take(e.identifier_length);
+    return p;
+  }
+  void clear() {
+    bytes.clear();
+    entries.clear();
+  }
+};
+
+// Reads the persons of a GEDCOM file a batch at a time, numbering them as
+// the import will store them.
+class PersonReader {
+ public:
+  static constexpr std::size_t kBatchPersons = 256;
+
+  PersonReader(int fd, const ImportSettings& settings, const ImportCounts& counts)
+      : lines_(fd), watched_(lines_), reader_(watched_, settings), next_(counts), option_(settings.file_option) {}
+
+  // Fills `batch` with the next persons; false once the text has ended.
+  bool fill(ReadBatch& batch) {
+    while (!ended_ && batch.entries.size() < kBatchPersons) {
+      reader_.read_person();
+      if (!(reader_.end_of_input && !reader_.individual_seen)) {
+        // A file cut off before its count line: its last person is whole only
+        // when its check line came.
+        if (reader_.end_of_input && !watched_.end_line_read && !watched_.person_checked) {
+          last_person_cut = true;
+          ended_ = true;
+          break;
+        }
+        const ImportedNumbers numbers =
+            number_imported_records(reader_.person, reader_.group, reader_.address, next_, option_);
+        batch.add(reader_, numbers);
+        ++next_.persons;
+        if (numbers.group_number > 0) ++next_.groups;
+        if (numbers.address_number > 0) ++next_.addresses;
+      }
+      if (reader_.end_of_input) ended_ = true;
+    }
+    return !ended_;
+  }
+  bool end_line_read() const { return watched_.end_line_read; }
+  bool individual_seen() const { return reader_.individual_seen; }
+  const std::string& first_line() const { return watched_.first_line; }
+  bool last_person_cut = false;
+
+ private:
+  FileLineSource lines_;
+  WatchedLineSource watched_;
+  GedcomReader reader_;
+  ImportCounts next_;
+  int option_;
+  bool ended_ = false;
+};
+
+// The hand-over between the reading thread and the import: at most
+// kWaiting batches wait, and their buffers come back to be filled again.
+class BatchQueue {
+ public:
+  static constexpr std::size_t kWaiting = 4;
+
+  // The reading side. False: the import wants no more.
+  bool hand_on(ReadBatch& batch) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    room_.wait(lock, [&] { return stopped_ || ready_.size() < kWaiting; });
+    if (stopped_) return false;
+    ready_.push_back(std::move(batch));
+    batch = take_spare();
+    filled_.notify_one();
+    return true;
+  }
+  void finish(std::exception_ptr failure) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    finished_ = true;
+    failure_ = failure;
+    filled_.notify_one();
+  }
+  // The import's side: the next batch (the last one's buffers given back);
+  // false at the end. A failure of the reading comes out here, after the
+  // persons read before it.
+  bool next(ReadBatch& batch) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    batch.clear();
+    spare_.push_back(std::move(batch));
+    filled_.wait(lock, [&] { return !ready_.empty() || finished_; });
+    if (ready_.empty()) {
+      if (failure_) std::rethrow_exception(failure_);
+      return false;
+    }
+    batch = std::move(ready_.front());
+    ready_.pop_front();
+    room_.notify_one();
+    return true;
+  }
+  void stop() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopped_ = true;
+    room_.notify_one();
+  }
+
+ private:
+  ReadBatch take_spare() {
+    if (spare_.empty()) return ReadBatch();
+    ReadBatch b = std::move(spare_.back());
+    spare_.pop_back();
+    return b;
+  }
+  std::mutex mutex_;
+  std::condition_variable filled_, room_;
+  std::deque<ReadBatch> ready_;
+  std::vector<ReadBatch> spare_;
+  bool stopped_ = false, finished_ = false;
+  std::exception_ptr failure_;
+};
+
+// Hands every person of `reader` to `store` in order; false when `store`
+// stopped. The reading runs on a thread of its own unless `on_thread` is
+// false or no thread can be started: then batch by batch on this one.
+bool store_persons(PersonReader& reader, const std::function<bool(const ReadPerson&)>& store, bool on_thread) {
+  auto store_batch = [&](const ReadBatch& batch) {
+    for (std::size_t i = 0; i < batch.entries.size(); ++i)
+      if (!store(batch.person(i))) return false;
+    return true;
+  };
+  auto by_turns = [&] {
+    ReadBatch batch;
+    for (bool more = true; more;) {
+      batch.clear();
+      more = reader.fill(batch);
+      if (!store_batch(batch)) return false;
+    }
+    return true;
+  };
+  if (!on_thread) return by_turns();
+  BatchQueue queue;
+  std::thread reading;
+  try {
+    reading = std::thread([&] {
+      std::exception_ptr failure;
+      try {
+        ReadBatch batch;
+        bool more = true;
+        while (more) {
+          more = reader.fill(batch);
+          if (!batch.entries.empty() && !queue.hand_on(batch)) break;
+        }
+      } catch (...) {
+        failure = std::current_exception();
+      }
+      queue.finish(failure);
+    });
+  } catch (const std::system_error&) {
+    return by_turns();
+  }
+  // The reading thread is stopped and waited for however the import ends.
+  struct Join {
+    BatchQueue& queue;
+    std::thread& reading;
+    ~Join() {
+      queue.stop();
+      reading.join();
+    }
+  } join{queue, reading};
+  ReadBatch batch;
+  while (queue.next(batch))
+    if (!store_batch(batch)) return false;
+  return true;
+}
+
+}  // namespace
+
+bool read_gedcom_persons(Runtime& rt, const std::string& path, const ImportSettings& settings,
+                         const ImportCounts& counts, const std::function<bool(const ReadPerson&)>& store,
+                         GedcomEnd* end, bool reading_thread) {
+  close_gedcom_files(rt);
+  // Opened on the run-time first, for its checks and errors; then read on
+  // the reading thread through a descriptor of its own.
+  rt.open_text_input(path, kGedcomFileNo);
+  rt.close_file(kGedcomFileNo);
+  struct Fd {
+    int fd;
+    ~Fd() {
+      if (fd >= 0) ::close(fd);
+    }
+  } file{::open(rt.host_path(path).c_str(), O_RDONLY | O_CLOEXEC)};
+  if (file.fd < 0) raise_error(error_from_errno(errno));
+  GedcomEnd seen;
+  PersonReader reader(file.fd, settings, counts);
+  seen.stopped = !store_persons(reader, store, reading_thread);
+  // (What the reading found after a stop is of no account.)
+  seen.last_person_cut = !seen.stopped && reader.last_person_cut;
+  seen.end_line_read = reader.end_line_read();
+  seen.first_line = reader.first_line();
+  if (end != nullptr) *end = seen;
+  return reader.individual_seen();
+}
+
 std::string log_label(const std::string& name) {
   if (name.size() <= 3) return name;
   const std::string tail = name.substr(name.size() - 3);
@@ -441,7 +685,7 @@ void ImportLog::heading() {
   lines_on_page = 5;
 }
 
-void ImportLog::person(const std::string& identifier, int person_number, int group_number, int address_number) {
+void ImportLog::person(std::string_view identifier, int person_number, int group_number, int address_number) {
   constexpr std::string_view kPicture =
       "From_: (GEDCOM II REC_:\\            \\   To_: (PED #####  GRP #####  ADR #####)";
   // The picture's line put together directly, as it is written for every
@@ -459,7 +703,7 @@ void ImportLog::person(const std::string& identifier, int person_number, int gro
       } while (n > 0);
       line.append(digits, 5);
     };
-    const std::string_view id = std::string_view(identifier).substr(0, 14);
+    const std::string_view id = identifier.substr(0, 14);
     line.assign("From: (GEDCOM II REC:");
     line.append(id);
     line.append(14 - id.size(), ' ');
@@ -471,7 +715,7 @@ void ImportLog::person(const std::string& identifier, int person_number, int gro
     number(address_number);
     line.append(")");
   } else {
-    line = print_using(kPicture, {identifier, person_number, group_number, address_number});
+    line = print_using(kPicture, {std::string(identifier), person_number, group_number, address_number});
   }
   rt_.write_line(kImportLogFileNo, line);
   if (++lines_on_page >= 64) {
@@ -541,8 +785,8 @@ bool import_gedcom_file(DatabaseModule& m, const std::string& path,
   RunningCounts saved_counts(rt, m.info_file, target);
   GedcomEnd end;
   const bool individuals = read_gedcom_persons(
-      rt, path, import_settings_of(m),
-      [&](GedcomReader& reader) {
+      rt, path, import_settings_of(m), counts,
+      [&](const ReadPerson& p) {
         // Record numbers end at 32767: stop before a person that would pass it,
         // keeping what was written and its counts.
         if (!import_fits(counts.persons, counts.groups, counts.addresses, option)) {
@@ -554,27 +798,23 @@ bool import_gedcom_file(DatabaseModule& m, const std::string& path,
           return false;
         }
         // The counts are handed on after every record written, so an error in
-        // the middle of a person still leaves counts that match the files.
-        // Numbered and written as the reader made them: the next person starts
-        // from its defaults again (init_person_buffers), copied into the room of
-        // these records' strings, before any line is read into them.
-        const ImportedNumbers rec =
-            number_imported_records(reader.person, reader.group, reader.address, counts, option);
-        write_person(rt, rec.person_number, reader.person);
+        // the middle of a person still leaves counts that match the files. The
+        // persons come numbered after these very counts.
+        rt.put_record(kPedigreeFileNo, p.numbers.person_number, p.person);
         ++counts.persons;
         after_person(counts);
-        if (rec.group_number > 0) {
-          write_group(rt, rec.group_number, reader.group);
+        if (p.numbers.group_number > 0) {
+          rt.put_record(kGroupFileNo, p.numbers.group_number, p.group);
           ++counts.groups;
           after_person(counts);
         }
-        if (rec.address_number > 0) {
-          write_address(rt, rec.address_number, reader.address);
+        if (p.numbers.address_number > 0) {
+          rt.put_record(kAddressFileNo, p.numbers.address_number, p.address);
           ++counts.addresses;
           after_person(counts);
         }
         saved_counts.save(counts.persons, counts.groups, counts.addresses);
-        log.person(reader.person_identifier, rec.person_number, rec.group_number, rec.address_number);
+        log.person(p.identifier, p.numbers.person_number, p.numbers.group_number, p.numbers.address_number);
         return !m.entry.esc_pressed();
       },
       &end);

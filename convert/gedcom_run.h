@@ -2,6 +2,9 @@
 // rest of the Convert Database module: the listing, the sender's form, the
 // writing of an export file and the reading loop of an import.
 #pragma once
+#include <sys/types.h>
+
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -51,20 +54,33 @@ long write_gedcom_lines(DatabaseModule& m, const SenderForm& form, const ExportS
 // name with the extension "~NW", in the same folder.
 std::string temporary_gedcom_name(const std::string& path);
 
-// Reads the GEDCOM file at `path` person by person and hands every person
-// to `store` (which builds, writes and logs its records); reading stops when
-// `store` returns false or the input ends. A file that ends without its
-// count line hands on its last person only when that person's check line
-// was read. Returns whether any individual record was met; `end` says how
-// the file ended.
+// The lines of a file (split as the run-time's text input splits them),
+// read in blocks of `block` bytes from `fd`, which stays open for it: for a
+// thread that reads a file the run-time opened. A failed read raises the
+// run-time's error.
+class FileLineSource : public LineSource {
+ public:
+  explicit FileLineSource(int fd, std::size_t block = std::size_t{1} << 20);
+  bool at_end() override;
+  std::string_view read_line() override;
+
+ private:
+  bool read_more();
+  int fd_;
+  std::size_t block_;
+  std::string buf_;
+  std::size_t pos_ = 0, len_ = 0;
+  off_t offset_ = 0;
+  bool eof_ = false, ended_ = false;
+};
+
+// How the reading of a GEDCOM file for the import ended.
 struct GedcomEnd {
   bool end_line_read = false;    // the count line ("0ND") came
   bool last_person_cut = false;  // the file ended in a person without its "1CK" line (not stored)
   bool stopped = false;          // `store` stopped the reading
   std::string first_line;        // the file's first line ("" for an empty file)
 };
-bool read_gedcom_persons(Runtime& rt, const std::string& path, const ImportSettings& settings,
-                         const std::function<bool(GedcomReader&)>& store, GedcomEnd* end = nullptr);
 
 // A standard GEDCOM file begins with "0 HEAD" (after a UTF-8 byte order mark;
 // trailing blanks and a carriage return ignored). The import reads only the
@@ -96,13 +112,34 @@ struct ImportedRecords : ImportedNumbers {
 };
 ImportedRecords build_imported_records(const GedcomReader& reader, const ImportCounts& counts, int file_option);
 
+// One person as the import reads it: its records numbered and linked as
+// build_imported_records makes them, as the bytes to write (a group or
+// address record the person does not get is empty).
+struct ReadPerson {
+  ImportedNumbers numbers;
+  std::string_view person, group, address;
+  std::string_view identifier;
+};
+// Reads the GEDCOM file at `path` person by person and hands every person
+// to `store` (which writes and logs its records); reading stops when `store`
+// returns false or the input ends. The persons are numbered from `counts`
+// on, as if each one handed on were stored: they are read and their records
+// made on a thread of their own, a few hundred persons ahead of `store`
+// (`reading_thread` false, or where no thread can be started: by turns on
+// this one). A file that ends without its count line hands on its last
+// person only when that person's check line was read. Returns whether any
+// individual record was met; `end` says how the file ended.
+bool read_gedcom_persons(Runtime& rt, const std::string& path, const ImportSettings& settings,
+                         const ImportCounts& counts, const std::function<bool(const ReadPerson&)>& store,
+                         GedcomEnd* end = nullptr, bool reading_thread = true);
+
 // The run log of an import: headings of five lines, 64 lines a page, one
 // line per person (also shown on the screen when it goes to the printer).
 class ImportLog {
  public:
   ImportLog(Runtime& rt, bool to_printer, std::string source_label, std::string target_label);
   void heading();
-  void person(const std::string& identifier, int person_number, int group_number, int address_number);
+  void person(std::string_view identifier, int person_number, int group_number, int address_number);
   void end();  // a form feed on the printer
   int lines_on_page = 0;
   int page_number = 0;

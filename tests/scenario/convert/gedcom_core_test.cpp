@@ -2,9 +2,12 @@
 // headless console inside a bare database module, on files of the working
 // folder: every line of an export against the format's tables, and the
 // listing's pages.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <functional>
+#include <vector>
 
 #include "convert/convert_texts.h"
 #include "convert/gedcom_run.h"
@@ -351,6 +354,113 @@ TEST(GedcomCoreImport, StopsBeforePassing32767Records) {
   EXPECT_NE(screen.find(kImportFullMessage), std::string::npos) << screen;
   EXPECT_EQ(target.lines("FAMILY.DBI")[17], " 32767");
   EXPECT_EQ(target.read("FAMILY.PED").size(), 32767u * P::kLength);
+}
+
+TEST(GedcomCoreImport, FileLinesSplitAsInMemoryAtAnyBlockSize) {
+  // Every line end at every block boundary: CR, LF and CR LF (split across
+  // two blocks too), empty lines, a last line without its end, a Ctrl-Z.
+  const std::string texts[] = {
+      "",
+      "A",
+      "\r",
+      "\n",
+      "\r\n",
+      "AB\r\nCD\rEF\nGH",
+      "\r\r\n\n\r",
+      "ONE\r\nTWO\r\n",
+      "X\x1aY\rZ",
+      "LONG " + std::string(40, 'L') + "\rEND\r\n\x1a",
+      "A\n\rB\r\n\r\nC\r",
+  };
+  WorkFolder wf;
+  for (const std::string& text : texts) {
+    std::vector<std::string> want;
+    TextLineSource memory(text);
+    while (!memory.at_end()) want.emplace_back(memory.read_line());
+    wf.write("LINES.TXT", text);
+    for (std::size_t block : {1u, 2u, 3u, 5u, 64u, 1u << 20}) {
+      const int fd = ::open((wf / "LINES.TXT").c_str(), O_RDONLY);
+      ASSERT_GE(fd, 0);
+      FileLineSource file(fd, block);
+      std::vector<std::string> got;
+      while (!file.at_end() && got.size() <= want.size()) got.emplace_back(file.read_line());
+      ::close(fd);
+      EXPECT_EQ(got, want) << "block " << block << " text " << testing::PrintToString(text);
+    }
+  }
+  // A failed read raises the run-time's error.
+  const int dir_fd = ::open(wf.path().c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(dir_fd, 0);
+  FileLineSource dir(dir_fd);
+  EXPECT_THROW(dir.at_end(), BasicError);
+  ::close(dir_fd);
+}
+
+TEST(GedcomCoreImport, PersonsReadAheadComeInOrderNumberedAfterTheCounts) {
+  // 700 persons, about three batches, each with a group and an address
+  // record (option 1), numbered after the counts 10, 5 and 0; read on the
+  // reading thread and by turns: to the end, stopped by the import, and
+  // stopped by an error of the import.
+  std::string text;
+  for (int i = 1; i <= 700; ++i) text += "0@" + std::to_string(i) + "@II\r1NMANN /LEE/\r1CK\r";
+  text += "0ND2101\r";
+  WorkFolder wf;
+  DbSettings s;
+  write_empty_database(wf, s);
+  wf.write("A/FAMILY.GDC", text);
+  ImportSettings settings;
+  settings.file_option = 1;
+  struct Seen {
+    std::vector<std::string> order;
+    GedcomEnd end;
+    bool individuals = false;
+    std::string error;
+  };
+  auto read = [&](bool thread, int stop_at, bool fail) {
+    Seen seen;
+    Session session(wf.path(), "");
+    run_core(session, [&](CoreModule& m) {
+      int n = 0;
+      try {
+        seen.individuals = read_gedcom_persons(
+            m.rt, "A:FAMILY.GDC", settings, ImportCounts{10, 5, 0},
+            [&](const ReadPerson& p) {
+              ++n;
+              if (fail && n == stop_at) raise_error(kErrDiskFull);
+              seen.order.push_back(std::string(p.identifier) + " " + std::to_string(p.numbers.person_number) + " " +
+                                   std::to_string(p.numbers.group_number) + " " +
+                                   std::to_string(p.numbers.address_number) + " " +
+                                   std::to_string(PedigreeRecord::from_bytes(p.person).record_number));
+              EXPECT_EQ(p.person.size(), PedigreeRecord::kLength);
+              EXPECT_EQ(p.group.size(), GroupRecord::kLength);
+              EXPECT_EQ(p.address.size(), AddressRecord::kLength);
+              return n != stop_at;
+            },
+            &seen.end, thread);
+      } catch (const BasicError& e) {
+        seen.error = std::to_string(e.number);
+      }
+    });
+    return seen;
+  };
+  for (bool thread : {true, false}) {
+    const Seen whole = read(thread, 0, false);
+    ASSERT_EQ(whole.order.size(), 700u) << thread;
+    EXPECT_EQ(whole.order.front(), "1 11 6 1 11");
+    EXPECT_EQ(whole.order.back(), "700 710 705 700 710");
+    EXPECT_TRUE(whole.individuals && whole.end.end_line_read && !whole.end.stopped && !whole.end.last_person_cut);
+    EXPECT_EQ(whole.end.first_line, "0@1@II");
+
+    const Seen stopped = read(thread, 300, false);
+    EXPECT_EQ(stopped.order.size(), 300u) << thread;
+    EXPECT_EQ(stopped.order.back(), whole.order[299]);
+    EXPECT_TRUE(stopped.end.stopped);
+
+    const Seen failed = read(thread, 450, true);
+    EXPECT_EQ(failed.order.size(), 449u) << thread;
+    EXPECT_EQ(failed.error, std::to_string(kErrDiskFull));
+  }
+  EXPECT_EQ(read(true, 0, false).order, read(false, 0, false).order);
 }
 
 }  // namespace
