@@ -21,8 +21,10 @@
 # and tmux's copy of the output goes to a memory file system where there is
 # one (/dev/shm), so that counting it writes nothing to the disk meanwhile.
 # Both runs of a pair run on the same processor (taskset, the next one for
-# each pair): on a shared machine processors can differ in speed by half and
-# more, which would otherwise decide the ratio more than the terminal does.
+# each pair; the import on that one and the next, as it reads its file ahead
+# on a thread of its own): on a shared machine processors can differ in speed
+# by half and more, which would otherwise decide the ratio more than the
+# terminal does.
 # Medians of RUNS runs (default 3). GNXBENCH_ONLY=PREFIX runs only the jobs
 # whose names start with PREFIX.
 source "$(dirname "$0")/../tests/terminal/lib.sh"
@@ -41,10 +43,19 @@ out_dir="$TM_TMPDIR"
 out_file="$out_dir/gnxbench-out-$$.bin"
 trap 'rm -f "$out_file"; term_cleanup' EXIT
 
-# The processors a run may be put on, one after the other; none without taskset.
+# The processors a run may be put on, one after the other; none without
+# taskset. pin I [2]: the I-th one (and the next).
 cpus=()
 command -v taskset >/dev/null && read -r -a cpus <<<"$(seq 0 $(($(nproc) - 1)) | tr '\n' ' ')"
-pin() { if ((${#cpus[@]})); then echo "taskset -c ${cpus[$1 % ${#cpus[@]}]}"; fi; }
+pin() {
+  local n=${#cpus[@]} set
+  ((n)) || return 0
+  set="${cpus[$1 % n]}"
+  [[ ${2:-1} == 2 && $n -gt 1 ]] && set+=",${cpus[$(($1 + 1) % n)]}"
+  echo "taskset -c $set"
+}
+# The jobs that work on two threads.
+two_threads() { [[ $1 == import ]]; }
 
 # One run in the terminal on processor set PIN ("" any); prints "BYTES MS WRITES".
 terminal_run() {
@@ -87,7 +98,9 @@ for job in "${JOBS[@]}"; do
     # fsync pays for it.
     prepare "$prep" && sync
     rm -f "$TM_TMPDIR/hreport"
-    pinned="$(pin "$i")"
+    width=1
+    two_threads "$name" && width=2
+    pinned="$(pin "$i" "$width")"
     (cd "$run" && $pinned env LD_PRELOAD="$nosleep $keys_lib" GNXBENCH_KEYS=/dev/null GNXBENCH_REPORT="$TM_TMPDIR/hreport" \
       "$BIN/$prog" --keys-file="$TM_TMPDIR/keys" >"$TM_TMPDIR/hout" 2>&1 </dev/null) || true
     grep -q '^NEXT ' "$TM_TMPDIR/hout" || fail "$name: the headless run did not get through"
