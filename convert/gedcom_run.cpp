@@ -10,6 +10,8 @@
 #include "framework/runtime/host_files.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -598,7 +600,17 @@ bool store_persons(PersonReader& reader, const std::function<bool(const ReadPers
   if (!on_thread) return by_turns();
   BatchQueue queue;
   std::thread reading;
+  // The reading thread takes no signals: a stop, a resize or a continue is
+  // handled on this thread, as when there was one.
+  sigset_t all, before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &before);
+  struct Unblock {
+    const sigset_t& before;
+    ~Unblock() { pthread_sigmask(SIG_SETMASK, &before, nullptr); }
+  };
   try {
+    const Unblock unblock{before};
     reading = std::thread([&] {
       std::exception_ptr failure;
       try {
