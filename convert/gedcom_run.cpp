@@ -444,11 +444,13 @@ struct ReadBatch {
   std::vector<Entry> entries;
 
   void add(const GedcomReader& reader, const ImportedNumbers& numbers) {
-    entries.push_back({numbers, bytes.size(), reader.person_identifier.size()});
+    // The entry last: a failure half-way leaves no entry for the bytes.
+    const std::size_t at = bytes.size();
     bytes += reader.person.to_bytes();
     if (numbers.group_number > 0) bytes += reader.group.to_bytes();
     if (numbers.address_number > 0) bytes += reader.address.to_bytes();
     bytes += reader.person_identifier;
+    entries.push_back({numbers, at, reader.person_identifier.size()});
   }
   ReadPerson person(std::size_t i) const {
     const Entry& e = entries[i];
@@ -479,11 +481,28 @@ class PersonReader {
  public:
   static constexpr std::size_t kBatchPersons = 256;
 
-  PersonReader(int fd, const ImportSettings& settings, const ImportCounts& counts)
-      : lines_(fd), watched_(lines_), reader_(watched_, settings), next_(counts), option_(settings.file_option) {}
+  PersonReader(LineSource& lines, const ImportSettings& settings, const ImportCounts& counts)
+      : watched_(lines), reader_(watched_, settings), next_(counts), option_(settings.file_option) {}
 
-  // Fills `batch` with the next persons; false once the text has ended.
+  // Fills `batch` with the next persons; false once the text has ended, or
+  // the reading failed (failure()): the persons read before stay in `batch`.
   bool fill(ReadBatch& batch) {
+    try {
+      fill_on(batch);
+    } catch (...) {
+      failure_ = std::current_exception();
+      ended_ = true;
+    }
+    return !ended_;
+  }
+  std::exception_ptr failure() const { return failure_; }
+  bool end_line_read() const { return watched_.end_line_read; }
+  bool individual_seen() const { return reader_.individual_seen; }
+  const std::string& first_line() const { return watched_.first_line; }
+  bool last_person_cut = false;
+
+ private:
+  void fill_on(ReadBatch& batch) {
     while (!ended_ && batch.entries.size() < kBatchPersons) {
       reader_.read_person();
       if (!(reader_.end_of_input && !reader_.individual_seen)) {
@@ -503,20 +522,13 @@ class PersonReader {
       }
       if (reader_.end_of_input) ended_ = true;
     }
-    return !ended_;
   }
-  bool end_line_read() const { return watched_.end_line_read; }
-  bool individual_seen() const { return reader_.individual_seen; }
-  const std::string& first_line() const { return watched_.first_line; }
-  bool last_person_cut = false;
-
- private:
-  FileLineSource lines_;
   WatchedLineSource watched_;
   GedcomReader reader_;
   ImportCounts next_;
   int option_;
   bool ended_ = false;
+  std::exception_ptr failure_;
 };
 
 // The hand-over between the reading thread and the import: at most
@@ -595,6 +607,7 @@ bool store_persons(PersonReader& reader, const std::function<bool(const ReadPers
       more = reader.fill(batch);
       if (!store_batch(batch)) return false;
     }
+    if (reader.failure()) std::rethrow_exception(reader.failure());
     return true;
   };
   if (!on_thread) return by_turns();
@@ -623,7 +636,7 @@ bool store_persons(PersonReader& reader, const std::function<bool(const ReadPers
       } catch (...) {
         failure = std::current_exception();
       }
-      queue.finish(failure);
+      queue.finish(failure ? failure : reader.failure());
     });
   } catch (const std::system_error&) {
     return by_turns();
@@ -660,8 +673,14 @@ bool read_gedcom_persons(Runtime& rt, const std::string& path, const ImportSetti
     }
   } file{::open(rt.host_path(path).c_str(), O_RDONLY | O_CLOEXEC)};
   if (file.fd < 0) raise_error(error_from_errno(errno));
+  FileLineSource lines(file.fd);
+  return read_gedcom_lines(lines, settings, counts, store, end, reading_thread);
+}
+
+bool read_gedcom_lines(LineSource& lines, const ImportSettings& settings, const ImportCounts& counts,
+                       const std::function<bool(const ReadPerson&)>& store, GedcomEnd* end, bool reading_thread) {
   GedcomEnd seen;
-  PersonReader reader(file.fd, settings, counts);
+  PersonReader reader(lines, settings, counts);
   seen.stopped = !store_persons(reader, store, reading_thread);
   // (What the reading found after a stop is of no account.)
   seen.last_person_cut = !seen.stopped && reader.last_person_cut;

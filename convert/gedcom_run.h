@@ -124,7 +124,7 @@ struct ReadPerson {
 // to `store` (which writes and logs its records); reading stops when `store`
 // returns false or the input ends. The persons are numbered from `counts`
 // on, as if each one handed on were stored: they are read and their records
-// made on a thread of their own, a few hundred persons ahead of `store`
+// made on a thread of their own, up to 1280 persons ahead of `store`
 // (`reading_thread` false, or where no thread can be started: by turns on
 // this one). A file that ends without its count line hands on its last
 // person only when that person's check line was read. Returns whether any
@@ -132,6 +132,12 @@ struct ReadPerson {
 bool read_gedcom_persons(Runtime& rt, const std::string& path, const ImportSettings& settings,
                          const ImportCounts& counts, const std::function<bool(const ReadPerson&)>& store,
                          GedcomEnd* end = nullptr, bool reading_thread = true);
+// The same on lines of any source (the reading thread reads them), which
+// stays open for it. A failure of the reading comes out after the persons
+// read whole before it are stored.
+bool read_gedcom_lines(LineSource& lines, const ImportSettings& settings, const ImportCounts& counts,
+                       const std::function<bool(const ReadPerson&)>& store, GedcomEnd* end = nullptr,
+                       bool reading_thread = true);
 
 // The run log of an import: headings of five lines, 64 lines a page, one
 // line per person (also shown on the screen when it goes to the printer).

@@ -175,18 +175,27 @@ void RunningCounts::save(int persons, int groups, int addresses) {
     held_ = -1;
     lines_ = std::move(next);
   } else {
-    // The count lines follow each other. Only their changed digits are
-    // stored, count by count in the order the records were written: each
-    // count alone trails its file by at most the record being written.
+    // The count lines follow each other. Where every count grew by one at
+    // most (as after each record), only the changed digits are stored, count
+    // by count in the order the records were written: each count alone
+    // trails its file by at most the record being written, and its changed
+    // digits are one run, stored at once. Any other change goes in one write
+    // (a count that grew by more could show a mix of old and new digits).
     const auto first = static_cast<std::size_t>(InfoLine::person_count) - 1;
     long offset = 0;
     for (std::size_t i = 0; i < first; ++i) offset += static_cast<long>(lines_[i].size() + 2);
     std::string bytes;
     for (const std::string& t : texts) bytes += t + "\r\n";
+    bool by_one = true;
+    for (int i = 0; i < 3; ++i) by_one = by_one && (values[i] == saved_[i] || values[i] == saved_[i] + 1);
     if (held_ < 0) held_ = rt_.hold_for_overwrite(name_);
-    rt_.overwrite_held_by_runs(held_, offset, bytes);
+    if (by_one)
+      rt_.overwrite_held_by_runs(held_, offset, bytes);
+    else
+      rt_.overwrite_held(held_, offset, bytes);
     for (int i = 0; i < 3; ++i) info_line(lines_, which[i]) = std::move(texts[i]);
   }
+  for (int i = 0; i < 3; ++i) saved_[i] = values[i];
   written_ = true;
 }
 

@@ -77,7 +77,8 @@ class RunningCounts {
   std::string name_;
   std::vector<std::string> lines_;
   bool written_ = false;
-  int held_ = -1;  // the file held open for the small writes, since it was last replaced
+  int saved_[3] = {};  // the counts last written (once written_)
+  int held_ = -1;      // the file held open for the small writes, since it was last replaced
 };
 
 }  // namespace gnx

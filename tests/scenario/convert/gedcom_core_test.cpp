@@ -461,6 +461,37 @@ TEST(GedcomCoreImport, PersonsReadAheadComeInOrderNumberedAfterTheCounts) {
     EXPECT_EQ(failed.error, std::to_string(kErrDiskFull));
   }
   EXPECT_EQ(read(true, 0, false).order, read(false, 0, false).order);
+
+  // A read that fails in person 400: the 399 persons read whole before it
+  // are stored first, then the error comes out.
+  struct FailingLines : LineSource {
+    TextLineSource lines;
+    int left;
+    FailingLines(std::string_view text, int lines_before) : lines(text), left(lines_before) {}
+    bool at_end() override { return lines.at_end(); }
+    std::string_view read_line() override {
+      if (left-- == 0) raise_error(kErrDeviceIO);
+      return lines.read_line();
+    }
+  };
+  for (bool thread : {true, false}) {
+    FailingLines lines(text, 399 * 3 + 1);
+    int stored = 0;
+    int error = 0;
+    try {
+      read_gedcom_lines(
+          lines, settings, ImportCounts{},
+          [&](const ReadPerson&) {
+            ++stored;
+            return true;
+          },
+          nullptr, thread);
+    } catch (const BasicError& e) {
+      error = e.number;
+    }
+    EXPECT_EQ(stored, 399) << thread;
+    EXPECT_EQ(error, kErrDeviceIO) << thread;
+  }
 }
 
 }  // namespace
