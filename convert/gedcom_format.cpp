@@ -355,8 +355,7 @@ bool TextLineSource::at_end() { return pos_ >= text_.size() || text_[pos_] == '\
 std::string_view TextLineSource::read_line() {
   const char* const begin = text_.data() + pos_;
   const char* const end = text_.data() + text_.size();
-  const char* p = begin;
-  while (p < end && *p != '\r' && *p != '\n' && *p != '\x1a') ++p;
+  const char* const p = text_line_end(begin, end);
   const std::string_view line(begin, static_cast<std::size_t>(p - begin));
   if (p == end || *p == '\x1a') {
     pos_ = text_.size();  // a Ctrl-Z ends the text

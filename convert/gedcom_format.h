@@ -166,6 +166,13 @@ class LineSource {
   virtual std::string_view read_line() = 0;
 };
 
+// Where the line that starts at `p` ends within [p, end): at its CR, LF or
+// Ctrl-Z, or at `end`.
+inline const char* text_line_end(const char* p, const char* end) {
+  while (p < end && *p != '\r' && *p != '\n' && *p != '\x1a') ++p;
+  return p;
+}
+
 // The lines of a text in memory, which outlives the source.
 class TextLineSource : public LineSource {
  public:

@@ -299,8 +299,7 @@ std::string_view FileLineSource::read_line() {
   for (;;) {
     const char* const begin = buf_.data() + pos_;
     const char* const end = buf_.data() + len_;
-    const char* p = begin;
-    while (p < end && *p != '\r' && *p != '\n' && *p != '\x1a') ++p;
+    const char* const p = text_line_end(begin, end);
     // A CR that ends the bytes read may have its LF in the next block.
     if (p < end && (*p != '\r' || p + 1 < end || eof_)) {
       const std::string_view line(begin, static_cast<std::size_t>(p - begin));
